@@ -1,0 +1,34 @@
+# make run: install what is missing, build, start zorvat on the sample dataset.
+# make test: install what is missing, build, run every test (GUI tests under Xvfb).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test install sanitize clean
+
+all: build
+
+deps:
+	sh scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	ZORVAT_HELPDIR=$(CURDIR)/help $(BUILD)/zorvat examples/household.zvd
+
+test: build
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+# The unit tests again under the address and undefined-behaviour sanitizers.
+sanitize: deps
+	cmake -S . -B $(BUILD)-asan -DZORVAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-asan -j $(JOBS) --target zorvat_unit_tests
+	cd $(BUILD)-asan && ctest --output-on-failure -L unit -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan

@@ -1,0 +1,38 @@
+// zorvat: a statistics workbench for X11.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    if (check_info_options(argc, argv, stdout)) return 0;
+
+    if (!fl_initialize(&argc, argv, "zorvat", nullptr, 0)) {
+        fprintf(stderr, "zorvat: cannot open the X display\n");
+        return 1;
+    }
+    fl_set_app_nomainform(1);
+
+    static Application application;
+    Application& a = application;
+    set_app(&a);
+    create_forms(a);
+
+    char title[64];
+    snprintf(title, sizeof title, "zorvat v%d.%d", VERSION_MAJOR, VERSION_MINOR);
+
+    int result = reset_state(a.wb);
+    refresh_commands(a);
+    apply_main_font(a);
+    fl_show_form(a.main.form, FL_PLACE_FREE, FL_FULLBORDER, title);
+
+    Host host = a.host();
+    report_preferences(a.wb, host, result);
+    run_command_line(a.wb, host, argc, argv);
+    a.state.show_status("Ready");
+
+    fl_do_forms();
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "app/main_window.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/abort_window.h"
+#include "app/quit.h"
+#include "data/zvd_file.h"
+#include "help/tips_window.h"
+
+#include "app/about_icon.xpm"
+
+namespace {
+
+Application* the_app = nullptr;
+
+struct MenuSpec {
+    const char* label;
+    int x, w;
+    const char* shortcut;
+    const char* tip;
+    const char* items;
+};
+
+const MenuSpec MENU_SPECS[MENUS] = {
+    {"File", 10, 40, "F", "Move data in and out of zorvat", "About|Load|Save|Append|Import|Quit"},
+    {"Data", 60, 40, "D", "Examine and edit current dataset",
+     "Input|Edit|Drop|Rename|Describe|List|Label|Generate"},
+    {"Log", 110, 40, "L", "Log zorvat output in various formats",
+     "Standard Log|TeX Log|HTML Log"},
+    {"Graph", 160, 45, "G", "Use gnuplot to graph data", "Histogram|Plot"},
+    {"Analysis", 220, 55, "A", "Perform statistical operations",
+     "Summarize|Correlation|Regress|GA Fit|NN Fit|ANOVA"},
+    {"Test", 280, 55, "T", "Perform statistical tests", "Sign|Equality of Means|Durbin-Watson"},
+    {"Filter", 330, 55, "i", "Filter existing data", "Remove Outliers|De-Trend"},
+    {"Help", 590, 40, "H", "Get help on zorvat",
+     "General Help|File commands|Data commands|Log commands|Graph commands|Analysis "
+     "commands|Test commands|Filter commands|See the License|See the Tutorials"},
+};
+
+struct ButtonSpec {
+    const char* label;
+    const char* tip;
+};
+
+const ButtonSpec BUTTON_SPECS[BUTTONS] = {
+    {"Load", "Load in a .zvd dataset file"},
+    {"Save", "Save current dataset in a .zvd file"},
+    {"Describe", "List details of the current dataset"},
+    {"Plot", "Open the graphing window"},
+    {"Regress", "Open the OLS regression window"},
+    {"Preferences", "Set preferences (ie. turn off these help balloons)"},
+    {"Clear", "Clear the main display area"},
+};
+
+// The twelve objects a running command greys.
+const Menu BUSY_MENUS[] = {MENU_FILE, MENU_DATA, MENU_LOG, MENU_ANALYSIS, MENU_TEST, MENU_FILTER};
+const Button BUSY_BUTTONS[] = {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DESCRIBE, BUTTON_REGRESS,
+                               BUTTON_PREFERENCES, BUTTON_CLEAR};
+
+void set_available(FL_OBJECT* obj, bool available) {
+    if (available) {
+        fl_activate_object(obj);
+        fl_set_object_lcol(obj, FL_BLACK);
+    } else {
+        fl_deactivate_object(obj);
+        fl_set_object_lcol(obj, FL_INACTIVE);
+    }
+}
+
+void file_menu(Application& a, int item) {
+    Host host = a.host();
+    switch (item) {
+        case 2: load_command(a.wb, host); break;
+        case 3: save_command(a.wb, host); break;
+        case 4: append_command(a.wb, host); break;
+        case 6: quit_immediately(); break;
+        default: break;  // About and Import open windows of their own
+    }
+}
+
+void data_menu(Application& a, int item) {
+    if (item == 1 && a.wb.data.variable_count >= MAX_VARS) {
+        a.dialogs->alert("No Room to Add More Variables!",
+                         "You can compile a \"bigger\" version of zorvat by editing the",
+                         "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+    }
+}
+
+void menu_callback(FL_OBJECT* obj, long which) {
+    int item = fl_get_menu(obj);
+    if (item < 1) return;
+    Application& a = app();
+    switch (which) {
+        case MENU_FILE: file_menu(a, item); break;
+        case MENU_DATA: data_menu(a, item); break;
+        default: break;
+    }
+}
+
+void button_callback(FL_OBJECT*, long which) {
+    Application& a = app();
+    Host host = a.host();
+    switch (which) {
+        case BUTTON_LOAD: load_command(a.wb, host); break;
+        case BUTTON_SAVE: save_command(a.wb, host); break;
+        case BUTTON_CLEAR: a.area.clear(); break;
+        default: break;
+    }
+}
+
+void scroll_output(FL_OBJECT* obj, long) {
+    fl_set_browser_topline(app().main.output_area, (int)fl_get_slider_value(obj));
+}
+
+void about_callback(FL_OBJECT*, long) {}
+
+void create_main_window(Application& a) {
+    MainWindow& m = a.main;
+    m.form = fl_bgn_form(FL_UP_BOX, 640, 480);
+
+    FL_OBJECT* obj = m.output_area = fl_add_browser(FL_NORMAL_BROWSER, 10, 90, 620, 350, "");
+    fl_set_object_dblbuffer(obj, 1);
+    fl_set_object_color(obj, FL_WHITE, FL_YELLOW);
+    fl_set_browser_fontsize(obj, 12);
+    fl_set_object_gravity(obj, FL_NorthWest, FL_SouthEast);
+
+    obj = fl_add_box(FL_UP_BOX, 0, 0, 640, 40, "");
+    fl_set_object_gravity(obj, FL_North, FL_North);
+    fl_set_object_resize(obj, FL_RESIZE_X);
+
+    auto add_menu = [&](int m_index) {
+        const MenuSpec& s = MENU_SPECS[m_index];
+        FL_OBJECT* menu = m.menu[m_index] =
+            fl_add_menu(FL_PULLDOWN_MENU, s.x, 10, s.w, 20, s.label);
+        fl_set_object_boxtype(menu, FL_FLAT_BOX);
+        fl_set_object_lsize(menu, 12);
+        fl_set_object_shortcut(menu, s.shortcut, 1);
+        fl_addto_menu(menu, s.items);
+        fl_set_object_callback(menu, menu_callback, m_index);
+        attach_tip(menu, s.tip);
+        return menu;
+    };
+    obj = fl_bgn_group();
+    for (int i = MENU_FILE; i <= MENU_FILTER; i++) add_menu(i);
+    fl_end_group();
+    fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+
+    obj = add_menu(MENU_HELP);
+    fl_set_object_gravity(obj, FL_NorthEast, FL_NorthEast);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+
+    obj = fl_bgn_group();
+    for (int i = 0; i < BUTTONS; i++) {
+        FL_OBJECT* b = m.button[i] =
+            fl_add_button(FL_NORMAL_BUTTON, 10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label);
+        fl_set_object_callback(b, button_callback, i);
+        attach_tip(b, BUTTON_SPECS[i].tip);
+    }
+    fl_end_group();
+    fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+
+    obj = m.about = fl_add_pixmapbutton(FL_NORMAL_BUTTON, 595, 47, 35, 35, "");
+    fl_set_object_boxtype(obj, FL_UP_BOX);
+    fl_set_pixmapbutton_data(obj, const_cast<char**>(about_icon_xpm));
+    fl_set_object_gravity(obj, FL_NorthEast, FL_NorthEast);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+    fl_set_object_callback(obj, about_callback, 0);
+    attach_tip(obj, "About zorvat");
+
+    obj = fl_add_text(FL_NORMAL_TEXT, 15, 443, 620, 30, "Status:");
+    fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+
+    obj = m.status_line = fl_add_browser(FL_NORMAL_BROWSER, 60, 447, 460, 24, "");
+    fl_add_browser_line(obj, "@M@C3initializing zorvat");
+    fl_set_object_resize(obj, FL_RESIZE_X);
+    fl_set_object_gravity(obj, FL_SouthWest, FL_SouthEast);
+
+    obj = m.scroll_slider = fl_add_slider(FL_HOR_SLIDER, 530, 447, 100, 25, "");
+    fl_set_slider_value(obj, 0);
+    fl_set_slider_bounds(obj, 0, 2000);
+    fl_set_slider_step(obj, 1);
+    fl_set_slider_precision(obj, 0);
+    fl_set_object_resize(obj, FL_RESIZE_NONE);
+    fl_set_object_gravity(obj, FL_SouthEast, FL_SouthEast);
+    fl_set_object_callback(obj, scroll_output, 0);
+    attach_tip(obj, "Scroll the main display area");
+
+    fl_end_form();
+    fl_set_form_minsize(m.form, 640, 100);
+}
+
+}  // namespace
+
+Application& app() { return *the_app; }
+void set_app(Application* a) { the_app = a; }
+
+void MainCommandState::show_status(const char* text) {
+    FL_OBJECT* line = app_.main.status_line;
+    if (!line) return;
+    char status[TEXT_SIZE];
+    snprintf(status, sizeof status, "@M@C3%.250s", text);
+    fl_clear_browser(line);
+    fl_add_browser_line(line, status);
+}
+
+void MainCommandState::enter_busy() {
+    busy_ = true;
+    for (Menu m : BUSY_MENUS) set_available(app_.main.menu[m], false);
+    for (Button b : BUSY_BUTTONS) set_available(app_.main.button[b], false);
+}
+
+void MainCommandState::leave_busy() {
+    busy_ = false;
+    for (Menu m : BUSY_MENUS) set_available(app_.main.menu[m], true);
+    for (Button b : BUSY_BUTTONS) set_available(app_.main.button[b], true);
+    refresh_commands(app_);
+}
+
+void MainCommandState::show_abort(const char* title) {
+    app_.wb.abort_requested = 0;
+    show_abort_window(app_.abort_window, title);
+}
+
+void MainCommandState::poll() { fl_check_forms(); }
+
+void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
+
+void create_forms(Application& a) {
+    fl_add_signal_callback(SIGINT, ask_quit_from_signal, nullptr);
+    fl_add_signal_callback(SIGQUIT, ask_quit_from_signal, nullptr);
+    fl_set_atclose(ask_quit_at_close, nullptr);
+    create_main_window(a);
+    create_abort_window(a.abort_window);
+    a.area.set_browser(a.main.output_area);
+    a.wb.out.set_area(&a.area);
+}
+
+void refresh_commands(Application& a) {
+    Workbench& wb = a.wb;
+    CommandInputs in;
+    in.present = wb.data.present;
+    in.saved = wb.data.saved;
+    in.graph_open = wb.gnuplot.window_open;
+    in.busy = a.state.busy();
+    memcpy(in.help_topic, wb.prefs.help_topic, sizeof in.help_topic);
+    Availability av = command_availability(in);
+    if (av.close_graph_window) {
+        // The graph window's own Done handler stops gnuplot and hides it.
+        wb.gnuplot.window_open = 0;
+        in.graph_open = false;
+        av = command_availability(in);
+    }
+    for (int m = 0; m < MENUS; m++) {
+        set_available(a.main.menu[m], av.menu[m]);
+        for (int k = 1; k <= MENU_ITEM_COUNT[m]; k++)
+            fl_set_menu_item_mode(a.main.menu[m], k, av.item[m][k] ? FL_PUP_NONE : FL_PUP_GREY);
+    }
+    for (int b = 0; b < BUTTONS; b++) set_available(a.main.button[b], av.button[b]);
+}
+
+void apply_main_font(Application& a) {
+    Preferences& p = a.wb.prefs;
+    switch (p.main_font) {
+        case 0: break;
+        case 1: fl_set_browser_fontsize(a.main.output_area, 10); break;
+        case 3: fl_set_browser_fontsize(a.main.output_area, 18); break;
+        default:
+            p.main_font = 2;
+            fl_set_browser_fontsize(a.main.output_area, 12);
+            break;
+    }
+}
+
+void quit_immediately() {
+    fl_finish();
+    exit(0);
+}
+
+void ask_quit_from_signal(int, void*) {
+    Host host = app().host();
+    if (confirm_quit(app().wb.data, host)) quit_immediately();
+}
+
+int ask_quit_at_close(FL_FORM*, void*) {
+    Host host = app().host();
+    if (confirm_quit(app().wb.data, host)) quit_immediately();
+    return FL_IGNORE;
+}

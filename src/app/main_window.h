@@ -1,0 +1,70 @@
+// The main window and the application object that every XForms callback reaches
+// through one pointer.
+#pragma once
+
+#include <forms.h>
+
+#include "app/availability.h"
+#include "app/host.h"
+#include "app/workbench.h"
+#include "ui/xforms_host.h"
+
+struct MainWindow {
+    FL_FORM* form = nullptr;
+    FL_OBJECT* output_area = nullptr;
+    FL_OBJECT* menu[MENUS] = {};
+    FL_OBJECT* button[BUTTONS] = {};
+    FL_OBJECT* about = nullptr;
+    FL_OBJECT* status_line = nullptr;
+    FL_OBJECT* scroll_slider = nullptr;
+};
+
+struct AbortWindow {
+    FL_FORM* form = nullptr;
+    FL_OBJECT* button = nullptr;
+};
+
+struct Application;
+
+class MainCommandState : public CommandState {
+public:
+    explicit MainCommandState(Application& app) : app_(app) {}
+    void show_status(const char* text) override;
+    void enter_busy() override;
+    void leave_busy() override;
+    void show_abort(const char* title) override;
+    void poll() override;
+    void hide_abort() override;
+    bool busy() const { return busy_; }
+
+private:
+    Application& app_;
+    bool busy_ = false;
+};
+
+struct Application {
+    Workbench wb;
+    XformsDialogs xforms_dialogs;
+    Dialogs* dialogs = &xforms_dialogs;  // tests put a scripted fake here
+    MainCommandState state{*this};
+    BrowserSink area;
+    MainWindow main;
+    AbortWindow abort_window;
+
+    Host host() { return Host{*dialogs, state}; }
+};
+
+// The one application, set at start-up.
+Application& app();
+void set_app(Application* a);
+
+// Creates every form, hidden, and wires the output area to the output channel.
+void create_forms(Application& a);
+void refresh_commands(Application& a);
+// Applies the main_font preference to the output area.
+void apply_main_font(Application& a);
+
+void quit_immediately();
+// The quit question after SIGINT/SIGQUIT and the window manager's close.
+void ask_quit_from_signal(int signal, void* data);
+int ask_quit_at_close(FL_FORM* form, void* data);

@@ -1,0 +1,39 @@
+// The program's whole mutable state. main owns exactly one; tests build a fresh
+// one per case.
+#pragma once
+
+#include "config/preferences.h"
+#include "data/dataset.h"
+#include "output/output.h"
+#include "zorvat.h"
+
+// Remembered window positions, in memory only; a slot whose x is -1 is empty.
+enum GeometrySlot {
+    SLOT_REGRESSION, SLOT_GA_FIT, SLOT_NN_FIT, SLOT_ANOVA, SLOT_GRAPH, SLOT_PREFERENCES,
+    SLOT_INPUT, SLOT_GENERATE, SLOT_ABOUT, SLOT_HELP, SLOT_SIGN_TEST, SLOT_MEANS_TEST,
+    SLOT_FILTER, SLOT_DURBIN_WATSON, GEOMETRY_SLOTS
+};
+
+struct WindowGeometry {
+    int x = -1, y = -1, w = -1, h = -1;
+};
+
+struct GnuplotSession {
+    int window_open = 0;
+};
+
+struct Workbench {
+    Dataset data;
+    Preferences prefs;
+    Output out;
+    ObservationRange range;
+    WindowGeometry geometry[GEOMETRY_SLOTS];
+    GnuplotSession gnuplot;
+    // Per-variable plot attributes, reset whenever the graph lists are rebuilt.
+    int line_style[MAX_VARS] = {};
+    int point_style[MAX_VARS] = {};
+    int abort_requested = 0;
+    // The Drop window's "All OBS" mode and the ASCII import's remembered layout.
+    int drop_all_obs = 1;
+    int import_by_columns = 1;
+};

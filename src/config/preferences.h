@@ -1,0 +1,49 @@
+// The preferences record, mirrored by ~/.zorvatrc, and the help-directory probe.
+#pragma once
+
+#include <cstdio>
+
+#include "zorvat.h"
+
+class Output;
+struct WindowGeometry;
+
+#define HELP_TOPICS 10
+
+struct Preferences {
+    // Section I: flags.
+    int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force,
+        ga_cross_ok, ga_mutate_ok, ga_perturbe_ok, pearls_of_wisdom, nn_annealing,
+        nn_pictex, balloon_help, assume_sample;
+    // Section II: parameters.
+    float missing_value;
+    int numb_bars, ga_cycles, nn_cycles;
+    float nn_learn;
+    int nn_squash, ga_update, ga_mutate, ga_maxreal, ga_bitsize, ga_poolsize, ga_swap,
+        ga_cross, ga_perturbe, ga_tolerance, main_font;
+    // Section III: strings.
+    char graph_output_format[TEXT_SIZE], graph_output_options[TEXT_SIZE],
+        gnuplot_geometry[TEXT_SIZE], print_command[TEXT_SIZE], tex_command[TEXT_SIZE],
+        dviview_command[TEXT_SIZE], dviprint_command[TEXT_SIZE], tex_preamble[TEXT_SIZE],
+        tex_graphmacrol[TEXT_SIZE], tex_graphmacror[TEXT_SIZE];
+
+    // Working values reset with the defaults but never written to the file.
+    int nn_hidden_nodes;
+    int anova_two_way;
+
+    // Filled once at start-up by probe_help_dir.
+    char help_dir[TEXT_SIZE];
+    int help_topic[HELP_TOPICS];
+};
+
+extern const char* const HELP_TOPIC_FILES[HELP_TOPICS];
+
+// Every field to its default, and the remembered window geometries (an array of
+// GEOMETRY_SLOTS, may be null) to none.
+void set_default_preferences(Preferences& p, WindowGeometry* geometry);
+void read_preferences(FILE* stream, Preferences& p, Output& out);
+// Returns 0 when every write and the flush succeeded.
+int write_preferences(FILE* stream, const Preferences& p);
+// 0 read, 1 created with the values in memory, -2 neither possible.
+int load_or_create_preferences(Preferences& p, Output& out);
+void probe_help_dir(Preferences& p);

@@ -1,0 +1,151 @@
+#include "data/dataset.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "app/host.h"
+#include "app/workbench.h"
+
+bool variable_name_free(const Dataset& d, const char* name) {
+    for (int v = 0; v < d.variable_count; v++)
+        if (strcmp(d.variables[v].name, name) == 0) return false;
+    return true;
+}
+
+bool ask_free_name(const Dataset& d, Dialogs& dialogs, char* name) {
+    while (name[0] == '\0' || !variable_name_free(d, name)) {
+        auto answer = dialogs.input(
+            "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", "");
+        if (!answer) return false;
+        snprintf(name, NAME_SIZE, "%s", answer->c_str());
+    }
+    return true;
+}
+
+int add_variable(Dataset& d, const char* name, const char* label) {
+    Variable& var = d.variables[d.variable_count];
+    var.values.reset(new (std::nothrow) float[MAX_OBS]);
+    if (!var.values) return -1;
+    snprintf(var.name, sizeof var.name, "%s", name);
+    snprintf(var.label, sizeof var.label, "%s", label);
+    var.count = 0;
+    return d.variable_count++;
+}
+
+static void empty_slot(Variable& var) {
+    var.values.reset();
+    var.name[0] = '\0';
+    var.label[0] = '\0';
+    var.count = 0;
+}
+
+static void move_slot(Variable& to, Variable& from) {
+    memcpy(to.name, from.name, sizeof to.name);
+    memcpy(to.label, from.label, sizeof to.label);
+    to.count = from.count;
+    to.values = std::move(from.values);
+}
+
+void drop_variable(Workbench& wb, int v) {
+    Dataset& d = wb.data;
+    Variable& var = d.variables[v];
+    wb.out.print_linef("drop", "%d observation(s) (all) dropped from %s", var.count, var.name);
+    int last = d.variable_count - 1;
+    if (v != last) {
+        var.values.reset();
+        if (wb.prefs.quick_dropping == 1) {
+            move_slot(var, d.variables[last]);
+        } else {
+            for (int i = v; i < last; i++) move_slot(d.variables[i], d.variables[i + 1]);
+        }
+    }
+    empty_slot(d.variables[last]);
+    d.variable_count--;
+    if (d.variable_count == 0) {
+        d.present = 0;
+        d.saved = 1;
+    }
+    refresh_graph_variables(wb, REFRESH_ALL);
+}
+
+void drop_range(Workbench& wb, int v, int from, int to) {
+    Variable& var = wb.data.variables[v];
+    for (int k = from < 1 ? 1 : from; k <= to && k <= var.count; k++)
+        var.values[k - 1] = wb.prefs.missing_value;
+    rip_missing_tails(wb);
+    refresh_graph_variables(wb, REFRESH_ALL);
+}
+
+void rip_missing_tails(Workbench& wb) {
+    Dataset& d = wb.data;
+    for (int v = 0; v < d.variable_count; v++) {
+        int stripped = 0;
+        bool dropped = false;
+        Variable* var = &d.variables[v];
+        while (var->count > 0 && is_missing(wb, var->values[var->count - 1])) {
+            if (var->count == 1) {
+                wb.out.print_linef("rip", "%d missing observation(s) ripped from the end of %s",
+                                   stripped, var->name);
+                stripped = 0;
+                drop_variable(wb, v);
+                dropped = true;
+                break;
+            }
+            var->count--;
+            stripped++;
+        }
+        if (stripped > 0)
+            wb.out.print_linef("rip", "%d missing observation(s) ripped from the end of %s",
+                               stripped, var->name);
+        if (dropped) v--;  // look again at whatever now stands in this slot
+    }
+}
+
+void refresh_graph_variables(Workbench& wb, int mode) {
+    const Dataset& d = wb.data;
+    // The graph window's own lists and counters follow once it exists; the styles
+    // live here because plotting reads them.
+    if (mode == REFRESH_ADDED) {
+        int last = d.variable_count - 1;
+        if (last >= 0) {
+            wb.point_style[last] = 0;
+            wb.line_style[last] = last % 6 + 1;
+        }
+    } else if (mode != REFRESH_COUNTS) {
+        for (int v = 0; v < d.variable_count; v++) {
+            wb.point_style[v] = 0;
+            wb.line_style[v] = v % 6 + 1;
+        }
+    }
+}
+
+void to_file_form(char* text) {
+    for (char* p = text; *p; p++)
+        if (*p == ' ') *p = '_';
+}
+
+void from_file_form(char* text) {
+    for (char* p = text; *p; p++)
+        if (*p == '_') *p = ' ';
+}
+
+int largest_count(const Dataset& d) {
+    int largest = 0;
+    for (int v = 0; v < d.variable_count; v++)
+        if (d.variables[v].count > largest) largest = d.variables[v].count;
+    return largest;
+}
+
+bool is_missing(const Workbench& wb, float value) { return value == wb.prefs.missing_value; }
+
+bool observation_available(const Workbench& wb, int v, int observation) {
+    const Variable& var = wb.data.variables[v];
+    return observation >= 1 && observation <= var.count &&
+           !is_missing(wb, var.values[observation - 1]);
+}
+
+RangeCounters range_counters_for(const Dataset& d) {
+    int largest = largest_count(d);
+    return RangeCounters{1, largest, 1, largest};
+}

@@ -1,0 +1,57 @@
+// The one dataset in memory: up to MAX_VARS ragged columns of float observations.
+#pragma once
+
+#include <memory>
+
+#include "zorvat.h"
+
+struct Variable {
+    char name[NAME_SIZE] = "";
+    char label[LABEL_SIZE] = "";
+    int count = 0;
+    // A fixed block of MAX_OBS values from creation to drop, so adding observations
+    // never reallocates; moving a variable moves the block.
+    std::unique_ptr<float[]> values;
+};
+
+struct Dataset {
+    Variable variables[MAX_VARS];
+    int variable_count = 0;
+    char label[LABEL_SIZE] = "";
+    int present = 0;
+    int saved = 1;
+};
+
+// The range chosen in the last dialog that ran (1-based, inclusive).
+struct ObservationRange {
+    int from = 1;
+    int to = 0;
+};
+
+enum RefreshMode { REFRESH_ADDED = 0, REFRESH_COUNTS = 1, REFRESH_ALL = 2 };
+
+struct Workbench;
+class Dialogs;
+
+bool variable_name_free(const Dataset& d, const char* name);
+// Asks until name (NAME_SIZE bytes) is non-empty and free. Returns false when the
+// user cancels the input box; name is then left as it was.
+bool ask_free_name(const Dataset& d, Dialogs& dialogs, char* name);
+// Returns the new slot, or -1 when no storage could be had. The caller checks the
+// variable count and the name first.
+int add_variable(Dataset& d, const char* name, const char* label);
+void drop_variable(Workbench& wb, int v);
+void drop_range(Workbench& wb, int v, int from, int to);
+void rip_missing_tails(Workbench& wb);
+void refresh_graph_variables(Workbench& wb, int mode);
+void to_file_form(char* text);
+void from_file_form(char* text);
+int largest_count(const Dataset& d);
+bool is_missing(const Workbench& wb, float value);
+bool observation_available(const Workbench& wb, int v, int observation);
+
+// What init_range_counters puts into a dialog's From:/To: counters.
+struct RangeCounters {
+    int from_value, to_value, lower, upper;
+};
+RangeCounters range_counters_for(const Dataset& d);

@@ -1,0 +1,191 @@
+#include "output/output.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+const char TABLE_CODES[] = "@f@Stbl>  ";
+
+// Appends text to a buffer of TEXT_SIZE bytes, cutting at its end.
+void append(char* buffer, const char* text) {
+    size_t used = strlen(buffer);
+    if (used + 1 >= TEXT_SIZE) return;
+    snprintf(buffer + used, TEXT_SIZE - used, "%s", text);
+}
+
+void put(FILE* f, const char* text) {
+    fputs(text, f);
+    fflush(f);  // a crash or kill must not lose what was already printed
+}
+
+void putf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void putf(FILE* f, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(f, format, args);
+    va_end(args);
+    fflush(f);
+}
+
+void put_omitted(FILE* f, int columns, const char* cell) {
+    for (int i = 0; i < columns; i++) fputs(cell, f);
+}
+
+}  // namespace
+
+void tex_escape(const char* text, char* out) {
+    size_t n = 0;
+    for (const char* p = text; *p; p++) {
+        bool special = strchr("$%&#_", *p) != nullptr;
+        if (n + (special ? 2 : 1) >= TEXT_SIZE) break;
+        if (special) out[n++] = '\\';
+        out[n++] = *p;
+    }
+    out[n] = '\0';
+}
+
+int is_blank(const char* text) {
+    for (const char* p = text; *p; p++)
+        if (*p != ' ') return 0;
+    return 1;
+}
+
+void Output::to_area(const char* text) {
+    if (area_) area_->add_line(text);
+}
+
+LogEntry* Output::logging_to(LogKind kind) {
+    LogEntry& e = logs.log[kind];
+    return e.logging && e.file ? &e : nullptr;
+}
+
+void Output::write_log(LogKind kind, const char* text) {
+    if (LogEntry* e = logging_to(kind)) put(e->file, text);
+}
+
+void Output::print_line(const char* tag, const char* text) {
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "%s>\t%s", tag, text);
+    to_area(line);
+    LogEntry* e;
+    if ((e = logging_to(LOG_STANDARD)) && e->verbose) putf(e->file, "%s\n", line);
+    if ((e = logging_to(LOG_TEX)) && e->verbose) putf(e->file, "%%\t%s\n", line);
+    if ((e = logging_to(LOG_HTML)) && e->verbose) putf(e->file, "<P> %s\n</P>\n", line);
+}
+
+void Output::print_linef(const char* tag, const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    print_line(tag, text);
+}
+
+void Output::open_table(int columns, const char* title) {
+    char line[TEXT_SIZE];
+    to_area(" ");
+    snprintf(line, sizeof line, "%s%s", TABLE_CODES, title);
+    to_area(line);
+    LogEntry* e;
+    if ((e = logging_to(LOG_STANDARD))) put(e->file, "\n\n");
+    if ((e = logging_to(LOG_TEX))) {
+        char escaped[TEXT_SIZE];
+        tex_escape(title, escaped);
+        fprintf(e->file, "\n\n\\midinsert\n\n\\centerline{%s}\n\n\\bigskip\n\n", escaped);
+        fprintf(e->file,
+                "\n\n%%\n%%  This table macro is taken from _The TeX Book_ ((C) 1992) pg. "
+                "246\n%%\n\n");
+        fputs("\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
+              "\\strut\\quad\\hfil#\\quad\\cr\n",
+              e->file);
+        fputs("height2pt\n", e->file);
+        put_omitted(e->file, columns, "&\t\\omit\t&");
+        put(e->file, "\\cr\n");
+    }
+    if ((e = logging_to(LOG_HTML)))
+        putf(e->file, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
+             title);
+}
+
+void Output::print_rule(int columns) {
+    // Cut at the line buffer: a rule wider than a line cannot be shown anyway.
+    char dashes[TEXT_SIZE] = "";
+    int n = columns < 0 ? 0 : 20 * (columns + 1);
+    int room = TEXT_SIZE - 1 - (int)strlen(TABLE_CODES);
+    if (n > room) n = room;
+    memset(dashes, '-', n);
+    dashes[n] = '\0';
+
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
+    to_area(line);
+    LogEntry* e;
+    if ((e = logging_to(LOG_STANDARD))) putf(e->file, "tbl>  %s\n", dashes);
+    if ((e = logging_to(LOG_TEX))) {
+        fputs("height2pt\n", e->file);
+        put_omitted(e->file, columns, "&\\omit&");
+        fputs("\\cr\n\\noalign{\\hrule}height2pt\n", e->file);
+        put_omitted(e->file, columns, "&\\omit&");
+        put(e->file, "\\cr\n");
+    }
+}
+
+void Output::tex_cell(const char* text, int align) {
+    LogEntry* e = logging_to(LOG_TEX);
+    if (!e) return;
+    char escaped[TEXT_SIZE];
+    tex_escape(text, escaped);
+    switch (align) {
+        case ALIGN_CENTRE: putf(e->file, "&\t\\hfill %s \\hfill\t&", escaped); break;
+        case ALIGN_RIGHT: putf(e->file, "&\t\\hfill %s \t&", escaped); break;
+        case ALIGN_LEFT: putf(e->file, "&\t %s \\hfill\t&", escaped); break;
+        default: break;
+    }
+}
+
+static const char* html_align(int align) {
+    switch (align) {
+        case ALIGN_CENTRE: return "CENTER";
+        case ALIGN_RIGHT: return "RIGHT";
+        case ALIGN_LEFT: return "LEFT";
+        default: return nullptr;
+    }
+}
+
+void Output::first_cell(const char* text, int align) {
+    snprintf(line_, sizeof line_, "%s%s", TABLE_CODES, text);
+    tex_cell(text, align);
+    LogEntry* e = logging_to(LOG_HTML);
+    const char* where = html_align(align);
+    if (e && where)
+        putf(e->file, "<TR> <TD align=%s> %s \n", where, is_blank(text) ? "&nbsp" : text);
+}
+
+void Output::next_cell(const char* text, int align) {
+    append(line_, text);
+    tex_cell(text, align);
+    LogEntry* e = logging_to(LOG_HTML);
+    const char* where = html_align(align);
+    if (e && where) putf(e->file, "<TD align=%s> %s \n", where, is_blank(text) ? "&nbsp" : text);
+}
+
+void Output::end_row() {
+    to_area(line_);
+    LogEntry* e;
+    if ((e = logging_to(LOG_STANDARD))) putf(e->file, "%s\n", line_ + 4);  // without the display codes
+    if ((e = logging_to(LOG_TEX))) put(e->file, "\\cr\n");
+}
+
+void Output::close_table(int columns) {
+    to_area(" ");
+    LogEntry* e;
+    if ((e = logging_to(LOG_STANDARD))) put(e->file, "\n\n");
+    if ((e = logging_to(LOG_TEX))) {
+        fputs("height2pt\n", e->file);
+        put_omitted(e->file, columns, "&\t\\omit\t&");
+        put(e->file, "\\cr}\n\\hrule}\n$$\n\\endinsert\n\n");
+    }
+    if ((e = logging_to(LOG_HTML))) put(e->file, "</TABLE> </CENTER><BR>\n");
+}

@@ -1,0 +1,59 @@
+// The output channel: every line and table the program prints goes to the output
+// area and to each open log, rendered for that log's format.
+#pragma once
+
+#include <cstdio>
+
+#include "app/host.h"
+#include "zorvat.h"
+
+enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
+
+enum LogKind { LOG_STANDARD = 0, LOG_TEX = 1, LOG_HTML = 2, LOG_KINDS = 3 };
+
+struct LogEntry {
+    FILE* file = nullptr;
+    char name[TEXT_SIZE] = "";
+    int logging = 0;
+    int verbose = 0;
+};
+
+struct LogSet {
+    LogEntry log[LOG_KINDS];
+};
+
+// Copies text into out (TEXT_SIZE bytes) with a backslash before $ % & # and _,
+// cutting at the buffer's end.
+void tex_escape(const char* text, char* out);
+int is_blank(const char* text);
+
+class Output {
+public:
+    LogSet logs;
+
+    void set_area(LineSink* area) { area_ = area; }
+
+    void print_line(const char* tag, const char* text);
+    // print_line with a C format for the text.
+    void print_linef(const char* tag, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+
+    void open_table(int columns, const char* title);
+    void print_rule(int columns);
+    void first_cell(const char* text, int align);
+    void next_cell(const char* text, int align);
+    void end_row();
+    void close_table(int columns);
+
+    // Writes raw text to one log when it is logging (used for the log headers and
+    // the graph records, which are not lines of the channel).
+    void write_log(LogKind kind, const char* text);
+
+private:
+    LineSink* area_ = nullptr;
+    char line_[TEXT_SIZE] = "";
+
+    void to_area(const char* text);
+    LogEntry* logging_to(LogKind kind);
+    void tex_cell(const char* text, int align);
+};

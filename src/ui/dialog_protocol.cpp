@@ -1,0 +1,48 @@
+#include "ui/dialog_protocol.h"
+
+#include <cstdint>
+
+#include "app/main_window.h"
+
+void begin_dialog(CommandState& state, const char* waiting_text) {
+    state.enter_busy();
+    state.show_status(waiting_text);
+}
+
+void show_dialog_form(Workbench& wb, FL_FORM* form, const char* title, int slot) {
+    if (slot != NO_SLOT && wb.geometry[slot].x != -1) {
+        const WindowGeometry& g = wb.geometry[slot];
+        fl_set_form_geometry(form, g.x, g.y, g.w, g.h);
+    }
+    fl_show_form(form, FL_PLACE_FREE, FL_FULLBORDER, title);
+}
+
+void remember_geometry(Workbench& wb, FL_FORM* form, int slot) {
+    if (slot == NO_SLOT) return;
+    wb.geometry[slot] = WindowGeometry{(int)form->x, (int)form->y, (int)form->w, (int)form->h};
+}
+
+void close_dialog_form(Workbench& wb, CommandState& state, FL_FORM* form, int slot) {
+    remember_geometry(wb, form, slot);
+    fl_hide_form(form);
+    state.leave_busy();
+    state.show_status("Ready");
+}
+
+void finish_one_shot(CommandState& state, FL_FORM* form) {
+    if (form->visible) fl_hide_form(form);
+    state.leave_busy();
+    state.show_status("Ready");
+}
+
+int dialog_close_handler(FL_FORM* form, void* slot) {
+    Application& a = app();
+    remember_geometry(a.wb, form, (int)(intptr_t)slot);
+    a.state.show_status("Ready");
+    a.state.leave_busy();
+    return FL_OK;
+}
+
+void set_dialog_close_handler(FL_FORM* form, int slot) {
+    fl_set_form_atclose(form, dialog_close_handler, (void*)(intptr_t)slot);
+}

@@ -1,0 +1,23 @@
+// The steps every command window follows: opening in the busy state at its
+// remembered place, closing by its own button or by the window manager.
+#pragma once
+
+#include <forms.h>
+
+#include "app/host.h"
+#include "app/workbench.h"
+
+#define NO_SLOT -1
+
+// Step 1 before the widgets are refilled: busy, and the waiting text.
+void begin_dialog(CommandState& state, const char* waiting_text);
+// Step 1 after: the remembered geometry, then the window itself.
+void show_dialog_form(Workbench& wb, FL_FORM* form, const char* title, int slot);
+void remember_geometry(Workbench& wb, FL_FORM* form, int slot);
+// Closing by the window's own Done button.
+void close_dialog_form(Workbench& wb, CommandState& state, FL_FORM* form, int slot);
+// A one-shot window after its action.
+void finish_one_shot(CommandState& state, FL_FORM* form);
+// Close handler for windows of the protocol; data is the slot, cast to a pointer.
+int dialog_close_handler(FL_FORM* form, void* slot);
+void set_dialog_close_handler(FL_FORM* form, int slot);

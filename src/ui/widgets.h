@@ -1,0 +1,11 @@
+// Filling dialogs' variable lists and From:/To: counters from the dataset.
+#pragma once
+
+#include <forms.h>
+
+#include "data/dataset.h"
+
+void fill_name_browser(FL_OBJECT* browser, const Dataset& d);
+// Value 1 and L, bounds 1 to L, steps 1 and 10 (L the largest count).
+void init_range_counters(FL_OBJECT* from, FL_OBJECT* to, const Dataset& d);
+void read_range_counters(FL_OBJECT* from, FL_OBJECT* to, ObservationRange& range);

@@ -1,0 +1,41 @@
+#include "ui/xforms_host.h"
+
+void XformsDialogs::alert(const char* l1, const char* l2, const char* l3) {
+    fl_show_alert(l1, l2, l3, 0);
+}
+
+void XformsDialogs::warn(const char* l1, const char* l2, const char* l3) {
+    fl_show_alert(l1, l2, l3, 0);
+}
+
+int XformsDialogs::choice(const char* l1, const char* l2, const char* l3, const char* b1,
+                          const char* b2, const char* b3) {
+    return fl_show_choice(l1, l2, l3, 3, b1, b2, b3, 1);
+}
+
+void XformsDialogs::message(const char* l1, const char* l2, const char* l3) {
+    fl_show_message(l1, l2, l3);
+}
+
+std::optional<std::string> XformsDialogs::input(const char* msg, const char* def) {
+    const char* answer = fl_show_input(msg, def);
+    if (!answer) return std::nullopt;
+    return std::string(answer);
+}
+
+std::optional<std::string> XformsDialogs::select_file(int instance, const char* title,
+                                                      const char* prompt, const char* pattern) {
+    fl_use_fselector(instance);
+    fl_set_fselector_title(title);
+    const char* chosen = fl_show_fselector(prompt, "", pattern, "");
+    if (!chosen) return std::nullopt;
+    return std::string(chosen);
+}
+
+void BrowserSink::add_line(const char* text) {
+    if (browser_) fl_addto_browser(browser_, text);
+}
+
+void BrowserSink::clear() {
+    if (browser_) fl_clear_browser(browser_);
+}
