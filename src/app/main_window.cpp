@@ -90,25 +90,11 @@ void data_menu(Application& a, int item) {
 
 void menu_callback(FL_OBJECT* obj, long which) {
     int item = fl_get_menu(obj);
-    if (item < 1) return;
-    Application& a = app();
-    switch (which) {
-        case MENU_FILE: file_menu(a, item); break;
-        case MENU_DATA: data_menu(a, item); break;
-        default: break;
-    }
+    if (item >= 1) run_menu_item(app(), (int)which, item);
 }
 
-void button_callback(FL_OBJECT*, long which) {
-    Application& a = app();
-    Host host = a.host();
-    switch (which) {
-        case BUTTON_LOAD: load_command(a.wb, host); break;
-        case BUTTON_SAVE: save_command(a.wb, host); break;
-        case BUTTON_CLEAR: a.area.clear(); break;
-        default: break;
-    }
-}
+void button_callback(FL_OBJECT*, long which) { run_button(app(), (int)which); }
+
 
 void scroll_output(FL_OBJECT* obj, long) {
     fl_set_browser_topline(app().main.output_area, (int)fl_get_slider_value(obj));
@@ -197,6 +183,24 @@ void create_main_window(Application& a) {
 }  // namespace
 
 Application& app() { return *the_app; }
+
+void run_menu_item(Application& a, int menu, int item) {
+    switch (menu) {
+        case MENU_FILE: file_menu(a, item); break;
+        case MENU_DATA: data_menu(a, item); break;
+        default: break;  // the other menus' windows are added with their commands
+    }
+}
+
+void run_button(Application& a, int button) {
+    Host host = a.host();
+    switch (button) {
+        case BUTTON_LOAD: load_command(a.wb, host); break;
+        case BUTTON_SAVE: save_command(a.wb, host); break;
+        case BUTTON_CLEAR: a.area.clear(); break;
+        default: break;
+    }
+}
 void set_app(Application* a) { the_app = a; }
 
 void MainCommandState::show_status(const char* text) {

@@ -61,6 +61,9 @@ void set_app(Application* a);
 // Creates every form, hidden, and wires the output area to the output channel.
 void create_forms(Application& a);
 void refresh_commands(Application& a);
+// What a menu item (numbered as the toolkit numbers them) or a toolbar button does.
+void run_menu_item(Application& a, int menu, int item);
+void run_button(Application& a, int button);
 // Applies the main_font preference to the output area.
 void apply_main_font(Application& a);
 

@@ -1,0 +1,76 @@
+#include "gui_harness.h"
+
+#include <cstdlib>
+
+#include "app/startup.h"
+#include "testutil.h"
+
+namespace {
+
+Application* application = nullptr;
+std::unique_ptr<ScriptedDialogs> scripted;
+std::string home;
+
+}  // namespace
+
+Application& gui_app() { return *application; }
+
+ScriptedDialogs& reset_gui() {
+    Application& a = *application;
+    scripted = std::make_unique<ScriptedDialogs>();
+    a.dialogs = scripted.get();
+    while (a.wb.data.variable_count > 0) {
+        Variable& v = a.wb.data.variables[--a.wb.data.variable_count];
+        v.values.reset();
+        v.count = 0;
+    }
+    for (LogEntry& e : a.wb.out.logs.log) {
+        if (e.file) fclose(e.file);
+        e.file = nullptr;
+    }
+    reset_state(a.wb);
+    a.area.clear();
+    a.state.leave_busy();
+    a.state.show_status("Ready");
+    fl_check_forms();
+    return *scripted;
+}
+
+void GuiTest::TearDown() {
+    scripted.reset();  // reports boxes that were expected and never came
+}
+
+void GuiTest::add(const char* name, std::initializer_list<float> values) {
+    Dataset& d = a.wb.data;
+    int v = add_variable(d, name, "");
+    for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+    d.present = 1;
+}
+
+std::string GuiTest::status() const {
+    const char* line = fl_get_browser_line(a.main.status_line, 1);
+    return line ? line : "";
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A private HOME so that no user's preferences take part.
+    home = make_temp_dir();
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("ZORVAT_HELPDIR");
+    if (!fl_initialize(&argc, argv, "zorvat", nullptr, 0)) {
+        fprintf(stderr, "no X display: run the GUI tests under xvfb-run\n");
+        return 1;
+    }
+    fl_set_app_nomainform(1);
+    application = new Application;
+    set_app(application);
+    create_forms(*application);
+    reset_state(application->wb);
+    refresh_commands(*application);
+    fl_show_form(application->main.form, FL_PLACE_FREE, FL_FULLBORDER, "zorvat v0.80");
+    fl_check_forms();
+    int result = RUN_ALL_TESTS();
+    remove_tree(home);
+    return result;
+}
