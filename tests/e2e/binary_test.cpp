@@ -1,0 +1,145 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "../default_zorvatrc.h"
+#include "../testutil.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Runs the binary with the given environment and arguments, no standard input.
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& out) {
+    std::vector<char*> argv, envp;
+    std::string binary = ZORVAT_BINARY;
+    argv.push_back(binary.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid;
+    EXPECT_EQ(0, posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()));
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+Outcome run(std::vector<std::string> args, std::vector<std::string> env) {
+    std::string dir = make_temp_dir();
+    pid_t pid = spawn(args, env, dir + "/out");
+    int status;
+    waitpid(pid, &status, 0);
+    Outcome r{status, read_file(dir + "/out")};
+    remove_tree(dir);
+    return r;
+}
+
+std::string display() {
+    const char* d = getenv("DISPLAY");
+    return d ? d : "";
+}
+
+bool wait_for(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; i++) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(Binary, InfoOptionsNeedNoDisplay) {
+    Outcome version = run({"-v"}, {"HOME=/nonexistent"});
+    EXPECT_TRUE(WIFEXITED(version.status));
+    EXPECT_EQ(0, WEXITSTATUS(version.status));
+    EXPECT_EQ("zorvat v0.80 -- A Program for Statistics\n", version.out);
+
+    Outcome help = run({"data.zvd", "-h", "-v"}, {"HOME=/nonexistent"});
+    EXPECT_EQ(0, WEXITSTATUS(help.status));
+    EXPECT_EQ(0u, help.out.find("\nzorvat v0.80 -- A Program for Statistics\n\nThe following"));
+    EXPECT_NE(std::string::npos, help.out.find("\t-ical name\t\tImport column-format ascii data from name\n"));
+    EXPECT_EQ('\n', help.out.back());
+}
+
+// Starts the program under the test's display and stops it once done() holds.
+void run_until(std::vector<std::string> args, const std::string& home,
+               const std::function<bool()>& done) {
+    ASSERT_FALSE(display().empty()) << "run under xvfb-run";
+    std::string out = home + "/.out";
+    std::vector<std::string> env = {"HOME=" + home, "DISPLAY=" + display(), "PATH=/usr/bin:/bin"};
+    if (const char* auth = getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + auth);
+    pid_t pid = spawn(args, env, out);
+    bool reached = wait_for(done);
+    // Still running: nothing crashed on the way.
+    int status;
+    EXPECT_EQ(0, waitpid(pid, &status, WNOHANG)) << read_file(out);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(reached) << read_file(out);
+}
+
+TEST(Binary, FirstStartCreatesTheDefaultPreferences) {
+    std::string home = make_temp_dir();
+    std::string rc = home + "/.zorvatrc";
+    run_until({}, home, [&] { return read_file(rc).size() == strlen(DEFAULT_ZORVATRC); });
+    EXPECT_EQ(DEFAULT_ZORVATRC, read_file(rc));
+    remove_tree(home);
+}
+
+TEST(Binary, CommandLineLogsAndLoadsBothFilesInOrder) {
+    std::string home = make_temp_dir();
+    write_file(home + "/.zorvatrc", "pearls_of_wisdom 0\n");
+    write_file(home + "/a.zvd", "first_file\n-999999\nx\n_\n2\n1\n2\n");
+    write_file(home + "/b.zvd", "second_file\n-999999\ny\n_\n1\n3\n");
+    std::string log = home + "/L";
+    std::string want = "start>\tLoaded 2 variable(s) into memory from " + home + "/b.zvd\n";
+    run_until({"-log", log, home + "/a.zvd", home + "/b.zvd"}, home,
+              [&] { return read_file(log).find(want) != std::string::npos; });
+    std::string text = read_file(log);
+    size_t opened = text.find("start>\tLog File Opened on " + log + "\n#\n#This file was created");
+    size_t first = text.find("start>\tLoaded 1 variable(s) into memory from " + home + "/a.zvd\n");
+    EXPECT_EQ(0u, opened);
+    EXPECT_NE(std::string::npos, first);
+    EXPECT_LT(first, text.find(want));
+    remove_tree(home);
+}
+
+TEST(Binary, MalformedDatasetFilesDoNotCrashTheProgram) {
+    std::string home = make_temp_dir();
+    write_file(home + "/.zorvatrc", "pearls_of_wisdom 0\n");
+    std::string garbage = "g_g\n";
+    for (int i = 0; i < 20000; i++) garbage += (char)((i * 7919) % 251);
+    write_file(home + "/bad1.zvd", garbage);
+    write_file(home + "/bad2.zvd", "a_b\n0\n" + std::string(5000, 'n') + "\n_\n-7\nx\n_\n999999999\n1\n");
+    std::string good = home + "/good.zvd";
+    write_file(good, "ok_file\n0\nz\n_\n1\n5\n");
+    std::string log = home + "/L";
+    // The limits' alerts wait for OK: press Return on them as a user would.
+    run_until({"-log", log, home + "/bad1.zvd", home + "/bad2.zvd", good}, home, [&] {
+        if (system("xdotool key Return >/dev/null 2>&1") != 0) {}
+        return read_file(log).find("from " + good + "\n") != std::string::npos;
+    });
+    EXPECT_NE(std::string::npos, read_file(log).find("from " + home + "/bad2.zvd\n"));
+    remove_tree(home);
+}
+
+}  // namespace

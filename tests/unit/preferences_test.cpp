@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/workbench.h"
+#include "default_zorvatrc.h"
+#include "fakes.h"
+#include "testutil.h"
+
+namespace {
+
+struct PreferencesTest : ::testing::Test {
+    Preferences p;
+    Output out;
+    VectorSink area;
+    std::string dir = make_temp_dir();
+    void SetUp() override {
+        set_default_preferences(p, nullptr);
+        out.set_area(&area);
+    }
+    void TearDown() override { remove_tree(dir); }
+    void read(const std::string& text) {
+        write_file(dir + "/in", text);
+        FILE* f = fopen((dir + "/in").c_str(), "r");
+        read_preferences(f, p, out);
+        fclose(f);
+    }
+    std::string written() {
+        FILE* f = fopen((dir + "/out").c_str(), "w");
+        EXPECT_EQ(0, write_preferences(f, p));
+        fclose(f);
+        return read_file(dir + "/out");
+    }
+};
+
+TEST_F(PreferencesTest, DefaultsAreWrittenAsSixtyTwoLines) {
+    std::string text = written();
+    EXPECT_EQ(DEFAULT_ZORVATRC, text);
+    EXPECT_EQ(62, std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(PreferencesTest, ReadingTheWrittenFileChangesNothing) {
+    p.numb_bars = 4;
+    snprintf(p.print_command, TEXT_SIZE, "lpr -P office");
+    p.missing_value = -99;
+    std::string first = written();
+    Preferences again;
+    set_default_preferences(again, nullptr);
+    write_file(dir + "/in", first);
+    FILE* f = fopen((dir + "/in").c_str(), "r");
+    read_preferences(f, again, out);
+    fclose(f);
+    p = again;
+    EXPECT_EQ(first, written());
+    EXPECT_TRUE(area.lines.empty());
+}
+
+TEST_F(PreferencesTest, OneLineChangesOneSetting) {
+    read("numb_bars 15\n");
+    std::string want = DEFAULT_ZORVATRC;
+    want.replace(want.find("numb_bars 9"), 11, "numb_bars 15");
+    EXPECT_EQ(want, written());
+}
+
+TEST_F(PreferencesTest, StringValuesAreTheRestOfTheLine) {
+    read("print_command lpr -Pcolour\ngraph_output_format png\ntex_command\n");
+    EXPECT_STREQ("lpr -Pcolour", p.print_command);
+    EXPECT_STREQ("png", p.graph_output_format);
+    EXPECT_STREQ("", p.tex_command);
+    read("dviview_command   xdvi  -s 3 \n");
+    EXPECT_STREQ("  xdvi  -s 3 ", p.dviview_command);  // one separator, then everything
+}
+
+TEST_F(PreferencesTest, NumbersFloatsAndBadValues) {
+    read("missing_value -99\nnn_learn 0.25\nga_cycles abc\nnumb_bars\nga_swap 3\nga_swap 4\n");
+    EXPECT_EQ(-99.0f, p.missing_value);
+    EXPECT_EQ(0.25f, p.nn_learn);
+    EXPECT_EQ(500, p.ga_cycles);  // unparsable: kept
+    EXPECT_EQ(9, p.numb_bars);    // no value word: kept
+    EXPECT_EQ(4, p.ga_swap);      // the last line wins
+    EXPECT_NE(std::string::npos, written().find("missing_value -99.000000\n"));
+}
+
+TEST_F(PreferencesTest, BadOptionsAreReportedWithTheirLineNumber) {
+    read("# comment\n\n\n   Numb_bars 3\nnumb_bars 3\nwhat is this\n");
+    std::vector<std::string> want = {
+        "err>\tBad option in line 2 of ~/.zorvatrc. Line reads: Numb_bars 3\n",
+        "err>\tBad option in line 4 of ~/.zorvatrc. Line reads: what is this\n",
+    };
+    EXPECT_EQ(want, area.lines);
+    EXPECT_EQ(3, p.numb_bars);
+}
+
+TEST_F(PreferencesTest, OverlongLineIsCutAndTheNextLineStillRead) {
+    read("print_command " + std::string(3000, 'x') + "\nnumb_bars 7\n");
+    EXPECT_EQ(1023u - strlen("print_command "), strlen(p.print_command));
+    EXPECT_EQ(7, p.numb_bars);
+}
+
+TEST_F(PreferencesTest, HandEditedValuesOutsideTheWindowsBoundsAreLimited) {
+    read("ga_update 0\nga_mutate -5\nga_cross 0\nga_perturbe 0\nga_poolsize 100000\n"
+         "nn_squash 7\nga_bitsize 0\n");
+    EXPECT_EQ(1, p.ga_update);
+    EXPECT_EQ(1, p.ga_mutate);
+    EXPECT_EQ(1, p.ga_cross);
+    EXPECT_EQ(1, p.ga_perturbe);
+    EXPECT_EQ(256, p.ga_poolsize);
+    EXPECT_EQ(3, p.nn_squash);
+    EXPECT_EQ(1, p.ga_bitsize);
+}
+
+TEST_F(PreferencesTest, LoadOrCreate) {
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", dir.c_str(), 1);
+    EXPECT_EQ(1, load_or_create_preferences(p, out));
+    EXPECT_EQ(DEFAULT_ZORVATRC, read_file(dir + "/.zorvatrc"));
+    write_file(dir + "/.zorvatrc", "numb_bars 5\n");
+    EXPECT_EQ(0, load_or_create_preferences(p, out));
+    EXPECT_EQ(5, p.numb_bars);
+    setenv("HOME", (dir + "/no/such/dir").c_str(), 1);
+    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    unsetenv("HOME");
+    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+TEST_F(PreferencesTest, HelpDirectoryProbe) {
+    write_file(dir + "/general.help", "hello");
+    write_file(dir + "/filter.help", "hello");
+    struct Case {
+        std::string env;
+        std::string dir;
+    } cases[] = {{dir, dir + "/"}, {dir + "/", dir + "/"}, {"", "/usr/local/zorvat/help/"}};
+    for (const Case& c : cases) {
+        setenv("ZORVAT_HELPDIR", c.env.c_str(), 1);
+        probe_help_dir(p);
+        EXPECT_EQ(c.dir, p.help_dir);
+    }
+    setenv("ZORVAT_HELPDIR", dir.c_str(), 1);
+    probe_help_dir(p);
+    int want[HELP_TOPICS] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+    for (int k = 0; k < HELP_TOPICS; k++) EXPECT_EQ(want[k], p.help_topic[k]) << k;
+    unsetenv("ZORVAT_HELPDIR");
+}
+
+TEST_F(PreferencesTest, DefaultsResetTheWorkingValuesAndGeometries) {
+    WindowGeometry g[GEOMETRY_SLOTS];
+    g[3] = WindowGeometry{1, 2, 3, 4};
+    p.nn_hidden_nodes = 9;
+    p.anova_two_way = 1;
+    set_default_preferences(p, g);
+    EXPECT_EQ(4, p.nn_hidden_nodes);
+    EXPECT_EQ(0, p.anova_two_way);
+    EXPECT_EQ(-1, g[3].x);
+}
+
+}  // namespace
