@@ -1,7 +1,10 @@
 #include "gui_harness.h"
 
 #include "data/zvd_file.h"
+#include "testutil.h"
 #include "ui/dialog_protocol.h"
+
+#include <csignal>
 
 namespace {
 
@@ -214,6 +217,67 @@ TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
     fl_hide_form(form);
     fl_free_form(form);
+}
+
+}  // namespace
+
+namespace {
+
+using MainWindowCommands = GuiTest;
+
+TEST_F(MainWindowCommands, LoadButtonLoadsAndTheCommandsFollow) {
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/d.zvd";
+    write_file(path, "some_data\n-999999\nx\n_\n2\n1\n2\n");
+    dialogs->expect_file("Load a Dataset", path);
+    fl_trigger_object(a.main.button[BUTTON_LOAD]);
+    fl_check_forms();
+    EXPECT_EQ(1, a.wb.data.variable_count);
+    EXPECT_EQ("load>\tLoaded 1 variable(s) into memory from " + path,
+              fl_get_browser_line(a.main.output_area, fl_get_browser_maxline(a.main.output_area)));
+    EXPECT_EQ("@M@C3Ready", status());
+    EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
+    EXPECT_TRUE(active(a.main.button[BUTTON_SAVE]));
+
+    // Appending leaves unsaved data: Load and Quit are greyed until a save.
+    dialogs->expect_file("Append a Dataset", path);
+    run_menu_item(a, MENU_FILE, 4);
+    EXPECT_EQ(4, a.wb.data.variables[0].count);
+    EXPECT_FALSE(active(a.main.button[BUTTON_LOAD]));
+    EXPECT_TRUE(fl_get_menu_item_mode(a.main.menu[MENU_FILE], 6) & FL_PUP_GREY);
+
+    dialogs->expect_file("Save a Dataset", dir + "/saved.zvd");
+    run_menu_item(a, MENU_FILE, 3);
+    EXPECT_TRUE(active(a.main.button[BUTTON_LOAD]));
+    EXPECT_FALSE(fl_get_menu_item_mode(a.main.menu[MENU_FILE], 6) & FL_PUP_GREY);
+    remove_tree(dir);
+}
+
+TEST_F(MainWindowCommands, TheQuitQuestionKeepsUnsavedDataAndNoMeansNo) {
+    add("x", {1});
+    a.wb.data.saved = 0;
+    dialogs->expect_alert("There is unsaved data!", "Please Drop or Save before Exiting", "");
+    EXPECT_EQ(FL_IGNORE, ask_quit_at_close(a.main.form, nullptr));
+
+    a.wb.data.saved = 1;
+    dialogs->expect_choice("Are you sure you want to quit?", "", "", 2);
+    ask_quit_from_signal(SIGINT, nullptr);
+    EXPECT_FALSE(a.state.busy());
+    EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
+}
+
+TEST_F(MainWindowCommands, AbortWindowSetsTheFlag) {
+    a.state.show_abort("Abort List");
+    fl_check_forms();
+    EXPECT_TRUE(a.abort_window.form->visible);
+    EXPECT_STREQ("Abort!", a.abort_window.button->label);
+    EXPECT_EQ(FL_RED, (int)a.abort_window.button->lcol);
+    EXPECT_EQ(0, a.wb.abort_requested);
+    fl_trigger_object(a.abort_window.button);
+    a.state.poll();
+    EXPECT_EQ(1, a.wb.abort_requested);
+    a.state.hide_abort();
+    EXPECT_FALSE(a.abort_window.form->visible);
 }
 
 }  // namespace
