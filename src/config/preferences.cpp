@@ -141,6 +141,13 @@ bool read_line(FILE* f, char* line) {
 
 }  // namespace
 
+bool is_preference_key(const char* name) {
+    Preferences p;
+    for (const Key& k : keys_of(p))
+        if (strcmp(k.name, name) == 0) return true;
+    return false;
+}
+
 void set_default_preferences(Preferences& p, WindowGeometry* geometry) {
     p.quick_dropping = 0;
     p.graph_key_on = 0;

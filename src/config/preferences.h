@@ -42,6 +42,7 @@ extern const char* const HELP_TOPIC_FILES[HELP_TOPICS];
 // GEOMETRY_SLOTS, may be null) to none.
 void set_default_preferences(Preferences& p, WindowGeometry* geometry);
 void read_preferences(FILE* stream, Preferences& p, Output& out);
+bool is_preference_key(const char* name);
 // Returns 0 when every write and the flush succeeded.
 int write_preferences(FILE* stream, const Preferences& p);
 // 0 read, 1 created with the values in memory, -2 neither possible.

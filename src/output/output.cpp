@@ -60,6 +60,14 @@ LogEntry* Output::logging_to(LogKind kind) {
     return e.logging && e.file ? &e : nullptr;
 }
 
+int Output::standard_targets(bool line, FILE* targets[2]) {
+    int n = 0;
+    LogEntry* e = logging_to(LOG_STANDARD);
+    if (e && (!line || e->verbose)) targets[n++] = e->file;
+    if (echo_) targets[n++] = echo_;
+    return n;
+}
+
 void Output::write_log(LogKind kind, const char* text) {
     if (LogEntry* e = logging_to(kind)) put(e->file, text);
 }
@@ -68,8 +76,9 @@ void Output::print_line(const char* tag, const char* text) {
     char line[TEXT_SIZE];
     snprintf(line, sizeof line, "%s>\t%s", tag, text);
     to_area(line);
+    FILE* plain[2];
+    for (int i = 0, n = standard_targets(true, plain); i < n; i++) putf(plain[i], "%s\n", line);
     LogEntry* e;
-    if ((e = logging_to(LOG_STANDARD)) && e->verbose) putf(e->file, "%s\n", line);
     if ((e = logging_to(LOG_TEX)) && e->verbose) putf(e->file, "%%\t%s\n", line);
     if ((e = logging_to(LOG_HTML)) && e->verbose) putf(e->file, "<P> %s\n</P>\n", line);
 }
@@ -88,8 +97,9 @@ void Output::open_table(int columns, const char* title) {
     to_area(" ");
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, title);
     to_area(line);
+    FILE* plain[2];
+    for (int i = 0, n = standard_targets(false, plain); i < n; i++) put(plain[i], "\n\n");
     LogEntry* e;
-    if ((e = logging_to(LOG_STANDARD))) put(e->file, "\n\n");
     if ((e = logging_to(LOG_TEX))) {
         char escaped[TEXT_SIZE];
         tex_escape(title, escaped);
@@ -121,8 +131,9 @@ void Output::print_rule(int columns) {
     char line[TEXT_SIZE];
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
     to_area(line);
+    FILE* plain[2];
+    for (int i = 0, n = standard_targets(false, plain); i < n; i++) putf(plain[i], "tbl>  %s\n", dashes);
     LogEntry* e;
-    if ((e = logging_to(LOG_STANDARD))) putf(e->file, "tbl>  %s\n", dashes);
     if ((e = logging_to(LOG_TEX))) {
         fputs("height2pt\n", e->file);
         put_omitted(e->file, columns, "&\\omit&");
@@ -173,15 +184,17 @@ void Output::next_cell(const char* text, int align) {
 
 void Output::end_row() {
     to_area(line_);
-    LogEntry* e;
-    if ((e = logging_to(LOG_STANDARD))) putf(e->file, "%s\n", line_ + 4);  // without the display codes
-    if ((e = logging_to(LOG_TEX))) put(e->file, "\\cr\n");
+    FILE* plain[2];
+    for (int i = 0, n = standard_targets(false, plain); i < n; i++)
+        putf(plain[i], "%s\n", line_ + 4);  // the row without the display codes
+    if (LogEntry* e = logging_to(LOG_TEX)) put(e->file, "\\cr\n");
 }
 
 void Output::close_table(int columns) {
     to_area(" ");
+    FILE* plain[2];
+    for (int i = 0, n = standard_targets(false, plain); i < n; i++) put(plain[i], "\n\n");
     LogEntry* e;
-    if ((e = logging_to(LOG_STANDARD))) put(e->file, "\n\n");
     if ((e = logging_to(LOG_TEX))) {
         fputs("height2pt\n", e->file);
         put_omitted(e->file, columns, "&\t\\omit\t&");

@@ -32,6 +32,9 @@ public:
     LogSet logs;
 
     void set_area(LineSink* area) { area_ = area; }
+    // A stream that receives everything a logging, verbose standard log receives
+    // (batch mode's standard output); null for none.
+    void set_echo(FILE* echo) { echo_ = echo; }
 
     void print_line(const char* tag, const char* text);
     // print_line with a C format for the text.
@@ -51,9 +54,13 @@ public:
 
 private:
     LineSink* area_ = nullptr;
+    FILE* echo_ = nullptr;
     char line_[TEXT_SIZE] = "";
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
+    // The plain-text targets: the standard log when logging (and verbose, for plain
+    // lines) and the echo stream.
+    int standard_targets(bool line, FILE* targets[2]);
     void tex_cell(const char* text, int align);
 };
