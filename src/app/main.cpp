@@ -1,13 +1,29 @@
 // zorvat: a statistics workbench for X11.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "app/batch.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
     if (check_info_options(argc, argv, stdout)) return 0;
+
+    bool missing;
+    if (const char* script = batch_script_argument(argc, argv, &missing)) {
+        FILE* f = strcmp(script, "-") == 0 ? stdin : fopen(script, "r");
+        if (!f) {
+            fprintf(stderr, "zorvat: cannot read the script %s\n", script);
+            return 2;
+        }
+        return run_batch(script, f, stdout, stderr);
+    }
+    if (missing) {
+        fprintf(stderr, "zorvat: -batch needs a script file (or - for standard input)\n");
+        return 2;
+    }
 
     if (!fl_initialize(&argc, argv, "zorvat", nullptr, 0)) {
         fprintf(stderr, "zorvat: cannot open the X display\n");

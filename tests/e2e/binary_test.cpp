@@ -25,7 +25,8 @@ struct Outcome {
 };
 
 // Runs the binary with the given environment and arguments, no standard input.
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& out) {
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& out,
+            const std::string& in = "/dev/null") {
     std::vector<char*> argv, envp;
     std::string binary = ZORVAT_BINARY;
     argv.push_back(binary.data());
@@ -35,7 +36,7 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const s
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid;
@@ -44,9 +45,10 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, const s
     return pid;
 }
 
-Outcome run(std::vector<std::string> args, std::vector<std::string> env) {
+Outcome run(std::vector<std::string> args, std::vector<std::string> env,
+            const std::string& in = "/dev/null") {
     std::string dir = make_temp_dir();
-    pid_t pid = spawn(args, env, dir + "/out");
+    pid_t pid = spawn(args, env, dir + "/out", in);
     int status;
     waitpid(pid, &status, 0);
     Outcome r{status, read_file(dir + "/out")};
@@ -78,6 +80,27 @@ TEST(Binary, InfoOptionsNeedNoDisplay) {
     EXPECT_EQ(0u, help.out.find("\nzorvat v0.80 -- A Program for Statistics\n\nThe following"));
     EXPECT_NE(std::string::npos, help.out.find("\t-ical name\t\tImport column-format ascii data from name\n"));
     EXPECT_EQ('\n', help.out.back());
+}
+
+TEST(Binary, BatchRunsWithoutADisplay) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/d.zvd", "some_data\n-999999\nx\n_\n1\n2\n");
+    write_file(dir + "/script", "load " + dir + "/d.zvd\nsave " + dir + "/e.zvd\n");
+    Outcome file = run({"-batch", dir + "/script"}, {"HOME=/nonexistent"});
+    EXPECT_EQ(0, WEXITSTATUS(file.status)) << file.out;
+    EXPECT_EQ("load>\tLoaded 1 variable(s) into memory from " + dir + "/d.zvd\n"
+              "save>\tSaved 1 variable(s) in " + dir + "/e.zvd\n",
+              file.out);
+    EXPECT_FALSE(file_exists("/nonexistent/.zorvatrc"));
+
+    Outcome piped = run({"-batch", "-"}, {"HOME=/nonexistent"}, dir + "/script");
+    EXPECT_EQ(file.out, piped.out);
+
+    write_file(dir + "/bad", "load\n");
+    Outcome bad = run({"-batch", dir + "/bad"}, {"HOME=/nonexistent"});
+    EXPECT_EQ(2, WEXITSTATUS(bad.status));
+    EXPECT_EQ(dir + "/bad:1: expected usage: load FILE\n", bad.out);
+    remove_tree(dir);
 }
 
 // Starts the program under the test's display and stops it once done() holds.

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "app/batch.h"
+#include "testutil.h"
+
+namespace {
+
+struct BatchRun {
+    int status;
+    std::string out, err;
+};
+
+struct BatchTest : ::testing::Test {
+    std::string dir = make_temp_dir();
+    void TearDown() override { remove_tree(dir); }
+
+    BatchRun run(const std::string& script) {
+        std::string text = script;
+        FILE* in = fmemopen(text.data(), text.size(), "r");
+        char *out_buf = nullptr, *err_buf = nullptr;
+        size_t out_size = 0, err_size = 0;
+        FILE* out = open_memstream(&out_buf, &out_size);
+        FILE* err = open_memstream(&err_buf, &err_size);
+        int status = run_batch("s.zb", in, out, err);
+        fclose(in);
+        fclose(out);
+        fclose(err);
+        BatchRun r{status, std::string(out_buf, out_size), std::string(err_buf, err_size)};
+        free(out_buf);
+        free(err_buf);
+        return r;
+    }
+    std::string path(const char* name) { return dir + "/" + name; }
+    std::string dataset(const char* name, const std::string& text) {
+        write_file(path(name), text);
+        return path(name);
+    }
+};
+
+// The standard log after its header, which is the only thing standard output lacks.
+std::string after_header(const std::string& log) {
+    size_t end = log.find("\n#\n", 2);
+    return end == std::string::npos ? log : log.substr(end + 3);
+}
+
+TEST_F(BatchTest, StandardOutputIsTheStandardLog) {
+    std::string data = dataset("d.zvd", "survey_data\n-999999\nx\n_\n2\n1\n2\n");
+    BatchRun r = run("# a comment line\n"
+                     "log standard " + path("L") + "\n"
+                     "load " + data + "   # trailing comment\n"
+                     "\n"
+                     "save \"" + path("out file.zvd") + "\"\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    std::string want = "load>\tLoaded 1 variable(s) into memory from " + data + "\n"
+                       "save>\tSaved 1 variable(s) in " + path("out file.zvd") + "\n";
+    EXPECT_EQ(want, r.out);
+    EXPECT_EQ(want, after_header(read_file(path("L"))));
+    EXPECT_TRUE(file_exists(path("out file.zvd")));
+}
+
+TEST_F(BatchTest, AnErrorStopsTheScript) {
+    BatchRun r = run("load " + path("none.zvd") + "\nsave " + path("never.zvd") + "\n");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", r.err);
+    EXPECT_FALSE(file_exists(path("never.zvd")));
+}
+
+TEST_F(BatchTest, AWarningGoesOn) {
+    std::string text = "big_one\n0\nx\n_\n10002\n";
+    for (int i = 0; i < 10002; i++) text += "1\n";
+    std::string data = dataset("big.zvd", text);
+    BatchRun r = run("load " + data + "\nsave " + path("after.zvd") + "\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("s.zb:1: The Following Variable Contains Too Many Observations / x / (I'm truncating it)\n",
+              r.err);
+    EXPECT_TRUE(file_exists(path("after.zvd")));
+}
+
+TEST_F(BatchTest, QuestionsTakeTheAnswerLine) {
+    std::string plain = dataset("plain.zvd", "plain\n0\nx\n_\n1\n4\n");
+    BatchRun yes = run("answer YES\nload " + plain + "\nsave " + path("s.zvd") + "\n");
+    EXPECT_EQ(0, yes.status) << yes.err;
+    EXPECT_NE(std::string::npos, yes.out.find("Loaded 1 variable(s)"));
+
+    BatchRun no = run("answer no\nload " + plain + "\n");
+    EXPECT_EQ(0, no.status);
+    EXPECT_EQ("", no.out);
+
+    // An answer serves the next command only.
+    BatchRun none = run("answer yes\nsave " + path("t.zvd") + "\nload " + plain + "\n");
+    EXPECT_EQ(1, none.status);
+    EXPECT_EQ("s.zb:3: unanswered question: Hmmm. The File being loaded Seems Strange / I doubt "
+              "it's in .zvd format / Should I try to Continue? (answer Yes, No or Cancel)\n",
+              none.err);
+
+    BatchRun odd = run("answer maybe\nload " + plain + "\n");
+    EXPECT_EQ(1, odd.status);
+    EXPECT_EQ(0u, odd.err.find("s.zb:2: answer does not fit the question: Hmmm."));
+}
+
+TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
+    struct Case {
+        std::string line, message;
+    } cases[] = {
+        {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
+                     "verbose, set, prefs, answer, ...), not \"summon\"\n"},
+        {"load", "s.zb:2: expected usage: load FILE\n"},
+        {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
+        {"log plain x", "s.zb:2: expected one of standard|tex|html after log\n"},
+        {"logging tex maybe", "s.zb:2: expected one of on|off after logging\n"},
+        {"save \"open quote", "s.zb:2: expected a closing double quote\n"},
+        {"set nosuchkey 3", "s.zb:2: expected a preferences key after set, not \"nosuchkey\"\n"},
+    };
+    for (const Case& c : cases) {
+        BatchRun r = run("log standard " + path("L") + "\n" + c.line + "\n");
+        EXPECT_EQ(2, r.status) << c.line;
+        EXPECT_EQ(c.message, r.err);
+        EXPECT_FALSE(file_exists(path("L"))) << c.line;
+    }
+}
+
+TEST_F(BatchTest, SettingsLogsAndFlags) {
+    std::string data = dataset("d.zvd", "a_b\n-5\nx\n_\n1\n3\n");
+    BatchRun r = run("set print_command \"lpr -P office\"\n"
+                     "log tex " + path("t.tex") + "\n"
+                     "logging tex off\n"
+                     "load " + data + "\n"
+                     "logging tex on\nverbose tex off\n"
+                     "save " + path("s.zvd") + "\n"
+                     "verbose tex on\n"
+                     "set missing_value -99\n"
+                     "save " + path("u.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    std::string tex = read_file(path("t.tex"));
+    EXPECT_EQ(std::string::npos, tex.find("Loaded"));
+    EXPECT_EQ(std::string::npos, tex.find("s.zvd"));
+    EXPECT_NE(std::string::npos, tex.find("%\tsave>\tSaved 1 variable(s) in " + path("u.zvd")));
+    EXPECT_EQ("a_b\n-99.000000\nx\n_\n1\n3.000000\n", read_file(path("u.zvd")));
+
+    BatchRun unnamed = run("logging html on\n");
+    EXPECT_EQ(1, unnamed.status);
+    EXPECT_EQ("s.zb:1: the html log has no file yet (log html FILE first)\n", unnamed.err);
+}
+
+}  // namespace
