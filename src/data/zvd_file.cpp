@@ -134,6 +134,26 @@ void finish(Host& host) {
     host.state.leave_busy();
 }
 
+// The whole file into the dataset, after the variables already there, and closes
+// it. False when the user declined the underscore question: the label is then
+// empty and the command is over.
+bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
+    Dataset& d = wb.data;
+    TokenReader in(f);
+    char first[TEXT_SIZE] = "";
+    in.next(first, sizeof first);
+    snprintf(d.label, sizeof d.label, "%s", first);
+    if (!looks_like_dataset(first, host.dialogs, false)) {
+        d.label[0] = '\0';
+        fclose(f);
+        finish(host);
+        return false;
+    }
+    read_dataset_body(in, wb, host.dialogs);
+    fclose(f);
+    return true;
+}
+
 // Asks for a file and opens it; null when the user cancelled or it failed (the
 // busy state is then already left).
 FILE* choose_and_open(Host& host, int instance, const char* status, const char* title,
@@ -228,19 +248,7 @@ void load_command(Workbench& wb, Host& host) {
     if (!f) return;
     Dataset& d = wb.data;
     while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
-
-    TokenReader in(f);
-    char first[TEXT_SIZE] = "";
-    in.next(first, sizeof first);
-    snprintf(d.label, sizeof d.label, "%s", first);
-    if (!looks_like_dataset(first, host.dialogs, false)) {
-        d.label[0] = '\0';
-        fclose(f);
-        finish(host);
-        return;
-    }
-    read_dataset_body(in, wb, host.dialogs);
-    fclose(f);
+    if (!read_dataset_file(f, wb, host)) return;
     d.present = 1;
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
@@ -368,18 +376,7 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     }
     host.state.enter_busy();
     Dataset& d = wb.data;
-    TokenReader in(f);
-    char first[TEXT_SIZE] = "";
-    in.next(first, sizeof first);
-    snprintf(d.label, sizeof d.label, "%s", first);
-    if (!looks_like_dataset(first, host.dialogs, false)) {
-        d.label[0] = '\0';
-        fclose(f);
-        finish(host);
-        return false;
-    }
-    read_dataset_body(in, wb, host.dialogs);
-    fclose(f);
+    if (!read_dataset_file(f, wb, host)) return false;
     d.present = 1;
     d.saved = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count, path);
