@@ -26,6 +26,10 @@ struct LogSet {
 // cutting at the buffer's end.
 void tex_escape(const char* text, char* out);
 int is_blank(const char* text);
+// Copies text into out (TEXT_SIZE bytes) with & < > written as entities, so that
+// data can never become markup in the HTML log; cuts before an entity that would
+// not fit.
+void html_escape(const char* text, char* out);
 
 class Output {
 public:
@@ -56,4 +60,5 @@ private:
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
     void tex_cell(const char* text, int align);
+    void html_cell(const char* row_start, const char* text, int align);
 };
