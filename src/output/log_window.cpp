@@ -104,6 +104,26 @@ public:
 
 LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
 
+// Printing and the TeX preview hold up the event loop until their commands end
+// (the DVI viewer until it is closed), so each status text is sent to the screen
+// at once rather than with the next event.
+class FlushingState : public CommandState {
+public:
+    explicit FlushingState(CommandState& state) : state_(state) {}
+    void show_status(const char* text) override {
+        state_.show_status(text);
+        XFlush(fl_get_display());
+    }
+    void enter_busy() override { state_.enter_busy(); }
+    void leave_busy() override { state_.leave_busy(); }
+    void show_abort(const char* title) override { state_.show_abort(title); }
+    void poll() override { state_.poll(); }
+    void hide_abort() override { state_.hide_abort(); }
+
+private:
+    CommandState& state_;
+};
+
 }  // namespace
 
 LogWindows& log_windows() { return windows; }
@@ -150,7 +170,8 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     request.code = (int)code;
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
-    Host host = a.host();
+    FlushingState state(a.state);
+    Host host{*a.dialogs, state};
     BrowserViewer viewer;
     if (log_settings_action(a.wb, host, viewer, request))
         fl_hide_form(w.form);
