@@ -206,6 +206,14 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
     press(lw.view);
     LogViewer& v = w.viewer;
     EXPECT_TRUE(v.form->visible);
+    EXPECT_EQ(430, v.form->w);
+    EXPECT_EQ(340, v.form->h);
+    FL_Coord x, y, width, height;
+    fl_get_object_geometry(v.browser, &x, &y, &width, &height);
+    EXPECT_EQ((std::vector<int>{5, 5, 420, 290}), (std::vector<int>{x, y, width, height}));
+    fl_get_object_geometry(v.dismiss, &x, &y, &width, &height);
+    EXPECT_EQ((std::vector<int>{5, 300, 420, 30}), (std::vector<int>{x, y, width, height}));
+    EXPECT_STREQ("Dismiss", v.dismiss->label);
     EXPECT_EQ(path("s.log"), v.form->label);
     EXPECT_EQ("@M@C3Viewing File", status());
 
