@@ -6,7 +6,7 @@
 
 namespace {
 
-struct ObjectSpec {
+struct ObjectLayout {
     FL_OBJECT* LogWindow::*member;
     const char* label;
     int x, y, w, h;
@@ -14,13 +14,13 @@ struct ObjectSpec {
     const char* tip;  // null: none
 };
 
-struct WindowSpec {
+struct WindowLayout {
     const char* menu_status;
     const char* title;
-    std::vector<ObjectSpec> objects;
+    std::vector<ObjectLayout> objects;
 };
 
-const WindowSpec WINDOWS[LOG_KINDS] = {
+const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting Log File Status",
      "Log File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 11, "Turn the current log on/off"},
@@ -81,18 +81,18 @@ struct LogWindowTest : GuiTest {
 
 TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
     for (int k = 0; k < LOG_KINDS; k++) {
-        const WindowSpec& spec = WINDOWS[k];
+        const WindowLayout& layout = WINDOWS[k];
         LogWindow& lw = w.log[k];
         run_menu_item(a, MENU_LOG, k + 1);
         fl_check_forms();
         EXPECT_TRUE(lw.form->visible) << k;
         EXPECT_EQ(210, lw.form->w);
         EXPECT_EQ(180, lw.form->h);
-        EXPECT_STREQ(spec.title, lw.form->label);
-        EXPECT_EQ(std::string("@M@C3") + spec.menu_status, status());
+        EXPECT_STREQ(layout.title, lw.form->label);
+        EXPECT_EQ(std::string("@M@C3") + layout.menu_status, status());
         EXPECT_TRUE(a.state.busy());
         EXPECT_FALSE(active(a.main.menu[MENU_LOG]));
-        for (const ObjectSpec& o : spec.objects) {
+        for (const ObjectLayout& o : layout.objects) {
             FL_OBJECT* obj = lw.*o.member;
             ASSERT_NE(nullptr, obj) << o.label;
             FL_Coord x, y, width, height;
