@@ -1,10 +1,15 @@
 #include "output/logs.h"
 
+#include <cstring>
 #include <ctime>
 
+#include "app/workbench.h"
 #include "config/preferences.h"
+#include "output/typeset.h"
 
 int open_log_file(Output& out, LogKind kind, const char* file_name) {
+    // A name that does not fit would be remembered cut, and reopened as another file.
+    if (strlen(file_name) >= TEXT_SIZE) return 0;
     FILE* f = fopen(file_name, "a");
     if (!f) return 0;
     LogEntry& e = out.logs.log[kind];
@@ -44,4 +49,107 @@ int open_log(Output& out, const Preferences& prefs, LogKind kind, const char* fi
     if (!open_log_file(out, kind, file_name)) return 0;
     write_log_header(out, prefs, kind);
     return 1;
+}
+
+LogWindowState log_window_state(const LogEntry& e) {
+    LogWindowState s;
+    s.file_name = e.name;
+    bool named = e.name[0] != '\0';
+    s.logging = named && e.file ? e.logging : 0;
+    s.logging_available = named && e.file;
+    s.verbose = e.verbose;
+    s.verbose_available = named;
+    s.actions_available = named;
+    return s;
+}
+
+namespace {
+
+const char* const ADJUSTING[LOG_KINDS] = {"Adjusting Log File Status",
+                                          "Adjusting TeXLog File Status",
+                                          "Adjusting HTML Log File Status"};
+const char* const LOST[LOG_KINDS] = {"Could not reopen the log file: logging is off",
+                                     "Could not reopen the TeXLog file: logging is off",
+                                     "Could not reopen the HTML log file: logging is off"};
+
+bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_name) {
+    if (open_log(wb.out, wb.prefs, kind, file_name)) return true;
+    host.dialogs.alert("Sorry, could not open the requested file for writing",
+                       "(Is it a legal file name?)", "");
+    return false;
+}
+
+// Viewing and printing read the file by name, so it is closed around them; every
+// write is flushed anyway, but a reader must see a closed file.
+void suspend(LogEntry& e) {
+    if (e.file) fclose(e.file);
+    e.file = nullptr;
+}
+
+void resume(Host& host, LogEntry& e, LogKind kind) {
+    e.file = fopen(e.name, "a");
+    if (!e.file) {
+        e.logging = 0;
+        host.state.show_status(LOST[kind]);
+    }
+}
+
+}  // namespace
+
+void open_log_settings(Workbench& wb, Host& host, LogKind kind) {
+    host.state.enter_busy();
+    const LogEntry& e = wb.out.logs.log[kind];
+    host.state.show_status(log_file_lost(e) ? LOST[kind] : ADJUSTING[kind]);
+}
+
+void view_file(Host& host, FileViewer& viewer, const char* file_name) {
+    host.state.show_status("Viewing File");
+    if (!viewer.show_file(file_name))
+        host.dialogs.alert("Sorry, could not read the requested file", file_name, "");
+}
+
+int log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
+                        const LogSettingsRequest& request) {
+    int log = request.code / 10 - 1, object = request.code % 10;
+    if (log < 0 || log >= LOG_KINDS) return 0;
+    LogKind kind = (LogKind)log;
+    LogEntry& e = wb.out.logs.log[kind];
+    const char* typed = request.file_name ? request.file_name : "";
+    bool named = e.name[0] != '\0';
+    switch (object) {
+        case 1:
+            if (e.file) e.logging = request.button ? 1 : 0;
+            return 0;
+        case 2: e.verbose = request.button ? 1 : 0; return 0;
+        case 3:
+            // Retyping the open file's name is no new file: no second header.
+            if (e.file && strcmp(typed, e.name) == 0) return 0;
+            open_from_window(wb, host, kind, typed);
+            return 0;
+        case 4:
+            if (!named) return 0;
+            suspend(e);
+            view_file(host, viewer, e.name);
+            resume(host, e, kind);
+            return 0;
+        case 5:
+        case 6: {
+            if (!named || kind == LOG_HTML || (object == 5 && kind != LOG_TEX)) return 0;
+            suspend(e);
+            if (kind == LOG_STANDARD)
+                print_text_file(wb, host, e.name);
+            else
+                typeset_tex_log(wb, host, e.name,
+                                object == 5 ? wb.prefs.dviview_command : wb.prefs.dviprint_command);
+            resume(host, e, kind);
+            return 0;
+        }
+        case 7:
+            if (typed[0] && strcmp(typed, e.name) != 0 && !open_from_window(wb, host, kind, typed))
+                return 0;
+            host.state.show_status("Ready");
+            host.state.leave_busy();
+            return 1;
+        default: return 0;
+    }
 }

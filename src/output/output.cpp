@@ -45,6 +45,22 @@ void tex_escape(const char* text, char* out) {
     out[n] = '\0';
 }
 
+void html_escape(const char* text, char* out) {
+    size_t n = 0;
+    for (const char* p = text; *p; p++) {
+        const char* entity = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : *p == '>' ? "&gt;" : nullptr;
+        size_t len = entity ? strlen(entity) : 1;
+        if (n + len >= TEXT_SIZE) break;
+        if (entity) {
+            memcpy(out + n, entity, len);
+            n += len;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = '\0';
+}
+
 int is_blank(const char* text) {
     for (const char* p = text; *p; p++)
         if (*p != ' ') return 0;
@@ -80,7 +96,15 @@ void Output::print_line(const char* tag, const char* text) {
     for (int i = 0, n = standard_targets(true, plain); i < n; i++) putf(plain[i], "%s\n", line);
     LogEntry* e;
     if ((e = logging_to(LOG_TEX)) && e->verbose) putf(e->file, "%%\t%s\n", line);
-    if ((e = logging_to(LOG_HTML)) && e->verbose) putf(e->file, "<P> %s\n</P>\n", line);
+    if ((e = logging_to(LOG_HTML)) && e->verbose) {
+        // The tag and its separator are the program's own; only the text may come
+        // from data.
+        size_t own = strlen(tag) + 2;
+        if (own > strlen(line)) own = strlen(line);
+        char escaped[TEXT_SIZE];
+        html_escape(line + own, escaped);
+        putf(e->file, "<P> %.*s%s\n</P>\n", (int)own, line, escaped);
+    }
 }
 
 void Output::print_linef(const char* tag, const char* format, ...) {
@@ -114,9 +138,12 @@ void Output::open_table(int columns, const char* title) {
         put_omitted(e->file, columns, "&\t\\omit\t&");
         put(e->file, "\\cr\n");
     }
-    if ((e = logging_to(LOG_HTML)))
+    if ((e = logging_to(LOG_HTML))) {
+        char escaped[TEXT_SIZE];
+        html_escape(title, escaped);
         putf(e->file, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
-             title);
+             escaped);
+    }
 }
 
 void Output::print_rule(int columns) {
@@ -165,21 +192,25 @@ static const char* html_align(int align) {
     }
 }
 
+void Output::html_cell(const char* row_start, const char* text, int align) {
+    LogEntry* e = logging_to(LOG_HTML);
+    const char* where = html_align(align);
+    if (!e || !where) return;
+    char escaped[TEXT_SIZE];
+    html_escape(text, escaped);
+    putf(e->file, "%s<TD align=%s> %s \n", row_start, where, is_blank(text) ? "&nbsp" : escaped);
+}
+
 void Output::first_cell(const char* text, int align) {
     snprintf(line_, sizeof line_, "%s%s", TABLE_CODES, text);
     tex_cell(text, align);
-    LogEntry* e = logging_to(LOG_HTML);
-    const char* where = html_align(align);
-    if (e && where)
-        putf(e->file, "<TR> <TD align=%s> %s \n", where, is_blank(text) ? "&nbsp" : text);
+    html_cell("<TR> ", text, align);
 }
 
 void Output::next_cell(const char* text, int align) {
     append(line_, text);
     tex_cell(text, align);
-    LogEntry* e = logging_to(LOG_HTML);
-    const char* where = html_align(align);
-    if (e && where) putf(e->file, "<TD align=%s> %s \n", where, is_blank(text) ? "&nbsp" : text);
+    html_cell("", text, align);
 }
 
 void Output::end_row() {

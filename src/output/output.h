@@ -26,6 +26,10 @@ struct LogSet {
 // cutting at the buffer's end.
 void tex_escape(const char* text, char* out);
 int is_blank(const char* text);
+// Copies text into out (TEXT_SIZE bytes) with & < > written as entities, so that
+// data can never become markup in the HTML log; cuts before an entity that would
+// not fit.
+void html_escape(const char* text, char* out);
 
 class Output {
 public:
@@ -63,4 +67,5 @@ private:
     // lines) and the echo stream.
     int standard_targets(bool line, FILE* targets[2]);
     void tex_cell(const char* text, int align);
+    void html_cell(const char* row_start, const char* text, int align);
 };

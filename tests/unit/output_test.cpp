@@ -81,7 +81,7 @@ TEST_F(Channel, WorkedTableReachesEveryTargetByteForByte) {
     EXPECT_EQ(tex, log(LOG_TEX));
 
     std::string html =
-        "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&_100% </CAPTION>\n"
+        "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"
         "<TR> <TD align=CENTER>    a     \n<TD align=CENTER>    b     \n"
         "<TD align=CENTER>    c     \n"
         "<TR> <TD align=RIGHT>   1.5000 \n<TD align=LEFT> x_1      \n"
@@ -118,9 +118,40 @@ TEST_F(Channel, OnlyHtmlLogging) {
     size_t rows = 0;
     for (size_t p = html.find("<TR>"); p != std::string::npos; p = html.find("<TR>", p + 1)) rows++;
     EXPECT_EQ(2u, rows);
-    EXPECT_EQ(0u, html.find("<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&_100% </CAPTION>\n"));
+    EXPECT_EQ(0u, html.find("<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"));
     EXPECT_EQ(html.size() - strlen("</TABLE> </CENTER><BR>\n"), html.rfind("</TABLE> </CENTER><BR>\n"));
     EXPECT_EQ(6u, area.lines.size());
+}
+
+// Names, labels and titles come from data files: in the HTML log they stay text.
+// The other targets receive them unchanged.
+TEST_F(Channel, HtmlLogEscapesTextFromData) {
+    open(LOG_STANDARD, 1, 1);
+    open(LOG_HTML, 1, 1);
+    out.print_line("lbl", "<script>x & y</script>");
+    out.open_table(2, "<b>A&B</b>");
+    out.first_cell("a<b", ALIGN_LEFT);
+    out.next_cell("  ", ALIGN_RIGHT);
+    out.end_row();
+    out.close_table(2);
+    EXPECT_EQ(
+        "<P> lbl>\t&lt;script&gt;x &amp; y&lt;/script&gt;\n</P>\n"
+        "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> &lt;b&gt;A&amp;B&lt;/b&gt; </CAPTION>\n"
+        "<TR> <TD align=LEFT> a&lt;b \n<TD align=RIGHT> &nbsp \n"
+        "</TABLE> </CENTER><BR>\n",
+        log(LOG_HTML));
+    EXPECT_EQ("lbl>\t<script>x & y</script>\n\n\ntbl>  a<b  \n\n\n", log(LOG_STANDARD));
+    EXPECT_EQ("@f@Stbl>  <b>A&B</b>", area.lines[2]);
+}
+
+TEST(HtmlEscape, CutsBeforeAnEntityThatWouldNotFit) {
+    char out[TEXT_SIZE];
+    std::string amps(1000, '&');
+    html_escape(amps.c_str(), out);
+    EXPECT_EQ(204u * 5, strlen(out));  // 1023 / 5 whole entities
+    EXPECT_EQ(0, strncmp(out + strlen(out) - 5, "&amp;", 5));
+    html_escape("100% \"quoted\" _x_", out);
+    EXPECT_STREQ("100% \"quoted\" _x_", out);
 }
 
 TEST_F(Channel, RulesAndOmittedCellsFollowTheColumnCount) {

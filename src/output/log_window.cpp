@@ -1,0 +1,187 @@
+#include "output/log_window.h"
+
+#include "app/main_window.h"
+#include "help/tips_window.h"
+#include "output/logs.h"
+
+namespace {
+
+LogWindows windows;
+
+const char* const TITLES[LOG_KINDS] = {"Log File Settings", "TeXLog File Settings",
+                                       "HTML Log File Settings"};
+
+void set_available(FL_OBJECT* obj, bool available) {
+    if (!obj) return;
+    if (available) {
+        fl_activate_object(obj);
+        fl_set_object_lcol(obj, FL_BLACK);
+    } else {
+        fl_deactivate_object(obj);
+        fl_set_object_lcol(obj, FL_INACTIVE);
+    }
+}
+
+FL_OBJECT* add(FL_OBJECT* obj, int code, const char* tip) {
+    fl_set_object_lsize(obj, 12);
+    fl_set_object_callback(obj, log_settings_callback, code);
+    if (tip) attach_tip(obj, tip);
+    return obj;
+}
+
+FL_OBJECT* checkbutton(int x, const char* label, int code, const char* tip) {
+    return add(fl_add_checkbutton(FL_PUSH_BUTTON, x, 20, 80, 20, label), code, tip);
+}
+
+FL_OBJECT* button(int x, int y, int w, const char* label, int code, const char* tip) {
+    return add(fl_add_button(FL_NORMAL_BUTTON, x, y, w, 30, label), code, tip);
+}
+
+struct Tips {
+    const char *logging, *view, *view_dvi, *print, *done;
+};
+
+void create_log_window(LogKind kind, const Tips& tips) {
+    LogWindow& w = windows.log[kind];
+    int base = 10 * (kind + 1);
+    w.form = fl_bgn_form(FL_UP_BOX, 210, 180);
+    w.logging = checkbutton(10, "Logging", base + 1, tips.logging);
+    w.verbose = checkbutton(100, "Verbose", base + 2, "Log everything (or just tables)");
+    w.file = add(fl_add_input(FL_NORMAL_INPUT, 40, 50, 160, 30, "File:"), base + 3, nullptr);
+    if (kind == LOG_TEX) {
+        w.view = button(10, 100, 90, "View Source", base + 4, tips.view);
+        w.view_dvi = button(110, 100, 90, "View DVI", base + 5, tips.view_dvi);
+    } else {
+        w.view = button(10, 100, 190, "View Log", base + 4, tips.view);
+    }
+    if (tips.print) w.print = button(10, 140, 90, "Print", base + 6, tips.print);
+    w.done = button(110, 140, 90, "Done", base + 7, tips.done);
+    fl_end_form();
+    fl_set_form_atclose(w.form, close_log_window, nullptr);
+}
+
+void dismiss_viewer(FL_OBJECT*, long) {
+    fl_hide_form(windows.viewer.form);
+    app().state.show_status("Ready");
+}
+
+int close_viewer(FL_FORM*, void*) {
+    app().state.show_status("Ready");
+    return FL_OK;
+}
+
+void create_viewer() {
+    LogViewer& v = windows.viewer;
+    v.form = fl_bgn_form(FL_UP_BOX, 430, 340);
+    v.browser = fl_add_browser(FL_NORMAL_BROWSER, 5, 5, 420, 290, "");
+    fl_set_object_lsize(v.browser, 12);
+    // A log is shown as it stands: no line of it is read as the browser's format codes.
+    fl_set_browser_specialkey(v.browser, '\001');
+    fl_set_object_gravity(v.browser, FL_NorthWest, FL_SouthEast);
+    v.dismiss = fl_add_button(FL_NORMAL_BUTTON, 5, 300, 420, 30, "Dismiss");
+    fl_set_object_lsize(v.dismiss, 12);
+    fl_set_object_gravity(v.dismiss, FL_SouthWest, FL_SouthEast);
+    fl_set_object_callback(v.dismiss, dismiss_viewer, 0);
+    fl_end_form();
+    fl_set_form_atclose(v.form, close_viewer, nullptr);
+}
+
+class BrowserViewer : public FileViewer {
+public:
+    int show_file(const char* file_name) override {
+        LogViewer& v = windows.viewer;
+        fl_clear_browser(v.browser);
+        if (!fl_load_browser(v.browser, file_name)) return 0;
+        if (v.form->visible) {
+            fl_set_form_title(v.form, file_name);
+            fl_raise_form(v.form);
+        } else {
+            fl_show_form(v.form, FL_PLACE_FREE, FL_FULLBORDER, file_name);
+        }
+        return 1;
+    }
+};
+
+LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
+
+// Printing and the TeX preview hold up the event loop until their commands end
+// (the DVI viewer until it is closed), so each status text is sent to the screen
+// at once rather than with the next event.
+class FlushingState : public CommandState {
+public:
+    explicit FlushingState(CommandState& state) : state_(state) {}
+    void show_status(const char* text) override {
+        state_.show_status(text);
+        XFlush(fl_get_display());
+    }
+    void enter_busy() override { state_.enter_busy(); }
+    void leave_busy() override { state_.leave_busy(); }
+    void show_abort(const char* title) override { state_.show_abort(title); }
+    void poll() override { state_.poll(); }
+    void hide_abort() override { state_.hide_abort(); }
+
+private:
+    CommandState& state_;
+};
+
+}  // namespace
+
+LogWindows& log_windows() { return windows; }
+
+void create_log_windows(Application&) {
+    create_log_window(LOG_STANDARD, {"Turn the current log on/off", "View the current log file",
+                                     nullptr, "Print the current log file to via lpr",
+                                     "I'm done setting log options"});
+    create_log_window(LOG_TEX,
+                      {"Turn the TeX format log on/off",
+                       "View the current TeX format log file (as source)",
+                       "View the current TeX format log file via xdvi",
+                       "Print the TeX log file via lpr", "I'm done setting TeX log options"});
+    create_log_window(LOG_HTML,
+                      {"Turn the HTML format log on/off",
+                       "View the current HTML log file (the source)", nullptr, nullptr,
+                       "I'm done setting HTML log options"});
+    create_viewer();
+}
+
+void sync_log_window(Application& a, LogKind kind) {
+    LogWindow& w = windows.log[kind];
+    LogWindowState s = log_window_state(a.wb.out.logs.log[kind]);
+    fl_set_input(w.file, s.file_name);
+    fl_set_button(w.logging, s.logging);
+    set_available(w.logging, s.logging_available);
+    fl_set_button(w.verbose, s.verbose);
+    set_available(w.verbose, s.verbose_available);
+    for (FL_OBJECT* obj : {w.view, w.view_dvi, w.print}) set_available(obj, s.actions_available);
+}
+
+void show_log_settings(Application& a, LogKind kind) {
+    Host host = a.host();
+    open_log_settings(a.wb, host, kind);
+    sync_log_window(a, kind);
+    fl_show_form(windows.log[kind].form, FL_PLACE_FREE, FL_FULLBORDER, TITLES[kind]);
+}
+
+void log_settings_callback(FL_OBJECT* obj, long code) {
+    Application& a = app();
+    LogKind kind = kind_of(code);
+    LogWindow& w = windows.log[kind];
+    LogSettingsRequest request;
+    request.code = (int)code;
+    request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
+    request.file_name = fl_get_input(w.file);
+    FlushingState state(a.state);
+    Host host{*a.dialogs, state};
+    BrowserViewer viewer;
+    if (log_settings_action(a.wb, host, viewer, request))
+        fl_hide_form(w.form);
+    else
+        sync_log_window(a, kind);
+}
+
+int close_log_window(FL_FORM*, void*) {
+    Application& a = app();
+    a.state.leave_busy();
+    a.state.show_status("Ready");
+    return FL_OK;
+}

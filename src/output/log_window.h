@@ -1,0 +1,40 @@
+// The three log settings windows and the log viewer.
+#pragma once
+
+#include <forms.h>
+
+#include "output/output.h"
+
+struct Application;
+
+struct LogWindow {
+    FL_FORM* form = nullptr;
+    FL_OBJECT* logging = nullptr;
+    FL_OBJECT* verbose = nullptr;
+    FL_OBJECT* file = nullptr;
+    FL_OBJECT* view = nullptr;      // "View Log" or "View Source"
+    FL_OBJECT* view_dvi = nullptr;  // TeX log only
+    FL_OBJECT* print = nullptr;     // not in the HTML log's window
+    FL_OBJECT* done = nullptr;
+};
+
+struct LogViewer {
+    FL_FORM* form = nullptr;
+    FL_OBJECT* browser = nullptr;
+    FL_OBJECT* dismiss = nullptr;
+};
+
+struct LogWindows {
+    LogWindow log[LOG_KINDS];
+    LogViewer viewer;
+};
+
+LogWindows& log_windows();
+void create_log_windows(Application& a);
+
+// The Log menu's items 1 to 3.
+void show_log_settings(Application& a, LogKind kind);
+void sync_log_window(Application& a, LogKind kind);
+// Callback of every object of the three windows; data is the object's code.
+void log_settings_callback(FL_OBJECT* obj, long code);
+int close_log_window(FL_FORM* form, void* data);
