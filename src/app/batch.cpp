@@ -261,24 +261,35 @@ void run_import(Batch& b, const Args& a) {
         ascii_import_rows(b.wb, b.host, f, path.c_str());
 }
 
-void run_log(Batch& b, const Args& a) {
-    if (!open_log(b.wb.out, b.wb.prefs, log_kind(a.word(0)), a.word(1).c_str()))
-        b.dialogs.alert("Sorry, could not open the requested file for writing",
-                        "(Is it a legal file name?)", "");
+// Scripts never view a file.
+class NoViewer : public FileViewer {
+public:
+    int show_file(const char*) override { return 0; }
+};
+
+// The settings window's object of the given unit (1 Logging, 2 Verbose, 3 File:).
+void log_setting(Batch& b, LogKind kind, int unit, int button, const char* file_name) {
+    NoViewer viewer;
+    LogSettingsRequest request{10 * (kind + 1) + unit, button, file_name};
+    log_settings_action(b.wb, b.host, viewer, request);
 }
 
-void set_log_flag(Batch& b, const Args& a, bool logging) {
-    LogEntry& e = b.wb.out.logs.log[log_kind(a.word(0))];
-    if (!e.name[0]) {
+void run_log(Batch& b, const Args& a) {
+    log_setting(b, log_kind(a.word(0)), 3, 0, a.word(1).c_str());
+}
+
+void set_log_flag(Batch& b, const Args& a, int unit) {
+    LogKind kind = log_kind(a.word(0));
+    if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
         b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
                a.word(0).c_str());
         return;
     }
-    (logging ? e.logging : e.verbose) = a.word(1) == "on";
+    log_setting(b, kind, unit, a.word(1) == "on", "");
 }
 
-void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, true); }
-void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, false); }
+void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, 1); }
+void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, 2); }
 
 void run_set(Batch& b, const Args& a) {
     std::string line = a.word(0) + " " + a.word(1) + "\n";
