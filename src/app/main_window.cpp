@@ -8,6 +8,7 @@
 #include "app/quit.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
+#include "stats/correlation_window.h"
 #include "stats/summarize_window.h"
 
 #include "app/about_icon.xpm"
@@ -191,6 +192,7 @@ void run_menu_item(Application& a, int menu, int item) {
         case MENU_DATA: data_menu(a, item); break;
         case MENU_ANALYSIS:
             if (item == 1) open_summarize_window(a);
+            if (item == 2) open_correlation_window(a);
             break;
         default: break;  // the other menus' windows are added with their commands
     }
@@ -245,6 +247,7 @@ void create_forms(Application& a) {
     create_main_window(a);
     create_abort_window(a.abort_window);
     create_summarize_window();
+    create_correlation_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
