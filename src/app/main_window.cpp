@@ -9,6 +9,7 @@
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 #include "stats/correlation_window.h"
+#include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 
 #include "app/about_icon.xpm"
@@ -193,6 +194,7 @@ void run_menu_item(Application& a, int menu, int item) {
         case MENU_ANALYSIS:
             if (item == 1) open_summarize_window(a);
             if (item == 2) open_correlation_window(a);
+            if (item == 3) open_regression_window(a);
             break;
         default: break;  // the other menus' windows are added with their commands
     }
@@ -204,6 +206,7 @@ void run_button(Application& a, int button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
+        case BUTTON_REGRESS: open_regression_window(a); break;
         default: break;
     }
 }
@@ -248,6 +251,7 @@ void create_forms(Application& a) {
     create_abort_window(a.abort_window);
     create_summarize_window();
     create_correlation_window();
+    create_regression_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
