@@ -209,6 +209,59 @@ TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
                 1e-5 * fit.root_mse);
 }
 
+// Longley's macroeconomic table (NIST StRD): every printed digit of the slopes,
+// their standard errors, F, R-square and Root MSE matches the certified values.
+// The intercept is compared with the exact fit of the floats, since 88.2 and its
+// like are not floats and single precision cannot show its certified digits.
+TEST_F(RegressionTest, LongleyMatchesTheCertifiedValues) {
+    const double d[16][7] = {
+        {60323, 83.0, 234289, 2356, 1590, 107608, 1947},
+        {61122, 88.5, 259426, 2325, 1456, 108632, 1948},
+        {60171, 88.2, 258054, 3682, 1616, 109773, 1949},
+        {61187, 89.5, 284599, 3351, 1650, 110929, 1950},
+        {63221, 96.2, 328975, 2099, 3099, 112075, 1951},
+        {63639, 98.1, 346999, 1932, 3594, 113270, 1952},
+        {64989, 99.0, 365385, 1870, 3547, 115094, 1953},
+        {63761, 100.0, 363112, 3578, 3350, 116219, 1954},
+        {66019, 101.2, 397469, 2904, 3048, 117388, 1955},
+        {67857, 104.6, 419180, 2822, 2857, 118734, 1956},
+        {68169, 108.4, 442769, 2936, 2798, 120445, 1957},
+        {66513, 110.8, 444546, 4681, 2637, 121950, 1958},
+        {68655, 112.6, 482704, 3813, 2552, 123366, 1959},
+        {69564, 114.2, 502601, 3931, 2514, 125368, 1960},
+        {69331, 115.7, 518173, 4806, 2572, 127852, 1961},
+        {70551, 116.9, 554894, 4007, 2827, 130081, 1962},
+    };
+    std::vector<std::vector<float>> x(6);
+    std::vector<float> y;
+    for (const auto& row : d) {
+        y.push_back((float)row[0]);
+        for (int j = 0; j < 6; j++) x[j].push_back((float)row[j + 1]);
+    }
+    for (int j = 0; j < 6; j++) add(("x" + std::to_string(j + 1)).c_str(), x[j]);
+    add("y", y);
+    int regressors[] = {0, 1, 2, 3, 4, 5};
+    ols_regression(wb, host, 6, regressors, 6, 1, 16, {});
+
+    const double b[6] = {15.0618722713733, -0.358191792925910E-01, -2.02022980381683,
+                         -1.03322686717359, -0.511041056535807E-01, 1829.15146461355};
+    const double se[6] = {84.9149257747669,  0.334910077722432E-01, 0.488399681651699,
+                          0.214274163161675, 0.226073200069370,     455.478499142212};
+    auto row = [&](const std::string& label) {
+        std::string start = "@f@Stbl>  " + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    for (int j = 0; j < 6; j++)
+        EXPECT_EQ(f14(b[j]) + f14(se[j]), row(left20("x" + std::to_string(j + 1))).substr(0, 28));
+    EXPECT_EQ("330.2853", row("    F(   6,   9)   "));
+    EXPECT_EQ("0.9955", row("        R-square   "));
+    EXPECT_EQ("304.8541", row("        Root MSE   "));
+    ExactFit e = exact_fit(x, y);
+    EXPECT_EQ(f14((float)e.b[0].get_d()), row(left20("(intcpt)")).substr(0, 14));
+}
+
 // Data on a parabola: the residual sum of squares is zero, never negative.
 TEST_F(RegressionTest, ExactFitPrintsZeroRootMse) {
     add("x", {1, 2, 3, 4, 5, 6});
