@@ -90,7 +90,8 @@ void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
             x.clear();
             y.clear();
             for (int p = request.from; p <= request.to; p++) {
-                if (!observation_available(wb, vars[i], p) || !observation_available(wb, vars[j], p))
+                if (!observation_available(wb, vars[i], p) ||
+                    !observation_available(wb, vars[j], p))
                     continue;
                 x.push_back(wb.data.variables[vars[i]].values[p - 1]);
                 y.push_back(wb.data.variables[vars[j]].values[p - 1]);

@@ -10,8 +10,8 @@
 
 namespace {
 
-const double LANCZOS[6] = {76.18009172947146,     -86.50532032941678,    24.01409824083091,
-                           -1.231739572450155,    0.001208650973866179, -5.395239384953e-06};
+const double LANCZOS[6] = {76.18009172947146,  -86.50532032941678,   24.01409824083091,
+                           -1.231739572450155, 0.001208650973866179, -5.395239384953e-06};
 const int MAX_TERMS = 99;
 const double TOLERANCE = 3e-7;
 // Lentz's guard against a zero denominator.
@@ -65,6 +65,7 @@ float incomplete_beta(Dialogs& dialogs, float a, float b, float x) {
     if (x != 0.0f && x != 1.0f)
         bt = std::exp(log_gamma_d((double)a + b) - log_gamma_d(a) - log_gamma_d(b) +
                       a * std::log((double)x) + b * std::log(1.0 - x));
-    if (x < (a + 1.0) / (a + b + 2.0)) return (float)(bt * continued_fraction(dialogs, a, b, x) / a);
+    if (x < (a + 1.0) / (a + b + 2.0))
+        return (float)(bt * continued_fraction(dialogs, a, b, x) / a);
     return (float)(1.0 - bt * continued_fraction(dialogs, b, a, 1.0 - x) / b);
 }

@@ -49,14 +49,16 @@ int first_dependent_column(const Real* x, int n, int p, u64 prime) {
         const Real* col = x + (size_t)c * n;
         int lowest = 1 << 30;
         for (int i = 0; i < n; i++) {
-            if (col[i] == 0) continue;
+            if (col[i] == 0 || !std::isfinite(col[i])) continue;
             int e;
             frexpl(col[i], &e);
             if (e < lowest) lowest = e;
         }
         for (int i = 0; i < n; i++) {
             u64 v = 0;
-            if (col[i] != 0) {
+            if (!std::isfinite(col[i])) {
+                v = 1;  // no rank to speak of; the fit itself turns to nan
+            } else if (col[i] != 0) {
                 int e;
                 float f = (float)frexpl(col[i], &e);  // the data are floats: 24 bits
                 long long mantissa = (long long)ldexpf(f, 24);
@@ -164,8 +166,8 @@ float upper_probability(Host& host, float a, float b, float x) {
 
 }  // namespace
 
-OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents,
-                   int k, int from, int to, OlsFit& fit) {
+OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents, int k,
+                   int from, int to, OlsFit& fit) {
     int p = k + 1;
     int n = to - from + 1;
     if (n <= p) return OLS_MORE_VARIABLES;
@@ -177,7 +179,7 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
     if (!data) return OLS_NO_MEMORY;
     auto value = [&](int v, int q) {
         const Variable& var = wb.data.variables[v];
-        return q <= var.count ? var.values[q - 1] : wb.prefs.missing_value;
+        return q >= 1 && q <= var.count ? var.values[q - 1] : wb.prefs.missing_value;
     };
 
     host.state.show_status("Zapping Missings...");
@@ -275,7 +277,8 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
         inverse[(size_t)j * p + j] = 1 / qr.diag[j];
         for (int col = j + 1; col < p; col++) {
             Real s = 0;
-            for (int m = j + 1; m <= col; m++) s += r_entry(qr, j, m) * inverse[(size_t)m * p + col];
+            for (int m = j + 1; m <= col; m++)
+                s += r_entry(qr, j, m) * inverse[(size_t)m * p + col];
             inverse[(size_t)j * p + col] = -s / qr.diag[j];
         }
     }
@@ -285,7 +288,8 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
     fit.mean.assign(k, 0);
     for (int j = 1; j <= k; j++) {
         Real diag = 0;
-        for (int col = j; col < p; col++) diag += inverse[(size_t)j * p + col] * inverse[(size_t)j * p + col];
+        for (int col = j; col < p; col++)
+            diag += inverse[(size_t)j * p + col] * inverse[(size_t)j * p + col];
         diag *= scale[j] * scale[j];
         Real se = std::sqrt(mse * diag);
         Real t = fit.coefficient[j] / se;
@@ -309,8 +313,10 @@ void cell(Output& out, bool first, int align, const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (first) out.first_cell(text, align);
-    else out.next_cell(text, align);
+    if (first)
+        out.first_cell(text, align);
+    else
+        out.next_cell(text, align);
 }
 
 const char BLANK14[] = "              ";
@@ -358,8 +364,8 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
 
     out.open_table(6, "OLS Regression Results: Estimates of Coefficients");
     cell(out, true, ALIGN_CENTRE, "%-*s", 20, "Variable");
-    const char* heads[] = {"   Coefficient", "    Std. Error", "             t",
-                           "       Prob(t)", "          Mean"};
+    const char* heads[] = {"   Coefficient", "    Std. Error", "             t", "       Prob(t)",
+                           "          Mean"};
     for (const char* h : heads) cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
     out.print_rule(6);
@@ -442,7 +448,9 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
     switch (outcome) {
         case OLS_OK: break;
         case OLS_MORE_VARIABLES: alert = "More Variables than Observations"; break;
-        case OLS_TOO_FEW_POSITIONS: alert = "Not Enough Observations for Number of Variables"; break;
+        case OLS_TOO_FEW_POSITIONS:
+            alert = "Not Enough Observations for Number of Variables";
+            break;
         case OLS_NO_MEMORY: alert = "Not Enough Memory to Build Regression Matrix"; break;
         case OLS_TOO_FEW_ROWS: alert = "Not Enough Actual Observations in Data"; break;
         case OLS_SINGULAR: alert = "The Regression Matrix is Singular!"; break;
@@ -466,9 +474,12 @@ void regression_go(Workbench& wb, Host& host, const RegressionRequest& request) 
     for (int v : request.independents)
         if (v != request.dependent) independents.push_back(v);
     const char* refusal = nullptr;
-    if (request.from > request.to) refusal = "From Value Greater than to Value!";
-    else if (request.dependent < 0) refusal = "No Dependent Variable Selected!";
-    else if (independents.empty()) refusal = "No Independent Variables Selected!";
+    if (request.from > request.to)
+        refusal = "From Value Greater than to Value!";
+    else if (request.dependent < 0)
+        refusal = "No Dependent Variable Selected!";
+    else if (independents.empty())
+        refusal = "No Independent Variables Selected!";
     if (refusal) {
         host.dialogs.alert(refusal, "", "");
         host.state.show_status("Waiting for Variable Selection");

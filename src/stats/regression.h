@@ -15,7 +15,7 @@ struct FittedTarget {
 };
 
 struct RegressionRequest {
-    int dependent = -1;            // -1 when no line is selected
+    int dependent = -1;             // -1 when no line is selected
     std::vector<int> independents;  // highlighted, dataset order; may hold the dependent
     int from = 1, to = 0;
     FittedTarget fitted;
@@ -27,7 +27,7 @@ struct RegressionRequest {
 struct OlsFit {
     int observations = 0;  // N', rows without a missing value
     int d1 = 0, d2 = 0;
-    std::vector<long double> coefficient;  // intercept first, then dataset order
+    std::vector<long double> coefficient;           // intercept first, then dataset order
     std::vector<float> std_error, t, prob_t, mean;  // per independent variable
     float y_mean = 0;
     float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, f = 0, prob_f = 0;
@@ -36,18 +36,18 @@ struct OlsFit {
 
 enum OlsOutcome {
     OLS_OK,
-    OLS_MORE_VARIABLES,      // N <= p
-    OLS_TOO_FEW_POSITIONS,   // N - p - 1 <= 0
+    OLS_MORE_VARIABLES,     // N <= p
+    OLS_TOO_FEW_POSITIONS,  // N - p - 1 <= 0
     OLS_NO_MEMORY,
-    OLS_TOO_FEW_ROWS,        // N' <= p
-    OLS_SINGULAR,            // a regressor depends exactly on those before it
-    OLS_SINGULAR_LAST,       // the last regressor does
+    OLS_TOO_FEW_ROWS,   // N' <= p
+    OLS_SINGULAR,       // a regressor depends exactly on those before it
+    OLS_SINGULAR_LAST,  // the last regressor does
     OLS_NO_SUB_MEMORY,
 };
 
 // The computation alone: no printing, no boxes except a convergence warning.
-OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents,
-                   int k, int from, int to, OlsFit& fit);
+OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents, int k,
+                   int from, int to, OlsFit& fit);
 
 // Fits, prints the tables and stores the fitted values; failures are alerts.
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,

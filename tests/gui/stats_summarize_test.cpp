@@ -36,8 +36,8 @@ TEST_F(SummarizeWindowTest, OkHidesTheWindowPrintsAndGoesIdle) {
     EXPECT_STREQ("summ>\tVariable Summary", fl_get_browser_line(a.main.output_area, 1));
     EXPECT_STREQ("@f@Stbl>  Summary of data between observations 2 and 8",
                  fl_get_browser_line(a.main.output_area, 3));
-    std::string header = std::string("@f@Stbl>  ") + std::string(26, ' ') +
-                         std::string(13, ' ') + "x" + std::string(13, ' ') + "w";
+    std::string header = std::string("@f@Stbl>  ") + std::string(26, ' ') + std::string(13, ' ') +
+                         "x" + std::string(13, ' ') + "w";
     EXPECT_EQ(header, fl_get_browser_line(a.main.output_area, 4));
     // x from observation 2: seven values; w: one
     EXPECT_EQ(std::string("@f@Stbl>      Apparent Observations ") + std::string(13, ' ') + "7" +
@@ -46,7 +46,8 @@ TEST_F(SummarizeWindowTest, OkHidesTheWindowPrintsAndGoesIdle) {
 
     // The next opening starts afresh.
     run_menu_item(a, MENU_ANALYSIS, 1);
-    for (int line = 1; line <= 3; line++) EXPECT_FALSE(fl_isselected_browser_line(w.variables, line));
+    for (int line = 1; line <= 3; line++)
+        EXPECT_FALSE(fl_isselected_browser_line(w.variables, line));
     EXPECT_EQ(1.0, fl_get_counter_value(w.from));
     // The window manager's close is accepted and ends the busy state.
     EXPECT_EQ(FL_OK, w.form->close_callback(w.form, w.form->close_data));

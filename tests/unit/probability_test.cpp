@@ -1,9 +1,10 @@
+#include "stats/probability.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "fakes.h"
-#include "stats/probability.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ long double t_two_sided(int nu, long double t) {
 // I_x(a, b) for a, b >= 1 from the beta density.
 long double beta_integral(long double a, long double b, long double x) {
     long double k = std::exp(lgammal(a + b) - lgammal(a) - lgammal(b));
-    auto density = [&](long double u) {
-        return k * std::pow(u, a - 1) * std::pow(1 - u, b - 1);
-    };
+    auto density = [&](long double u) { return k * std::pow(u, a - 1) * std::pow(1 - u, b - 1); };
     return simpson(density, 0, x);
 }
 
@@ -65,15 +64,25 @@ TEST(IncompleteBeta, AgreesWithIndependentValues) {
     const long double pi = 3.14159265358979323846264L;
     std::vector<BetaCase> cases = {
         // the ends
-        {2.5f, 7, 0, 0}, {2.5f, 7, 1, 1}, {0.5f, 0.5f, 0, 0}, {40, 3, 1, 1},
+        {2.5f, 7, 0, 0},
+        {2.5f, 7, 1, 1},
+        {0.5f, 0.5f, 0, 0},
+        {40, 3, 1, 1},
         // uniform: I_x(1, 1) = x on both sides of the switch at x = 1/2
-        {1, 1, 0.1f, 0.1f}, {1, 1, 0.25f, 0.25f}, {1, 1, 0.75f, 0.75f}, {1, 1, 0.9f, 0.9f},
+        {1, 1, 0.1f, 0.1f},
+        {1, 1, 0.25f, 0.25f},
+        {1, 1, 0.75f, 0.75f},
+        {1, 1, 0.9f, 0.9f},
         // I_x(a, 1) = x^a and I_x(1, b) = 1 - (1 - x)^b
-        {2.5f, 1, 0.3f, std::pow(0.3L, 2.5L)}, {7, 1, 0.95f, std::pow(0.95L, 7.0L)},
-        {1, 3.5f, 0.2f, 1 - std::pow(0.8L, 3.5L)}, {1, 3.5f, 0.8f, 1 - std::pow(0.2L, 3.5L)},
+        {2.5f, 1, 0.3f, std::pow(0.3L, 2.5L)},
+        {7, 1, 0.95f, std::pow(0.95L, 7.0L)},
+        {1, 3.5f, 0.2f, 1 - std::pow(0.8L, 3.5L)},
+        {1, 3.5f, 0.8f, 1 - std::pow(0.2L, 3.5L)},
         // integer parameters: binomial sums; (2, 3) at 0.9 takes the symmetric branch
-        {2, 3, 0.9f, binomial_tail(4, 2, 0.9L)}, {3, 2, 0.1f, binomial_tail(4, 3, 0.1L)},
-        {5, 8, 0.4f, binomial_tail(12, 5, 0.4L)}, {20, 15, 0.6f, binomial_tail(34, 20, 0.6L)},
+        {2, 3, 0.9f, binomial_tail(4, 2, 0.9L)},
+        {3, 2, 0.1f, binomial_tail(4, 3, 0.1L)},
+        {5, 8, 0.4f, binomial_tail(12, 5, 0.4L)},
+        {20, 15, 0.6f, binomial_tail(34, 20, 0.6L)},
         // Student's t, 1 and 2 degrees of freedom: x = nu / (nu + t^2), (nu / 2, 1 / 2)
         {0.5f, 0.5f, 1 / (1 + 0.5f * 0.5f), 1 - 2 / pi * std::atan(0.5L)},
         {0.5f, 0.5f, 1 / (1 + 3.0f * 3.0f), 1 - 2 / pi * std::atan(3.0L)},

@@ -107,12 +107,14 @@ TEST_F(RegressionTest, PrintsTheThreeTablesAndStoresTheFit) {
     want.row("Residual " + f14(2.4) + pad("3", 14) + f14(0.8)).rule(4);
     want.row("Total    " + f14(6) + pad("4", 14) + f14(1.5)).close();
     want.title("OLS Regression Results: Estimates of Coefficients");
-    want.row("Variable               Coefficient    Std. Error             t       Prob(t)"
-             "          Mean")
+    want.row(
+            "Variable               Coefficient    Std. Error             t       Prob(t)"
+            "          Mean")
         .rule(6);
     want.row(left20("y") + blank14() + blank14() + blank14() + blank14() + f14(4)).rule(6);
     want.row(left20("(intcpt)") + f14(2.2) + blank14() + blank14() + blank14() + blank14()).rule(6);
-    want.row(left20("x") + f14(0.6) + "         0.283         2.121         0.876" + f14(3)).close();
+    want.row(left20("x") + f14(0.6) + "         0.283         2.121         0.876" + f14(3))
+        .close();
     want.line("reg", "5 fitted observations stored in fit");
     EXPECT_EQ(want.area, area.lines);
     EXPECT_EQ(want.log, log());
@@ -167,8 +169,8 @@ TEST_F(RegressionTest, CorrelatedRegressorsMatchTheExactSolution) {
     ols_regression(wb, host, 3, regressors, 3, 1, 10, {});
     for (int j = 1; j < p; j++) {
         double se = std::sqrt(mse * e.inverse_diag[j].get_d());
-        std::string prefix = "@f@Stbl>  " + left20("x" + std::to_string(j)) +
-                             f14(e.b[j].get_d()) + f14(se) + f14(e.b[j].get_d() / se);
+        std::string prefix = "@f@Stbl>  " + left20("x" + std::to_string(j)) + f14(e.b[j].get_d()) +
+                             f14(se) + f14(e.b[j].get_d() / se);
         bool found = false;
         for (const std::string& l : area.lines) found |= l.rfind(prefix, 0) == 0;
         EXPECT_TRUE(found) << prefix;
@@ -187,7 +189,8 @@ TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
         y[i] = (float)(0.85 + 0.04 * std::sin(t) + 0.003 * std::cos(5 * t) + 0.001 * ((i * 7) % 5));
     }
     std::vector<int> regressors;
-    for (int j = 0; j < degree; j++) regressors.push_back(add(("p" + std::to_string(j + 1)).c_str(), x[j]));
+    for (int j = 0; j < degree; j++)
+        regressors.push_back(add(("p" + std::to_string(j + 1)).c_str(), x[j]));
     int dependent = add("y", y);
     ExactFit e = exact_fit(x, y);
 
@@ -243,7 +246,7 @@ TEST_F(RegressionTest, LongleyMatchesTheCertifiedValues) {
     int regressors[] = {0, 1, 2, 3, 4, 5};
     ols_regression(wb, host, 6, regressors, 6, 1, 16, {});
 
-    const double b[6] = {15.0618722713733, -0.358191792925910E-01, -2.02022980381683,
+    const double b[6] = {15.0618722713733,  -0.358191792925910E-01, -2.02022980381683,
                          -1.03322686717359, -0.511041056535807E-01, 1829.15146461355};
     const double se[6] = {84.9149257747669,  0.334910077722432E-01, 0.488399681651699,
                           0.214274163161675, 0.226073200069370,     455.478499142212};
@@ -369,7 +372,8 @@ TEST_F(RegressionTest, FittedValuesFollowTheRangeAndTheMissingValues) {
 TEST_F(RegressionTest, FullDatasetStoresNothing) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
-    while (wb.data.variable_count < MAX_VARS) add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
+    while (wb.data.variable_count < MAX_VARS)
+        add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     RegressionRequest request{1, {0}, 1, 5, {}};
     snprintf(request.fitted.name, NAME_SIZE, "new");
     dialogs.expect_alert("No Room to Add Fitted Variable", "", "");

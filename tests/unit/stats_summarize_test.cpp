@@ -47,7 +47,8 @@ TEST_F(SummarizeTest, PrintsTheTableToTheAreaAndTheLog) {
     EXPECT_EQ(want.log, log());
     EXPECT_EQ(1, wb.range.from);
     EXPECT_EQ(8, wb.range.to);
-    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "status:Ready", "leave_busy"};
+    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "status:Ready",
+                                      "leave_busy"};
     EXPECT_EQ(calls, state.calls);
 }
 
@@ -158,7 +159,8 @@ TEST_F(SummarizeTest, VariableEndingBeforeFromPrintsNothing) {
     summarize(wb, host, {{0, 1}, 3, 5});
     EXPECT_TRUE(area.lines.empty());
     EXPECT_EQ("", log());
-    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "leave_busy", "status:Ready"};
+    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "leave_busy",
+                                      "status:Ready"};
     EXPECT_EQ(calls, state.calls);
 
     state.calls.clear();
