@@ -22,6 +22,37 @@ struct RegressionWindowTest : GuiTest {
     std::string line(int n) { return fl_get_browser_line(a.main.output_area, n); }
 };
 
+TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
+    struct Place {
+        FL_OBJECT* obj;
+        int x, y, w, h;
+        const char* label;
+        const char* tip;
+    };
+    const Place places[] = {
+        {w.dependent, 10, 40, 130, 170, "", nullptr},
+        {w.independents, 160, 40, 130, 170, "", nullptr},
+        {w.from, 40, 280, 100, 20, "From:", nullptr},
+        {w.to, 190, 280, 100, 20, "To:", nullptr},
+        {w.go, 10, 310, 130, 30, "Go", "Run the specified regression"},
+        {w.done, 160, 310, 130, 30, "DONE", "I'm done doing regressions"},
+        {w.fitted_name, 100, 220, 190, 30, "Fitted Values in:", nullptr},
+        {w.overwrite, 100, 250, 70, 30, "Overwrite", "Overwrite existing values in Fit:"},
+    };
+    for (const Place& p : places) {
+        FL_Coord x, y, width, height;
+        fl_get_object_geometry(p.obj, &x, &y, &width, &height);
+        EXPECT_EQ(p.x, x) << p.label;
+        EXPECT_EQ(p.y, y) << p.label;
+        EXPECT_EQ(p.w, width) << p.label;
+        EXPECT_EQ(p.h, height) << p.label;
+        EXPECT_STREQ(p.label, p.obj->label);
+        if (p.tip) EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+    }
+    EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
+    EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
+}
+
 TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
