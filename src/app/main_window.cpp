@@ -9,6 +9,9 @@
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
+#include "stats/correlation_window.h"
+#include "stats/regression_window.h"
+#include "stats/summarize_window.h"
 
 #include "app/about_icon.xpm"
 
@@ -192,6 +195,11 @@ void run_menu_item(Application& a, int menu, int item) {
         case MENU_LOG:
             if (item >= 1 && item <= LOG_KINDS) show_log_settings(a, (LogKind)(item - 1));
             break;
+        case MENU_ANALYSIS:
+            if (item == 1) open_summarize_window(a);
+            if (item == 2) open_correlation_window(a);
+            if (item == 3) open_regression_window(a);
+            break;
         default: break;  // the other menus' windows are added with their commands
     }
 }
@@ -202,6 +210,7 @@ void run_button(Application& a, int button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
+        case BUTTON_REGRESS: open_regression_window(a); break;
         default: break;
     }
 }
@@ -245,6 +254,9 @@ void create_forms(Application& a) {
     create_main_window(a);
     create_abort_window(a.abort_window);
     create_log_windows(a);
+    create_summarize_window();
+    create_correlation_window();
+    create_regression_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

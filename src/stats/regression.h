@@ -1,0 +1,57 @@
+// Ordinary least squares with an intercept: the Regression window's Go button,
+// the fit, its three tables and the stored fitted values.
+#pragma once
+
+#include <vector>
+
+#include "app/host.h"
+#include "zorvat.h"
+
+struct Workbench;
+
+struct FittedTarget {
+    char name[NAME_SIZE] = "";  // empty: store nothing
+    bool overwrite = false;
+};
+
+struct RegressionRequest {
+    int dependent = -1;             // -1 when no line is selected
+    std::vector<int> independents;  // highlighted, dataset order; may hold the dependent
+    int from = 1, to = 0;
+    FittedTarget fitted;
+};
+
+// What the fit found, before the tables are printed. Sums of squares and the
+// statistics are rounded to float only here; the coefficients are kept in long
+// double for the fitted values.
+struct OlsFit {
+    int observations = 0;  // N', rows without a missing value
+    int d1 = 0, d2 = 0;
+    std::vector<long double> coefficient;           // intercept first, then dataset order
+    std::vector<float> std_error, t, prob_t, mean;  // per independent variable
+    float y_mean = 0;
+    float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, f = 0, prob_f = 0;
+    float r_square = 0, adj_r_square = 0, root_mse = 0;
+};
+
+enum OlsOutcome {
+    OLS_OK,
+    OLS_MORE_VARIABLES,     // N <= p
+    OLS_TOO_FEW_POSITIONS,  // N - p - 1 <= 0
+    OLS_NO_MEMORY,
+    OLS_TOO_FEW_ROWS,   // N' <= p
+    OLS_SINGULAR,       // a regressor depends exactly on those before it
+    OLS_SINGULAR_LAST,  // the last regressor does
+    OLS_NO_SUB_MEMORY,
+};
+
+// The computation alone: no printing, no boxes except a convergence warning.
+OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents, int k,
+                   int from, int to, OlsFit& fit);
+
+// Fits, prints the tables and stores the fitted values; failures are alerts.
+void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,
+                    int from, int to, const FittedTarget& fitted);
+
+// The Go button: validates the request, prints the equation and runs the fit.
+void regression_go(Workbench& wb, Host& host, const RegressionRequest& request);

@@ -1,0 +1,164 @@
+#include "stats/summarize.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/workbench.h"
+
+namespace {
+
+// printf writes a nan with its sign bit as "-nan"; the table shows just "nan".
+float printable(float v) { return std::isnan(v) ? NAN : v; }
+
+void order_statistics(std::vector<float>& s, VariableSummary& r) {
+    int n = (int)s.size();
+    if (n == 0) {
+        r.median = r.first_quartile = r.third_quartile = NAN;
+        return;
+    }
+    std::sort(s.begin(), s.end());
+    int m = n / 2;
+    r.median = n % 2 ? s[m] : (float)(((double)s[m - 1] + s[m]) / 2.0);
+    int q = n / 4, t = (3 * n) / 4;
+    if ((n - 1) % 4 == 0) {
+        r.first_quartile = s[q];
+        r.third_quartile = s[t];
+    } else {
+        r.first_quartile = (float)(s[q] + 0.25 * ((double)s[q + 1] - s[q]));
+        r.third_quartile = (float)(s[t - 1] + 0.75 * ((double)s[t] - s[t - 1]));
+    }
+}
+
+void print_counts(Output& out, const char* label, const std::vector<VariableSummary>& rows,
+                  int VariableSummary::*field) {
+    char cell[TEXT_SIZE];
+    out.first_cell(label, ALIGN_RIGHT);
+    for (const VariableSummary& r : rows) {
+        snprintf(cell, sizeof cell, "%14i", r.*field);
+        out.next_cell(cell, ALIGN_CENTRE);
+    }
+    out.end_row();
+}
+
+void print_values(Output& out, const char* label, const std::vector<VariableSummary>& rows,
+                  float VariableSummary::*field) {
+    char cell[TEXT_SIZE];
+    out.first_cell(label, ALIGN_RIGHT);
+    for (const VariableSummary& r : rows) {
+        snprintf(cell, sizeof cell, "%14.3f", printable(r.*field));
+        out.next_cell(cell, ALIGN_RIGHT);
+    }
+    out.end_row();
+}
+
+}  // namespace
+
+VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {
+    const Variable& var = wb.data.variables[v];
+    VariableSummary r;
+    r.variable = v;
+    r.first = first;
+    r.last = last;
+    r.apparent = last - first + 1;
+    r.smallest = r.largest = var.values[first - 1];
+
+    std::vector<float> real;
+    real.reserve(r.apparent);
+    // Two passes in double: the one-pass (sum of squares - n mean^2) cancels away
+    // every digit once the values are large against their spread.
+    double sum = 0;
+    for (int k = first; k <= last; k++) {
+        float x = var.values[k - 1];
+        if (is_missing(wb, x)) continue;
+        real.push_back(x);
+        sum += x;
+        if (x < r.smallest || is_missing(wb, r.smallest)) r.smallest = x;
+        if (x > r.largest || is_missing(wb, r.largest)) r.largest = x;
+    }
+    r.real = (int)real.size();
+    double n = r.real;
+    double d = wb.prefs.assume_sample == 1 && r.real > 1 ? n - 1 : n;
+    double mean = sum / n;
+    double squares = 0;
+    for (float x : real) squares += (x - mean) * (x - mean);
+    double variance = squares / d;
+    double sd = std::sqrt(variance);
+    double abs_dev = 0, cubes = 0, fourths = 0;
+    for (float x : real) {
+        double z = (x - mean) / sd;
+        abs_dev += std::fabs(x - mean);
+        cubes += z * z * z;
+        fourths += z * z * z * z;
+    }
+    r.sum = (float)sum;
+    r.mean = (float)mean;
+    r.variance = (float)variance;
+    r.std_dev = (float)sd;
+    r.mean_abs_dev = (float)(abs_dev / n);
+    r.skewness = (float)(cubes / d);
+    r.kurtosis = (float)(fourths / d - 3.0);
+    order_statistics(real, r);
+    return r;
+}
+
+void summarize(Workbench& wb, Host& host, const SummarizeRequest& request) {
+    host.state.show_status("Summarizing Variable(s)");
+    wb.range.from = request.from;
+    wb.range.to = request.to;
+
+    std::vector<VariableSummary> rows;
+    for (int v : request.variables) {
+        int last = std::min(request.to, wb.data.variables[v].count);
+        if (last < request.from) {
+            host.dialogs.alert("Some Variables have no Observations", "Try adjusting From: value",
+                               "");
+            host.state.leave_busy();
+            host.state.show_status("Ready");
+            return;
+        }
+        rows.push_back({});
+        rows.back().variable = v;
+        rows.back().last = last;
+    }
+    if (rows.empty()) {
+        host.state.show_status("Ready");
+        host.state.leave_busy();
+        return;
+    }
+    for (VariableSummary& r : rows) r = summarize_variable(wb, r.variable, request.from, r.last);
+
+    Output& out = wb.out;
+    int columns = (int)rows.size() + 1;
+    char text[TEXT_SIZE];
+    out.print_line("summ", "Variable Summary");
+    snprintf(text, sizeof text, "Summary of data between observations %d and %d", request.from,
+             request.to);
+    out.open_table(columns, text);
+    out.first_cell("                          ", ALIGN_CENTRE);
+    for (const VariableSummary& r : rows) {
+        snprintf(text, sizeof text, "%14s", wb.data.variables[r.variable].name);
+        out.next_cell(text, ALIGN_CENTRE);
+    }
+    out.end_row();
+    out.print_rule(columns);
+    print_counts(out, "    Apparent Observations ", rows, &VariableSummary::apparent);
+    print_counts(out, "        Real Observations ", rows, &VariableSummary::real);
+    out.print_rule(columns);
+    print_values(out, "                     Sum  ", rows, &VariableSummary::sum);
+    print_values(out, "                    Mean  ", rows, &VariableSummary::mean);
+    print_values(out, "                Smallest  ", rows, &VariableSummary::smallest);
+    print_values(out, "                 Largest  ", rows, &VariableSummary::largest);
+    print_values(out, "                Variance  ", rows, &VariableSummary::variance);
+    print_values(out, "      Standard Deviation  ", rows, &VariableSummary::std_dev);
+    print_values(out, " Mean Absolute Deviation  ", rows, &VariableSummary::mean_abs_dev);
+    print_values(out, "                  Median  ", rows, &VariableSummary::median);
+    print_values(out, "          First Quartile  ", rows, &VariableSummary::first_quartile);
+    print_values(out, "          Third Quartile  ", rows, &VariableSummary::third_quartile);
+    print_values(out, "                Skewness  ", rows, &VariableSummary::skewness);
+    print_values(out, "                Kurtosis  ", rows, &VariableSummary::kurtosis);
+    // The closing spacer row of the TeX log always has two omitted cells.
+    out.close_table(2);
+
+    host.state.show_status("Ready");
+    host.state.leave_busy();
+}

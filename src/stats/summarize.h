@@ -1,0 +1,32 @@
+// Descriptive statistics of highlighted variables over a range of observations.
+#pragma once
+
+#include <vector>
+
+#include "app/host.h"
+
+struct Workbench;
+
+struct VariableSummary {
+    int variable = 0;
+    int first = 0, last = 0;  // 1-based, inclusive
+    int apparent = 0, real = 0;
+    float sum = 0, mean = 0;
+    float smallest = 0, largest = 0;
+    float variance = 0, std_dev = 0, mean_abs_dev = 0;
+    float median = 0, first_quartile = 0, third_quartile = 0;
+    float skewness = 0, kurtosis = 0;
+};
+
+// Statistics of variable v's real values at observations first..last (last no
+// greater than its count). With no real value the moments are nan and so are the
+// order statistics; smallest and largest stay the missing-value code.
+VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last);
+
+struct SummarizeRequest {
+    std::vector<int> variables;  // highlighted, in dataset order
+    int from = 1, to = 0;
+};
+
+// The OK button: prints the summary table and always ends idle.
+void summarize(Workbench& wb, Host& host, const SummarizeRequest& request);

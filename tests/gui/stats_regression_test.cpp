@@ -1,0 +1,184 @@
+#include "gui_harness.h"
+#include "stats/regression_window.h"
+
+namespace {
+
+struct RegressionWindowTest : GuiTest {
+    RegressionWindow& w = regression_window();
+    void SetUp() override {
+        GuiTest::SetUp();
+        fl_set_input(w.fitted_name, "");
+        fl_set_button(w.overwrite, 0);
+    }
+    void TearDown() override {
+        if (w.form->visible) fl_hide_form(w.form);
+        GuiTest::TearDown();
+    }
+    void go() {
+        fl_trigger_object(w.go);
+        fl_check_forms();
+    }
+    int lines() { return fl_get_browser_maxline(a.main.output_area); }
+    std::string line(int n) { return fl_get_browser_line(a.main.output_area, n); }
+};
+
+TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
+    struct Place {
+        FL_OBJECT* obj;
+        int x, y, w, h;
+        const char* label;
+        const char* tip;
+    };
+    const Place places[] = {
+        {w.dependent, 10, 40, 130, 170, "", nullptr},
+        {w.independents, 160, 40, 130, 170, "", nullptr},
+        {w.from, 40, 280, 100, 20, "From:", nullptr},
+        {w.to, 190, 280, 100, 20, "To:", nullptr},
+        {w.go, 10, 310, 130, 30, "Go", "Run the specified regression"},
+        {w.done, 160, 310, 130, 30, "DONE", "I'm done doing regressions"},
+        {w.fitted_name, 100, 220, 190, 30, "Fitted Values in:", nullptr},
+        {w.overwrite, 100, 250, 70, 30, "Overwrite", "Overwrite existing values in Fit:"},
+    };
+    for (const Place& p : places) {
+        FL_Coord x, y, width, height;
+        fl_get_object_geometry(p.obj, &x, &y, &width, &height);
+        EXPECT_EQ(p.x, x) << p.label;
+        EXPECT_EQ(p.y, y) << p.label;
+        EXPECT_EQ(p.w, width) << p.label;
+        EXPECT_EQ(p.h, height) << p.label;
+        EXPECT_STREQ(p.label, p.obj->label);
+        if (p.tip) EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+    }
+    EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
+    EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
+}
+
+TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    run_button(a, BUTTON_REGRESS);
+    fl_check_forms();
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_STREQ("Regression Analysis", w.form->label);
+    EXPECT_EQ("@M@C3Waiting for Variable Selection", status());
+    EXPECT_FALSE(active(a.main.button[BUTTON_REGRESS]));
+    EXPECT_EQ(2, fl_get_browser_maxline(w.dependent));
+    EXPECT_EQ(2, fl_get_browser_maxline(w.independents));
+    EXPECT_EQ(5.0, fl_get_counter_value(w.to));
+    EXPECT_EQ(300, w.form->w);
+    EXPECT_EQ(350, w.form->h);
+
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_select_browser_line(w.independents, 2);  // also the dependent: left out
+    go();
+    EXPECT_EQ("reg>\tOLS Regression Equation: y = a + b1 * x ", line(1));
+    EXPECT_EQ("@f@Stbl>      Adj R-square   0.4667", line(8));
+    int first = lines();
+    go();
+    EXPECT_EQ(2 * first, lines());
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_EQ("@M@C3Waiting for Variable Selection", status());
+    EXPECT_FALSE(active(a.main.menu[MENU_ANALYSIS]));
+
+    fl_set_form_geometry(w.form, 111, 99, 320, 370);
+    fl_check_forms();
+    fl_trigger_object(w.done);
+    fl_check_forms();
+    EXPECT_FALSE(w.form->visible);
+    EXPECT_EQ("@M@C3Ready", status());
+    EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
+    EXPECT_EQ(320, a.wb.geometry[SLOT_REGRESSION].w);
+    EXPECT_EQ(370, a.wb.geometry[SLOT_REGRESSION].h);
+
+    // The menu item opens it again, where it was left.
+    run_menu_item(a, MENU_ANALYSIS, 3);
+    fl_check_forms();
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_EQ(320, w.form->w);
+    EXPECT_EQ(FL_OK, w.form->close_callback(w.form, w.form->close_data));
+    fl_hide_form(w.form);
+    EXPECT_EQ("@M@C3Ready", status());
+    EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
+}
+
+TEST_F(RegressionWindowTest, InputErrorsKeepTheWindowOpenAndBusy) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    run_menu_item(a, MENU_ANALYSIS, 3);
+
+    dialogs->expect_alert("No Dependent Variable Selected!", "", "");
+    go();
+    fl_select_browser_line(w.dependent, 2);
+    dialogs->expect_alert("No Independent Variables Selected!", "", "");
+    go();
+    fl_select_browser_line(w.independents, 2);
+    dialogs->expect_alert("No Independent Variables Selected!", "", "");
+    go();
+    fl_select_browser_line(w.independents, 1);
+    fl_set_counter_value(w.from, 4);
+    fl_set_counter_value(w.to, 3);
+    dialogs->expect_alert("From Value Greater than to Value!", "", "");
+    go();
+    EXPECT_EQ(0, lines());
+    fl_set_counter_value(w.from, 2);
+    fl_set_counter_value(w.to, 4);
+    dialogs->expect_alert("Not Enough Observations for Number of Variables", "", "");
+    go();
+    EXPECT_EQ(1, lines());  // the equation only
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_EQ("@M@C3Waiting for Variable Selection", status());
+    EXPECT_FALSE(active(a.main.menu[MENU_FILE]));
+}
+
+TEST_F(RegressionWindowTest, FittedValuesFromThirdObservationAndOverwrite) {
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("y", {3, 5, 7, 9, 11, 13});
+    run_menu_item(a, MENU_ANALYSIS, 3);
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_counter_value(w.from, 3);
+    fl_set_input(w.fitted_name, "yhat");
+    go();
+    ASSERT_EQ(3, a.wb.data.variable_count);
+    const Variable& fit = a.wb.data.variables[2];
+    EXPECT_STREQ("yhat", fit.name);
+    EXPECT_EQ(6, fit.count);
+    EXPECT_EQ(a.wb.prefs.missing_value, fit.values[0]);
+    EXPECT_EQ(a.wb.prefs.missing_value, fit.values[1]);
+    EXPECT_FLOAT_EQ(7, fit.values[2]);
+    EXPECT_FLOAT_EQ(13, fit.values[5]);
+    EXPECT_EQ("reg>\t6 fitted observations stored in yhat", line(lines()));
+
+    // Again with Overwrite off: refused; on: replaced, no new variable.
+    fl_set_counter_value(w.from, 1);
+    dialogs->expect_alert("Variable Name for Fitted Values Already Exists", "", "");
+    go();
+    EXPECT_EQ(a.wb.prefs.missing_value, fit.values[0]);
+    fl_set_button(w.overwrite, 1);
+    go();
+    EXPECT_EQ(3, a.wb.data.variable_count);
+    EXPECT_FLOAT_EQ(3, fit.values[0]);
+
+    // The name and the Overwrite setting survive closing and opening.
+    fl_trigger_object(w.done);
+    run_menu_item(a, MENU_ANALYSIS, 3);
+    EXPECT_STREQ("yhat", fl_get_input(w.fitted_name));
+    EXPECT_EQ(1, fl_get_button(w.overwrite));
+}
+
+TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    while (a.wb.data.variable_count < MAX_VARS)
+        add(("v" + std::to_string(a.wb.data.variable_count)).c_str(), {1});
+    run_menu_item(a, MENU_ANALYSIS, 3);
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_input(w.fitted_name, "fit");
+    dialogs->expect_alert("No Room to Add Fitted Variable", "", "");
+    go();
+    EXPECT_EQ(MAX_VARS, a.wb.data.variable_count);
+}
+
+}  // namespace

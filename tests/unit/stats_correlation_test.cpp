@@ -1,0 +1,90 @@
+#include <cmath>
+
+#include "stats/correlation.h"
+#include "stats_fixture.h"
+
+namespace {
+
+using CorrelationTest = StatsTest;
+
+std::string blank20() { return std::string(20, ' '); }
+std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+
+// a = 1..5, b = 2 4 5 4 5: r = 0.774597, t = 2.1213 on 3 df, two-sided 0.124027.
+// c = 2 (missing) 1 2 8 9 pairs with a and with b at observations 1, 3, 4, 5 only:
+// with a, deviations (-9 -1 3 7)/4 and (-5 -9 -5 19)/4 give r = 172 / sqrt(140 * 492);
+// with b, (-2 1 0 1) and the same give r = 5 / sqrt(6 * 30.75). Four pairs leave
+// 2 degrees of freedom, where the two-sided t tail is exactly 1 - |r|.
+TEST_F(CorrelationTest, PrintsTheLowerTriangleWithPairwiseDeletion) {
+    add("a", {1, 2, 3, 4, 5});
+    add("b", {2, 4, 5, 4, 5});
+    add("c", {2, -999999, 1, 2, 8, 9});
+    correlate(wb, host, {{0, 1, 2}, 1, 6});
+
+    double r_ca = 172 / std::sqrt(140.0 * 492), r_cb = 5 / std::sqrt(6 * 30.75);
+    char ca[64], cb[64];
+    snprintf(ca, sizeof ca, "%10.6f (%.6f)", r_ca, 1 - r_ca);
+    snprintf(cb, sizeof cb, "%10.6f (%.6f)", r_cb, 1 - r_cb);
+    EXPECT_EQ(std::string("  0.655363 (0.344637)"), ca);  // away from a rounding edge
+
+    Expected want;
+    want.line("corr", "Variables:  a b c").title("Correlation Table");
+    want.row(blank20() + pad("a", 20) + pad("b", 20)).rule(4);
+    want.row(left20("b") + "  0.774597 (0.124027)" + blank20());
+    want.row(left20("c") + ca + cb).close();
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
+    std::vector<std::string> calls = {"status:Correlating Variable(s)", "leave_busy",
+                                      "status:Ready"};
+    EXPECT_EQ(calls, state.calls);
+}
+
+TEST_F(CorrelationTest, TooFewPairsLeaveTheCellBlankOrTheSignificanceNan) {
+    add("a", {1, 2, 3, 4, 5});
+    add("two", {7, -999999, 9});
+    add("one", {-999999, 1});
+    add("none", {-999999, -999999, 4});
+    correlate(wb, host, {{0, 1, 2}, 1, 5});
+    // two with a: observations 1 and 3, r = 1 and no degrees of freedom left
+    EXPECT_EQ("@f@Stbl>  " + left20("two") + "  1.000000 (    nan)" + blank20(), area.lines[5]);
+    // one with a: a single pair; one with two: none
+    EXPECT_EQ("@f@Stbl>  " + left20("one") + blank20() + blank20(), area.lines[6]);
+
+    area.clear();
+    correlate(wb, host, {{0, 3}, 1, 2});  // none with a: no pair at 1..2
+    EXPECT_EQ("@f@Stbl>  " + left20("none") + blank20(), area.lines[5]);
+}
+
+TEST_F(CorrelationTest, ConstantVariableCorrelatesAsZeroWithSignificanceOne) {
+    float x[] = {1, 2, 3, 4}, c[] = {5, 5, 5, 5};
+    EXPECT_EQ(0.0f, correlation_coefficient(x, c, 4));
+    EXPECT_FLOAT_EQ(1.0f, correlation_significance(dialogs, x, c, 4));
+    float y[] = {2, 4, 6, 8};
+    EXPECT_FLOAT_EQ(1.0f, correlation_coefficient(x, y, 4));
+    EXPECT_NEAR(0.0f, correlation_significance(dialogs, x, y, 4), 1e-6);
+}
+
+TEST_F(CorrelationTest, RefusalsPrintNothing) {
+    add("a", {1, 2, 3});
+    add("b", {3, 1, 2});
+    struct Case {
+        CorrelationRequest request;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {{{0, 1}, 3, 2}, "From Value Greater than to Value!"},
+        {{{1}, 1, 3}, "Can't Correlate a Variable with Itself!"},
+        {{{}, 1, 3}, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.alert) dialogs.expect_alert(c.alert, "", "");
+        state.calls.clear();
+        correlate(wb, host, c.request);
+        EXPECT_TRUE(area.lines.empty()) << c.alert;
+        std::vector<std::string> calls = {"leave_busy", "status:Ready"};
+        EXPECT_EQ(calls, state.calls);
+    }
+    EXPECT_EQ("", log());
+}
+
+}  // namespace

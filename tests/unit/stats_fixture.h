@@ -1,0 +1,79 @@
+// A workbench with default preferences, the output area as a vector of lines and
+// the standard log open (logging and verbose) in a temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/workbench.h"
+#include "fakes.h"
+#include "testutil.h"
+
+struct StatsTest : ::testing::Test {
+    Workbench wb;
+    VectorSink area;
+    ScriptedDialogs dialogs;
+    RecordingState state;
+    Host host{dialogs, state};
+    std::string dir = make_temp_dir();
+
+    void SetUp() override {
+        set_default_preferences(wb.prefs, wb.geometry);
+        wb.out.set_area(&area);
+        LogEntry& e = wb.out.logs.log[LOG_STANDARD];
+        e.file = fopen((dir + "/std.log").c_str(), "w");
+        e.logging = 1;
+        e.verbose = 1;
+    }
+    void TearDown() override {
+        if (wb.out.logs.log[LOG_STANDARD].file) fclose(wb.out.logs.log[LOG_STANDARD].file);
+        wb.out.logs.log[LOG_STANDARD].file = nullptr;
+        remove_tree(dir);
+    }
+    int add(const char* name, std::vector<float> values) {
+        int v = add_variable(wb.data, name, "");
+        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        wb.data.present = 1;
+        return v;
+    }
+    std::string log() {
+        fflush(wb.out.logs.log[LOG_STANDARD].file);
+        return read_file(dir + "/std.log");
+    }
+};
+
+// The output area's lines and the standard log's text of a printout, built from
+// what the channel does with a line, a table title, a row, a rule and a close.
+struct Expected {
+    std::vector<std::string> area;
+    std::string log;
+    Expected& line(const std::string& tag, const std::string& text) {
+        area.push_back(tag + ">\t" + text);
+        log += tag + ">\t" + text + "\n";
+        return *this;
+    }
+    Expected& title(const std::string& text) {
+        area.push_back(" ");
+        area.push_back("@f@Stbl>  " + text);
+        log += "\n\n";
+        return *this;
+    }
+    Expected& row(const std::string& text) {
+        area.push_back("@f@Stbl>  " + text);
+        log += "tbl>  " + text + "\n";
+        return *this;
+    }
+    Expected& rule(int columns) { return row(std::string(20 * (columns + 1), '-')); }
+    Expected& close() {
+        area.push_back(" ");
+        log += "\n\n";
+        return *this;
+    }
+};
+
+inline std::string pad(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
