@@ -14,6 +14,9 @@
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
+#include "stats/correlation.h"
+#include "stats/regression.h"
+#include "stats/summarize.h"
 
 namespace {
 
@@ -317,6 +320,59 @@ void run_prefs(Batch& b, const Args& a) {
 
 void run_answer(Batch& b, const Args& a) { b.dialogs.answer = a.word(0); }
 
+// Variable names to slots, in the order of the dataset as a list box gives them;
+// false (and the script stops) at a name the dataset does not hold.
+bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
+    const Dataset& d = b.wb.data;
+    std::vector<bool> chosen(d.variable_count, false);
+    for (const std::string& name : names) {
+        int found = -1;
+        for (int v = 0; v < d.variable_count && found < 0; v++)
+            if (name == d.variables[v].name) found = v;
+        if (found < 0) {
+            b.fail("no variable named \"%s\"", name.c_str());
+            return false;
+        }
+        chosen[found] = true;
+    }
+    for (int v = 0; v < d.variable_count; v++)
+        if (chosen[v]) slots.push_back(v);
+    return true;
+}
+
+// From and To as the window's counters would hold them.
+void range(Batch& b, const Args& a, int* from, int* to) {
+    RangeCounters r = range_counters_for(b.wb.data);
+    *from = a.from.value_or(r.from_value);
+    *to = a.to.value_or(r.to_value);
+}
+
+void run_summarize(Batch& b, const Args& a) {
+    SummarizeRequest request;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    range(b, a, &request.from, &request.to);
+    summarize(b.wb, b.host, request);
+}
+
+void run_correlate(Batch& b, const Args& a) {
+    CorrelationRequest request;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    range(b, a, &request.from, &request.to);
+    correlate(b.wb, b.host, request);
+}
+
+void run_regress(Batch& b, const Args& a) {
+    RegressionRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted) snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
+    request.fitted.overwrite = a.overwrite;
+    regression_go(b.wb, b.host, request);
+}
+
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
     {"load", {"FILE"}, {}, "load FILE", run_load},
@@ -331,6 +387,10 @@ const Command COMMANDS[] = {
     {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set},
     {"prefs", {"load|defaults"}, {}, "prefs load|defaults", run_prefs},
     {"answer", {"WORD"}, {}, "answer WORD", run_answer},
+    {"summarize", {"NAMES"}, {"from", "to"}, "summarize VARS [from N] [to N]", run_summarize},
+    {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
+    {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
 };
 
 const Command* find_command(const std::string& name) {

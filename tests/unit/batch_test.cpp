@@ -144,3 +144,57 @@ TEST_F(BatchTest, SettingsLogsAndFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchTest, AnalysesPrintTheSameTablesToStandardOutputAndTheLogs) {
+    // y = 1 + 2 x1 - x2 exactly, plus the residual pattern +1 -1 +1 -1 ...
+    std::string text = "small_fit\n-999999\n";
+    std::string y = "y\n_\n8\n", x1 = "x1\n_\n8\n", x2 = "x2\n_\n8\n";
+    int a[] = {1, 2, 3, 4, 5, 6, 7, 8}, b[] = {2, 1, 4, 3, 6, 5, 8, 8};
+    for (int i = 0; i < 8; i++) {
+        y += std::to_string(1 + 2 * a[i] - b[i] + (i % 2 ? -1 : 1)) + "\n";
+        x1 += std::to_string(a[i]) + "\n";
+        x2 += std::to_string(b[i]) + "\n";
+    }
+    std::string data = dataset("fit.zvd", text + y + x1 + x2);
+    BatchRun r = run("log standard " + path("L") + "\nlog tex " + path("t.tex") + "\n"
+                     "log html " + path("h.html") + "\n"
+                     "load " + data + "\n"
+                     "summarize y x1 from 2\n"
+                     "correlate y x1 x2\n"
+                     "regress y x1 x2 fitted yhat\n"
+                     "save " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(r.out, after_header(read_file(path("L"))));
+    EXPECT_NE(std::string::npos, r.out.find("reg>\t8 fitted observations stored in yhat\n"));
+    std::string saved = read_file(path("out.zvd"));
+    EXPECT_NE(std::string::npos, saved.find("\nyhat\n"));
+
+    // Summary, correlation and the regression's three tables reach the HTML log.
+    std::string html = read_file(path("h.html"));
+    size_t tables = 0;
+    for (size_t p = html.find("<TABLE"); p != std::string::npos; p = html.find("<TABLE", p + 1))
+        tables++;
+    EXPECT_EQ(5u, tables);
+
+    // The TeX log typesets with the real tex.
+    write_file(path("doc.tex"), read_file(path("t.tex")) + "\n\n\\bye\n");
+    std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode doc.tex >tex.out 2>&1";
+    EXPECT_EQ(0, system(cmd.c_str())) << read_file(path("tex.out"));
+    EXPECT_TRUE(file_exists(path("doc.dvi")));
+}
+
+TEST_F(BatchTest, UnknownVariablesStopTheScript) {
+    std::string data = dataset("d.zvd", "a_b\n0\nx\n_\n2\n1\n2\n");
+    BatchRun r = run("load " + data + "\nsummarize x nope\nsave " + path("never.zvd") + "\n");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("s.zb:2: no variable named \"nope\"\n", r.err);
+    EXPECT_FALSE(file_exists(path("never.zvd")));
+
+    BatchRun refused = run("load " + data + "\ncorrelate x from 2 to 1\n");
+    EXPECT_EQ(1, refused.status);
+    EXPECT_EQ("s.zb:2: From Value Greater than to Value!\n", refused.err);
+}
+
+}  // namespace
