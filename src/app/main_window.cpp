@@ -7,6 +7,7 @@
 #include "app/abort_window.h"
 #include "app/quit.h"
 #include "data/zvd_file.h"
+#include "graph/graph_window.h"
 #include "help/tips_window.h"
 
 #include "app/about_icon.xpm"
@@ -188,6 +189,9 @@ void run_menu_item(Application& a, int menu, int item) {
     switch (menu) {
         case MENU_FILE: file_menu(a, item); break;
         case MENU_DATA: data_menu(a, item); break;
+        case MENU_GRAPH:
+            if (item == 1 || item == 2) show_graph_window(a, item);
+            break;
         default: break;  // the other menus' windows are added with their commands
     }
 }
@@ -197,6 +201,7 @@ void run_button(Application& a, int button) {
     switch (button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
+        case BUTTON_PLOT: show_graph_window(a, 2); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         default: break;
     }
@@ -240,6 +245,7 @@ void create_forms(Application& a) {
     fl_set_atclose(ask_quit_at_close, nullptr);
     create_main_window(a);
     create_abort_window(a.abort_window);
+    create_graph_window(a);
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
@@ -255,7 +261,7 @@ void refresh_commands(Application& a) {
     Availability av = command_availability(in);
     if (av.close_graph_window) {
         // The graph window's own Done handler stops gnuplot and hides it.
-        wb.gnuplot.window_open = 0;
+        close_graph_window(a);
         in.graph_open = false;
         av = command_availability(in);
     }
