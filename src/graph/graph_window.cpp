@@ -146,25 +146,6 @@ int attributes_close_handler(FL_FORM*, void*) {
     return FL_OK;
 }
 
-void show_plot_attributes(FL_OBJECT* browser, long) {
-    Workbench& wb = app().wb;
-    int line = fl_get_browser(browser);
-    if (line <= 0 || line > wb.data.variable_count) return;  // a deselection
-    int slot = attributes.attribute_slot = line - 1;
-    for (FL_OBJECT* c : {attributes.line_style, attributes.point_style}) {
-        fl_set_counter_bounds(c, 0, 7);
-        fl_set_counter_step(c, 1, 1);
-    }
-    fl_set_counter_value(attributes.line_style, wb.line_style[slot]);
-    fl_set_counter_value(attributes.point_style, wb.point_style[slot]);
-    char title[TEXT_SIZE];
-    snprintf(title, sizeof title, "Plot Attributes of %s", wb.data.variables[slot].name);
-    if (attributes.form->visible)
-        fl_set_form_title(attributes.form, title);
-    else
-        fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
-}
-
 // Dataset changes while the window is open.
 void refresh_graph_window(Workbench& wb, int mode) {
     const Dataset& d = wb.data;
@@ -318,6 +299,25 @@ void create_graph_window(Application& a) {
     a.wb.gnuplot.refresh_window = refresh_graph_window;
     if (!graph_app) atexit(close_gnuplot_at_exit);
     graph_app = &a;
+}
+
+void show_plot_attributes(FL_OBJECT* browser, long) {
+    Workbench& wb = app().wb;
+    int line = fl_get_browser(browser);
+    if (line <= 0 || line > wb.data.variable_count) return;  // a deselection
+    int slot = attributes.attribute_slot = line - 1;
+    for (FL_OBJECT* c : {attributes.line_style, attributes.point_style}) {
+        fl_set_counter_bounds(c, 0, 7);
+        fl_set_counter_step(c, 1, 1);
+    }
+    fl_set_counter_value(attributes.line_style, wb.line_style[slot]);
+    fl_set_counter_value(attributes.point_style, wb.point_style[slot]);
+    char title[TEXT_SIZE];
+    snprintf(title, sizeof title, "Plot Attributes of %s", wb.data.variables[slot].name);
+    if (attributes.form->visible)
+        fl_set_form_title(attributes.form, title);
+    else
+        fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
 void show_graph_window(Application& a, int mode) {

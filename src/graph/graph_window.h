@@ -34,5 +34,7 @@ void show_graph_window(Application& a, int mode);
 void close_graph_window(Application& a);
 // The window manager's close.
 int graph_close_handler(FL_FORM* form, void* data);
+// Double-click callback of the Y browser.
+void show_plot_attributes(FL_OBJECT* browser, long data);
 void disable_graph_controls(Application& a);
 void enable_graph_controls(Application& a);
