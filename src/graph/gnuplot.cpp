@@ -165,7 +165,9 @@ void graph_file_name(const char* name, char* out) {
     // gnuplot pipes its output into a shell command when the name starts with "|".
     const char* p = clean;
     while (*p == ' ' || *p == '\t') p++;
-    snprintf(out, TEXT_SIZE, "%s%s", *p == '|' ? "./" : "", clean);
+    size_t prefix = *p == '|' ? 2 : 0;
+    memcpy(out, "./", prefix);
+    snprintf(out + prefix, TEXT_SIZE - prefix, "%.*s", (int)(TEXT_SIZE - 1 - prefix), clean);
 }
 
 int save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,

@@ -232,25 +232,29 @@ void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny) 
     }
     print_to_area(out, "plot", body);
 
-    char line[TEXT_SIZE];
-    snprintf(line, sizeof line, "plot>\t%s", body);
+    char line[TEXT_SIZE] = "plot>\t";
+    append(line, body);
+    // Written in pieces, so that a long record still ends its line.
     const LogSet& logs = out.logs;
-    char text[TEXT_SIZE];
     if (logs.log[LOG_STANDARD].verbose) {
-        snprintf(text, sizeof text, "%s\n", line);
-        out.write_log(LOG_STANDARD, text);
+        out.write_log(LOG_STANDARD, line);
+        out.write_log(LOG_STANDARD, "\n");
     }
     const Preferences& p = wb.prefs;
     if (file[0] != '\0' && p.tex_graphmacrol[0] != '\0') {
-        snprintf(text, sizeof text, "%s%s%s\n", p.tex_graphmacrol, file, p.tex_graphmacror);
-        out.write_log(LOG_TEX, text);
+        out.write_log(LOG_TEX, p.tex_graphmacrol);
+        out.write_log(LOG_TEX, file);
+        out.write_log(LOG_TEX, p.tex_graphmacror);
+        out.write_log(LOG_TEX, "\n");
     } else if (logs.log[LOG_TEX].verbose) {
-        snprintf(text, sizeof text, "%%\t%s\n", line);
-        out.write_log(LOG_TEX, text);
+        out.write_log(LOG_TEX, "%\t");
+        out.write_log(LOG_TEX, line);
+        out.write_log(LOG_TEX, "\n");
     }
     if (file[0] != '\0') {
-        snprintf(text, sizeof text, " <CENTER> <IMG SRC=\"%s\"> </CENTER>\n", file);
-        out.write_log(LOG_HTML, text);
+        out.write_log(LOG_HTML, " <CENTER> <IMG SRC=\"");
+        out.write_log(LOG_HTML, file);
+        out.write_log(LOG_HTML, "\"> </CENTER>\n");
     }
 }
 
