@@ -108,7 +108,9 @@ TEST_F(GnuplotStream, LogoIsDrawnFromStrokesInsideItsBox) {
         char rest;
         ASSERT_EQ(2, sscanf(line.c_str(), "%f %f%c", &x, &y, &rest)) << line;
         size_t dot = line.find('.');
-        if (dot != std::string::npos) EXPECT_EQ(line.size(), dot + 2) << line;
+        if (dot != std::string::npos) {
+            EXPECT_EQ(line.size(), dot + 2) << line;
+        }
         EXPECT_EQ(1u, std::count(line.begin(), line.end(), ' ')) << line;
         lowest_x = std::min(lowest_x, x), highest_x = std::max(highest_x, x);
         lowest_y = std::min(lowest_y, y), highest_y = std::max(highest_y, y);
