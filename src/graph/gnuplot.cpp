@@ -66,6 +66,8 @@ int open_gnuplot(Workbench& wb, Host& host) {
             close(fds[0]);
         }
         close(fds[1]);
+        // Nothing else of ours (logs, the X connection) belongs to gnuplot.
+        closefrom(STDERR_FILENO + 1);
         // gnuplot's own default would be another screen terminal than the one it is
         // sent back to after a save, and without a screen it must not try one.
         setenv("GNUTERM", s.screen_terminal ? "x11" : "unknown", 1);

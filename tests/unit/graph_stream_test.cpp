@@ -77,8 +77,16 @@ struct GnuplotStream : ::testing::Test {
 
 TEST_F(GnuplotStream, StartsWithExactlyTheGivenArguments) {
     snprintf(wb->prefs.gnuplot_geometry, TEXT_SIZE, "%s", "300x240 +10+20");
+    // A descriptor of ours that gnuplot must not inherit, like an open log.
+    int log_fd = open((dir + "/log").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(57, dup2(log_fd, 57));
+    close(log_fd);
     start();
+    close(57);
     sent();
+    std::vector<std::string> fds = lines_of(read_file(dir + "/fds"));
+    EXPECT_EQ(fds.end(), std::find(fds.begin(), fds.end(), "57"));
+    EXPECT_NE(fds.end(), std::find(fds.begin(), fds.end(), "0"));
     // One argument however the preference reads; the quotes belong to the title.
     EXPECT_EQ((std::vector<std::string>{"-geometry", "300x240 +10+20", "-title",
                                         "'Gnuplot via zorvat'"}),
