@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "graph/graph_window.h"
 #include "testutil.h"
 
@@ -127,6 +129,27 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     EXPECT_EQ(1, a.wb.gnuplot.window_open);
     close_graph_window(a);
     a.state.leave_busy();
+}
+
+TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
+    add("x", {1, 2});
+    refresh_commands(a);
+    // With no descriptor to spare the pipe cannot be made, so gnuplot cannot start.
+    rlimit saved;
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 3;
+    setrlimit(RLIMIT_NOFILE, &none);
+    dialogs->expect_alert("Hmmmm I can't seen to run gnuplot",
+                          "Sorry, can't graph anything without it",
+                          "You can get it from http://www.gnuplot.info/");
+    run_menu_item(a, MENU_GRAPH, 2);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(g.form->visible);
+    EXPECT_EQ(0, a.wb.gnuplot.window_open);
+    EXPECT_TRUE(graph_entry_points_available());
+    EXPECT_EQ("@M@C3Ready", status());
+    EXPECT_STREQ("", a.wb.gnuplot.data_file_name);
 }
 
 TEST_F(GraphWindowTest, TurningAutoOffPrefillsTheAxisRange) {
