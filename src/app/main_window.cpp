@@ -7,6 +7,7 @@
 #include "app/abort_window.h"
 #include "app/quit.h"
 #include "data/zvd_file.h"
+#include "graph/graph_window.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
 #include "stats/correlation_window.h"
@@ -200,6 +201,9 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 2) open_correlation_window(a);
             if (item == 3) open_regression_window(a);
             break;
+        case MENU_GRAPH:
+            if (item == 1 || item == 2) show_graph_window(a, item);
+            break;
         default: break;  // the other menus' windows are added with their commands
     }
 }
@@ -209,6 +213,7 @@ void run_button(Application& a, int button) {
     switch (button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
+        case BUTTON_PLOT: show_graph_window(a, 2); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
         default: break;
@@ -257,6 +262,7 @@ void create_forms(Application& a) {
     create_summarize_window();
     create_correlation_window();
     create_regression_window();
+    create_graph_window(a);
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
@@ -272,7 +278,7 @@ void refresh_commands(Application& a) {
     Availability av = command_availability(in);
     if (av.close_graph_window) {
         // The graph window's own Done handler stops gnuplot and hides it.
-        wb.gnuplot.window_open = 0;
+        close_graph_window(a);
         in.graph_open = false;
         av = command_availability(in);
     }

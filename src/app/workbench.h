@@ -4,6 +4,7 @@
 
 #include "config/preferences.h"
 #include "data/dataset.h"
+#include "graph/gnuplot.h"
 #include "output/output.h"
 #include "zorvat.h"
 
@@ -16,10 +17,6 @@ enum GeometrySlot {
 
 struct WindowGeometry {
     int x = -1, y = -1, w = -1, h = -1;
-};
-
-struct GnuplotSession {
-    int window_open = 0;
 };
 
 struct Workbench {

@@ -104,8 +104,8 @@ void rip_missing_tails(Workbench& wb) {
 
 void refresh_graph_variables(Workbench& wb, int mode) {
     const Dataset& d = wb.data;
-    // The graph window's own lists and counters follow once it exists; the styles
-    // live here because plotting reads them.
+    // The styles live here because plotting reads them; the graph window's lists
+    // and counters follow through its hook while it is open.
     if (mode == REFRESH_ADDED) {
         int last = d.variable_count - 1;
         if (last >= 0) {
@@ -118,6 +118,7 @@ void refresh_graph_variables(Workbench& wb, int mode) {
             wb.line_style[v] = v % 6 + 1;
         }
     }
+    if (wb.gnuplot.window_open && wb.gnuplot.refresh_window) wb.gnuplot.refresh_window(wb, mode);
 }
 
 void to_file_form(char* text) {

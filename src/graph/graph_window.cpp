@@ -1,0 +1,381 @@
+#include "graph/graph_window.h"
+
+#include <cstdlib>
+
+#include "app/abort_window.h"
+#include "app/main_window.h"
+#include "graph/gnuplot.h"
+#include "graph/plot.h"
+#include "help/tips_window.h"
+#include "ui/dialog_protocol.h"
+#include "ui/widgets.h"
+
+namespace {
+
+GraphWindow graph;
+PlotAttributesWindow attributes;
+Application* graph_app = nullptr;
+
+enum { AXIS_X = 1, AXIS_Y = 2 };
+enum { FLAG_KEY = 1, FLAG_OVERWRITE = 2, FLAG_NORMAL = 3 };
+
+void set_control(FL_OBJECT* obj, bool available) {
+    if (available) {
+        fl_activate_object(obj);
+        fl_set_object_lcol(obj, FL_BLACK);
+    } else {
+        fl_deactivate_object(obj);
+        fl_set_object_lcol(obj, FL_INACTIVE);
+    }
+}
+
+// Lines of a browser are slots, counted from 1.
+int first_selected(FL_OBJECT* browser) {
+    int lines = fl_get_browser_maxline(browser);
+    for (int line = 1; line <= lines; line++)
+        if (fl_isselected_browser_line(browser, line)) return line - 1;
+    return -1;
+}
+
+int all_selected(FL_OBJECT* browser, int* slots) {
+    int n = 0, lines = fl_get_browser_maxline(browser);
+    for (int line = 1; line <= lines && n < MAX_VARS; line++)
+        if (fl_isselected_browser_line(browser, line)) slots[n++] = line - 1;
+    return n;
+}
+
+void show_flags(const Preferences& p) {
+    fl_set_button(graph.key, p.graph_key_on == 1);
+    fl_set_button(graph.overwrite, p.graph_overwrite_on == 1);
+    fl_set_button(graph.normal, p.graph_normal_on == 1);
+}
+
+void set_mode(int mode) {
+    fl_set_button(graph.histogram, mode == 1);
+    fl_set_button(graph.plot, mode != 1);
+}
+
+void go_callback(FL_OBJECT*, long) {
+    Application& a = app();
+    GraphRequest r;
+    r.x = first_selected(graph.x_browser);
+    r.ny = all_selected(graph.y_browser, r.ys);
+    r.from = (int)fl_get_counter_value(graph.from);
+    r.to = (int)fl_get_counter_value(graph.to);
+    r.x_auto = fl_get_button(graph.x_auto);
+    r.x_from = fl_get_counter_value(graph.x_from);
+    r.x_to = fl_get_counter_value(graph.x_to);
+    r.y_auto = fl_get_button(graph.y_auto);
+    r.y_from = fl_get_counter_value(graph.y_from);
+    r.y_to = fl_get_counter_value(graph.y_to);
+    snprintf(r.title, sizeof r.title, "%s", fl_get_input(graph.title));
+    snprintf(r.x_label, sizeof r.x_label, "%s", fl_get_input(graph.x_label));
+    snprintf(r.y_label, sizeof r.y_label, "%s", fl_get_input(graph.y_label));
+    snprintf(r.save_as, sizeof r.save_as, "%s", fl_get_input(graph.save_as));
+    snprintf(r.format, sizeof r.format, "%s", fl_get_input(graph.format));
+    snprintf(r.options, sizeof r.options, "%s", fl_get_input(graph.options));
+
+    Host host = a.host();
+    if (fl_get_button(graph.plot))
+        plot_variables(a.wb, host, r);
+    else
+        draw_histogram(a.wb, host, r);
+    // An empty axis interval was widened: show what was sent.
+    if (r.x_to != fl_get_counter_value(graph.x_to)) fl_set_counter_value(graph.x_to, r.x_to);
+    if (r.y_to != fl_get_counter_value(graph.y_to)) fl_set_counter_value(graph.y_to, r.y_to);
+}
+
+void done_callback(FL_OBJECT*, long) { close_graph_window(app()); }
+
+void mode_callback(FL_OBJECT*, long mode) { set_mode((int)mode); }
+
+void bars_callback(FL_OBJECT* obj, long) {
+    app().wb.prefs.numb_bars = (int)fl_get_counter_value(obj);
+}
+
+void toggle_graph_flag(FL_OBJECT*, long which) {
+    Preferences& p = app().wb.prefs;
+    int* flag = which == FLAG_KEY ? &p.graph_key_on
+                : which == FLAG_OVERWRITE ? &p.graph_overwrite_on
+                                           : &p.graph_normal_on;
+    *flag = *flag == 1 ? 0 : 1;
+    show_flags(p);
+}
+
+void prefill_axis_range(FL_OBJECT* obj, long axis) {
+    if (fl_get_button(obj)) return;  // turned on: gnuplot chooses again
+    Application& a = app();
+    int from = (int)fl_get_counter_value(graph.from);
+    int to = (int)fl_get_counter_value(graph.to);
+    int vars[MAX_VARS];
+    int n = 0;
+    if (axis == AXIS_X) {
+        vars[0] = first_selected(graph.x_browser);
+        n = vars[0] < 0 ? 0 : 1;
+    } else {
+        n = all_selected(graph.y_browser, vars);
+    }
+    if (n == 0) return;
+    // With nothing to measure the counters keep what they hold.
+    ValueSpan span = value_span(a.wb, vars, n, from, to);
+    if (!span.found) return;
+    FL_OBJECT* lo = axis == AXIS_X ? graph.x_from : graph.y_from;
+    FL_OBJECT* hi = axis == AXIS_X ? graph.x_to : graph.y_to;
+    fl_set_counter_value(lo, span.lo);
+    fl_set_counter_value(hi, span.hi);
+    double large = ((double)span.hi - span.lo) / 20;
+    fl_set_counter_step(lo, 0.1, large);
+    fl_set_counter_step(hi, 0.1, large);
+}
+
+void store_plot_attributes() {
+    Workbench& wb = app().wb;
+    int slot = attributes.attribute_slot;
+    if (slot < 0 || slot >= MAX_VARS) return;
+    wb.line_style[slot] = (int)fl_get_counter_value(attributes.line_style);
+    wb.point_style[slot] = (int)fl_get_counter_value(attributes.point_style);
+}
+
+void attributes_done(FL_OBJECT*, long) {
+    store_plot_attributes();
+    fl_hide_form(attributes.form);
+}
+
+int attributes_close_handler(FL_FORM*, void*) {
+    store_plot_attributes();
+    return FL_OK;
+}
+
+// Dataset changes while the window is open.
+void refresh_graph_window(Workbench& wb, int mode) {
+    const Dataset& d = wb.data;
+    int largest = largest_count(d);
+    if (mode == REFRESH_ADDED || mode == REFRESH_COUNTS) {
+        fl_set_counter_bounds(graph.from, 1, largest);
+        fl_set_counter_bounds(graph.to, 1, largest);
+        int last = d.variable_count - 1;
+        if (mode == REFRESH_ADDED && last >= 0) {
+            fl_add_browser_line(graph.x_browser, d.variables[last].name);
+            fl_add_browser_line(graph.y_browser, d.variables[last].name);
+        }
+        return;
+    }
+    fill_name_browser(graph.x_browser, d);
+    fill_name_browser(graph.y_browser, d);
+    init_range_counters(graph.from, graph.to, d);
+}
+
+// Leaving the program while the window is open still stops gnuplot and removes
+// its file.
+void close_gnuplot_at_exit() {
+    if (graph_app) close_gnuplot(graph_app->wb.gnuplot);
+}
+
+FL_OBJECT* caption(int x, int y, int w, int h, const char* label, int align) {
+    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, y, w, h, label);
+    if (align) fl_set_object_lalign(obj, align | FL_ALIGN_INSIDE);
+    return obj;
+}
+
+FL_OBJECT* input(int x, int y, int w, int h, const char* label) {
+    FL_OBJECT* obj = fl_add_input(FL_NORMAL_INPUT, x, y, w, h, label);
+    fl_set_object_callback(obj, do_nothing, 0);
+    return obj;
+}
+
+FL_OBJECT* counter(int type, int x, int y, int w, int h, const char* label) {
+    FL_OBJECT* obj = fl_add_counter(type, x, y, w, h, label);
+    fl_set_object_callback(obj, do_nothing, 0);
+    return obj;
+}
+
+FL_OBJECT* check(int x, int y, int w, int h, const char* label, FL_CALLBACKPTR cb, long arg,
+                 const char* tip) {
+    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, y, w, h, label);
+    fl_set_object_callback(obj, cb, arg);
+    attach_tip(obj, tip);
+    return obj;
+}
+
+FL_OBJECT* range_counter(int x, int y, const char* label) {
+    FL_OBJECT* obj = counter(FL_NORMAL_COUNTER, x, y, 130, 30, label);
+    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
+    return obj;
+}
+
+void create_attributes_dialog() {
+    PlotAttributesWindow& w = attributes;
+    w.form = fl_bgn_form(FL_NO_BOX, 230, 110);
+    fl_add_box(FL_UP_BOX, 0, 0, 230, 110, "");
+    w.point_style = counter(FL_SIMPLE_COUNTER, 80, 10, 140, 20, "");
+    fl_set_counter_precision(w.point_style, 0);
+    caption(10, 10, 70, 20, "Point Style:", FL_ALIGN_RIGHT);
+    w.line_style = counter(FL_SIMPLE_COUNTER, 80, 40, 140, 20, "");
+    fl_set_counter_precision(w.line_style, 0);
+    caption(10, 40, 70, 20, "Line Style:", FL_ALIGN_RIGHT);
+    w.done = fl_add_button(FL_NORMAL_BUTTON, 10, 70, 210, 30, "Done");
+    fl_set_object_callback(w.done, attributes_done, 0);
+    fl_end_form();
+    fl_set_form_atclose(w.form, attributes_close_handler, nullptr);
+}
+
+}  // namespace
+
+GraphWindow& graph_window() { return graph; }
+PlotAttributesWindow& plot_attributes_window() { return attributes; }
+
+void create_graph_window(Application& a) {
+    GraphWindow& g = graph;
+    g.form = fl_bgn_form(FL_NO_BOX, 950, 220);
+    fl_add_box(FL_UP_BOX, 0, 0, 950, 220, "");
+
+    caption(20, 10, 170, 20, "X Variable", FL_ALIGN_CENTER);
+    g.x_browser = fl_add_browser(FL_HOLD_BROWSER, 20, 40, 170, 130, "");
+    fl_set_object_callback(g.x_browser, do_nothing, 0);
+    caption(210, 10, 170, 20, "Y Variable(s)", FL_ALIGN_CENTER);
+    g.y_browser = fl_add_browser(FL_MULTI_BROWSER, 210, 40, 170, 130, "");
+    fl_set_object_callback(g.y_browser, do_nothing, 0);
+    fl_set_browser_dblclick_callback(g.y_browser, show_plot_attributes, 0);
+
+    g.go = fl_add_button(FL_NORMAL_BUTTON, 210, 180, 80, 30, "Go!");
+    fl_set_object_callback(g.go, go_callback, 0);
+    attach_tip(g.go, "Go ahead and plot it");
+    g.done = fl_add_button(FL_NORMAL_BUTTON, 300, 180, 80, 30, "Done");
+    fl_set_object_lcol(g.done, FL_YELLOW);
+    fl_set_object_callback(g.done, done_callback, 0);
+    attach_tip(g.done, "I'm done graphing variables");
+
+    g.save_as = input(440, 20, 140, 30, "Save As:");
+    g.title = input(440, 60, 140, 30, "Title:");
+    g.y_label = input(440, 100, 140, 30, "Y Label:");
+    g.x_label = input(440, 140, 140, 30, "X Label:");
+
+    caption(590, 20, 40, 30, "From:", FL_ALIGN_RIGHT);
+    g.from = counter(FL_NORMAL_COUNTER, 630, 20, 140, 30, "");
+    fl_set_counter_precision(g.from, 0);
+    caption(590, 60, 40, 30, "To:", FL_ALIGN_RIGHT);
+    g.to = counter(FL_NORMAL_COUNTER, 630, 60, 140, 30, "");
+    fl_set_counter_precision(g.to, 0);
+    g.format = input(630, 100, 140, 30, "Format:");
+    g.options = input(630, 140, 140, 30, "Options");
+    caption(590, 180, 40, 30, "Bars:", FL_ALIGN_RIGHT);
+    g.bars = counter(FL_SIMPLE_COUNTER, 630, 180, 140, 30, "");
+    fl_set_counter_precision(g.bars, 0);
+    fl_set_object_callback(g.bars, bars_callback, 0);
+
+    fl_bgn_group();
+    g.histogram = fl_add_lightbutton(FL_PUSH_BUTTON, 20, 180, 80, 30, "Histogram");
+    fl_set_object_callback(g.histogram, mode_callback, 1);
+    attach_tip(g.histogram, "Draw histogram plots");
+    g.plot = fl_add_lightbutton(FL_PUSH_BUTTON, 110, 180, 80, 30, "Plot");
+    fl_set_object_callback(g.plot, mode_callback, 2);
+    attach_tip(g.plot, "Draw line/scatter plots");
+    fl_end_group();
+
+    g.key = check(390, 180, 70, 30, "Key", toggle_graph_flag, FLAG_KEY,
+                  "Include a variable key in plot");
+    g.overwrite = check(440, 180, 80, 30, "Overwrite", toggle_graph_flag, FLAG_OVERWRITE,
+                        "Overwrite exisiting graph files");
+    g.normal = check(520, 180, 80, 30, "Normal", toggle_graph_flag, FLAG_NORMAL,
+                     "Include a normal distribution in a histogram");
+
+    caption(780, 20, 100, 20, "X Range", 0);
+    g.x_auto = check(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
+                     "Let zorvat set the range");
+    fl_set_button(g.x_auto, 1);
+    g.x_from = range_counter(810, 40, "From:");
+    g.x_to = range_counter(810, 80, "To:");
+    caption(780, 120, 100, 20, "Y Range", 0);
+    g.y_auto = check(850, 120, 60, 20, "Auto", prefill_axis_range, AXIS_Y,
+                     "Let zorvat set the range");
+    fl_set_button(g.y_auto, 1);
+    g.y_from = range_counter(810, 140, "From:");
+    g.y_to = range_counter(810, 180, "To:");
+    fl_end_form();
+    fl_set_form_atclose(g.form, graph_close_handler, nullptr);
+
+    create_attributes_dialog();
+
+    a.wb.gnuplot.refresh_window = refresh_graph_window;
+    if (!graph_app) atexit(close_gnuplot_at_exit);
+    graph_app = &a;
+}
+
+void show_plot_attributes(FL_OBJECT* browser, long) {
+    Workbench& wb = app().wb;
+    int line = fl_get_browser(browser);
+    if (line <= 0 || line > wb.data.variable_count) return;  // a deselection
+    int slot = attributes.attribute_slot = line - 1;
+    for (FL_OBJECT* c : {attributes.line_style, attributes.point_style}) {
+        fl_set_counter_bounds(c, 0, 7);
+        fl_set_counter_step(c, 1, 1);
+    }
+    fl_set_counter_value(attributes.line_style, wb.line_style[slot]);
+    fl_set_counter_value(attributes.point_style, wb.point_style[slot]);
+    char title[TEXT_SIZE];
+    snprintf(title, sizeof title, "Plot Attributes of %s", wb.data.variables[slot].name);
+    if (attributes.form->visible)
+        fl_set_form_title(attributes.form, title);
+    else
+        fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
+}
+
+void show_graph_window(Application& a, int mode) {
+    Workbench& wb = a.wb;
+    if (wb.gnuplot.window_open) return;  // one gnuplot at a time
+    disable_graph_controls(a);
+    a.state.show_status("Graphing Variables");
+    fill_name_browser(graph.x_browser, wb.data);
+    fill_name_browser(graph.y_browser, wb.data);
+    init_range_counters(graph.from, graph.to, wb.data);
+    fl_set_counter_bounds(graph.bars, 1, 50);
+    fl_set_counter_step(graph.bars, 1, 1);
+    fl_set_counter_value(graph.bars, wb.prefs.numb_bars);
+    set_mode(mode);
+    show_flags(wb.prefs);
+    fl_set_input(graph.format, wb.prefs.graph_output_format);
+    fl_set_input(graph.options, wb.prefs.graph_output_options);
+
+    Host host = a.host();
+    if (!begin_graph_session(wb, host)) {
+        a.state.show_status("Ready");
+        enable_graph_controls(a);
+        return;
+    }
+    show_dialog_form(wb, graph.form, "Graph", SLOT_GRAPH);
+    show_gnuplot_logo(wb, host);
+}
+
+// Both ways of closing: gnuplot stops and the window's place is remembered.
+static void shut_graph_window(Application& a) {
+    close_gnuplot(a.wb.gnuplot);
+    if (attributes.form->visible) fl_hide_form(attributes.form);
+    remember_geometry(a.wb, graph.form, SLOT_GRAPH);
+}
+
+void close_graph_window(Application& a) {
+    shut_graph_window(a);
+    if (graph.form->visible) fl_hide_form(graph.form);
+    a.state.show_status("Ready");
+    enable_graph_controls(a);
+}
+
+int graph_close_handler(FL_FORM*, void*) {
+    Application& a = app();
+    shut_graph_window(a);
+    a.state.show_status("Ready");
+    enable_graph_controls(a);
+    return FL_OK;
+}
+
+void disable_graph_controls(Application& a) {
+    set_control(a.main.menu[MENU_GRAPH], false);
+    set_control(a.main.button[BUTTON_PLOT], false);
+    a.wb.gnuplot.window_open = 1;
+}
+
+void enable_graph_controls(Application& a) {
+    set_control(a.main.menu[MENU_GRAPH], true);
+    set_control(a.main.button[BUTTON_PLOT], true);
+    a.wb.gnuplot.window_open = 0;
+}

@@ -1,0 +1,42 @@
+// Plots of Y variables against an X variable, histograms, and the record of each
+// graph in the output area and the logs.
+#pragma once
+
+#include "zorvat.h"
+
+struct Workbench;
+struct Host;
+
+// What the graph window holds when Go! is pressed.
+struct GraphRequest {
+    int x = -1;  // slot of the X variable, -1 when none is selected
+    int ys[MAX_VARS] = {};
+    int ny = 0;
+    int from = 1, to = 0;  // observation numbers
+    // Axis ranges apply when the Auto button is off. An empty interval is widened
+    // (to becomes from + 0.1) and the window shows the widened value.
+    int x_auto = 1;
+    double x_from = 0, x_to = 0;
+    int y_auto = 1;
+    double y_from = 0, y_to = 0;
+    char title[TEXT_SIZE] = "";
+    char x_label[TEXT_SIZE] = "";
+    char y_label[TEXT_SIZE] = "";
+    char save_as[TEXT_SIZE] = "";
+    char format[TEXT_SIZE] = "";
+    char options[TEXT_SIZE] = "";
+};
+
+// Return 1 when the graph was drawn, 0 when it was refused.
+int plot_variables(Workbench& wb, Host& host, GraphRequest& r);
+int draw_histogram(Workbench& wb, Host& host, GraphRequest& r);
+void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny);
+
+// The smallest and largest values of the variables over observations from..to
+// (1 for both when to < from), skipping absent and missing observations. found is
+// false when there is no such value.
+struct ValueSpan {
+    bool found = false;
+    float lo = 0, hi = 0;
+};
+ValueSpan value_span(const Workbench& wb, const int* vars, int nvars, int from, int to);
