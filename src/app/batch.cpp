@@ -13,6 +13,8 @@
 #include "app/workbench.h"
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"
+#include "graph/gnuplot.h"
+#include "graph/plot.h"
 #include "output/logs.h"
 #include "stats/correlation.h"
 #include "stats/regression.h"
@@ -373,6 +375,41 @@ void run_regress(Batch& b, const Args& a) {
     regression_go(b.wb, b.host, request);
 }
 
+// Go! in the graph window. gnuplot runs for this one graph without a screen
+// terminal, so a graph goes only into its saved file; closing the session waits
+// until gnuplot has read everything, so the next graph cannot overwrite the data
+// file under it.
+void run_graph(Batch& b, const Args& a, bool histogram) {
+    GraphRequest r;
+    std::vector<int> ys, xs;
+    if (histogram) {
+        if (!variables(b, a.slots[0], xs)) return;
+    } else if (!variables(b, a.slots[0], ys) || !variables(b, Words{*a.vs}, xs)) {
+        return;
+    }
+    r.x = xs[0];
+    r.ny = (int)ys.size();
+    for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
+    range(b, a, &r.from, &r.to);
+    Preferences& p = b.wb.prefs;
+    if (a.bars) p.numb_bars = *a.bars;
+    snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
+    snprintf(r.format, sizeof r.format, "%s", p.graph_output_format);
+    snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
+
+    GnuplotSession& s = b.wb.gnuplot;
+    s.screen_terminal = 0;
+    if (!begin_graph_session(b.wb, b.host)) return;
+    if (histogram)
+        draw_histogram(b.wb, b.host, r);
+    else
+        plot_variables(b.wb, b.host, r);
+    close_gnuplot(s);
+}
+
+void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
+void run_histogram(Batch& b, const Args& a) { run_graph(b, a, true); }
+
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
     {"load", {"FILE"}, {}, "load FILE", run_load},
@@ -391,6 +428,10 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
+    {"plot", {"NAMES"}, {"vs", "from", "to", "save"},
+     "plot YVARS vs X [from N] [to N] [save FILE]", run_plot},
+    {"histogram", {"X"}, {"bars", "from", "to", "save"},
+     "histogram X [bars N] [from N] [to N] [save FILE]", run_histogram},
 };
 
 const Command* find_command(const std::string& name) {

@@ -42,6 +42,10 @@ void clean_for_quotes(const char* text, char quote, bool drop_backquotes, char* 
     out[n] = '\0';
 }
 
+// Without a screen, graphs are drawn into nothing until a save names a file; a
+// text terminal into /dev/null draws them quietly where "unknown" would warn.
+const char NO_SCREEN[] = "set term dumb\nset output '/dev/null'\n";
+
 int open_gnuplot(Workbench& wb, Host& host) {
     GnuplotSession& s = wb.gnuplot;
     // A gnuplot that has gone must not take the program with it.
@@ -83,6 +87,8 @@ int open_gnuplot(Workbench& wb, Host& host) {
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     s.child_pid = pid;
     s.broken = 0;
+    s.pipe_fd = fds[1];
+    if (!s.screen_terminal) send_gnuplot(s, NO_SCREEN);
     return fds[1];
 }
 
@@ -201,9 +207,7 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
         send_gnuplot(s, "set output\n");
         send_gnuplot(s, "replot\n");
     } else {
-        // Closes the file without a screen to go back to.
-        send_gnuplot(s, "set term unknown\n");
-        send_gnuplot(s, "set output\n");
+        send_gnuplot(s, NO_SCREEN);
     }
     return 1;
 }
