@@ -6,6 +6,7 @@
 
 #include "app/abort_window.h"
 #include "app/quit.h"
+#include "data/ascii_import.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 
@@ -75,8 +76,9 @@ void file_menu(Application& a, int item) {
         case 2: load_command(a.wb, host); break;
         case 3: save_command(a.wb, host); break;
         case 4: append_command(a.wb, host); break;
+        case 5: ascii_import_command(a.wb, host); break;
         case 6: quit_immediately(); break;
-        default: break;  // About and Import open windows of their own
+        default: break;  // About opens a window of its own
     }
 }
 
