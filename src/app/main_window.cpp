@@ -7,6 +7,8 @@
 #include "app/abort_window.h"
 #include "app/quit.h"
 #include "data/ascii_import.h"
+#include "data/commands.h"
+#include "data/commands_window.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 
@@ -87,6 +89,16 @@ void data_menu(Application& a, int item) {
         a.dialogs->alert("No Room to Add More Variables!",
                          "You can compile a \"bigger\" version of zorvat by editing the",
                          "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+        return;
+    }
+    Host host = a.host();
+    switch (item) {
+        case 3: drop_command(a); break;
+        case 4: rename_command(a); break;
+        case 5: describe_command(a.wb, host); break;
+        case 6: list_command(a); break;
+        case 7: label_command(a.wb, host); break;
+        default: break;
     }
 }
 
@@ -199,6 +211,7 @@ void run_button(Application& a, int button) {
     switch (button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
+        case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         default: break;
     }
@@ -242,6 +255,7 @@ void create_forms(Application& a) {
     fl_set_atclose(ask_quit_at_close, nullptr);
     create_main_window(a);
     create_abort_window(a.abort_window);
+    create_command_windows();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
