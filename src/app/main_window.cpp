@@ -9,6 +9,7 @@
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
+#include "data/input_window.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 
@@ -93,6 +94,8 @@ void data_menu(Application& a, int item) {
     }
     Host host = a.host();
     switch (item) {
+        case 1: input_command(a); break;
+        case 2: edit_command(a); break;
         case 3: drop_command(a); break;
         case 4: rename_command(a); break;
         case 5: describe_command(a.wb, host); break;
@@ -256,6 +259,7 @@ void create_forms(Application& a) {
     create_main_window(a);
     create_abort_window(a.abort_window);
     create_command_windows();
+    create_input_windows();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
