@@ -9,6 +9,7 @@
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
+#include "data/generate_window.h"
 #include "data/input_window.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
@@ -101,6 +102,7 @@ void data_menu(Application& a, int item) {
         case 5: describe_command(a.wb, host); break;
         case 6: list_command(a); break;
         case 7: label_command(a.wb, host); break;
+        case 8: generate_command(a); break;
         default: break;
     }
 }
@@ -260,6 +262,7 @@ void create_forms(Application& a) {
     create_abort_window(a.abort_window);
     create_command_windows();
     create_input_windows();
+    create_generate_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
