@@ -30,7 +30,8 @@ int selected_line() { return fl_get_browser(window.list) > 0 ? fl_get_browser(wi
 
 void values_callback(FL_OBJECT*, long) {
     const XEvent* ev = fl_last_event();
-    if (!ev || ev->type != KeyPress) return;  // leaving the field adds nothing
+    // Only Return adds a line: leaving the field by Tab or a click adds nothing.
+    if (!ev || (ev->type != KeyPress && ev->type != KeyRelease)) return;
     KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&ev->xkey), 0);
     if (key == XK_Return || key == XK_KP_Enter) values_entered();
 }
