@@ -69,8 +69,12 @@ bool LineScanner::begin_line() {
         line_ended_ = true;
         return false;
     }
+    // Only a data line is read further item by item; the first character of any
+    // other line can be dropped (it may be a lone carriage return, whose follower
+    // already sits in pending_).
+    if (!starts_number(c)) return false;
     pending_ = c;
-    return starts_number(c);
+    return true;
 }
 
 bool LineScanner::next_item(char* out) {

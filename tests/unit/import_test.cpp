@@ -114,6 +114,7 @@ TEST_F(Import, ItemsAndLinesAreReadLikeAtofBetweenBlanks) {
         {"  +1 /2\n,7 x\n", {"col0=1,0", "col1=0,0"}},
         {"1 2 \r\n3 4 \r\n", {"col0=1,3", "col1=2,4"}},  // a DOS line end is a line end
         {"7 8", {"col0=7", "col1=8"}},
+        {" \rx 9\n1 2\r", {"col0=1", "col1=2"}},
     };
     for (const Case& c : cases) {
         wb.data.variable_count = 0;
