@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/commands_window.h"
+#include "testutil.h"
 
 namespace {
 
@@ -140,6 +141,20 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     EXPECT_LT(listed, MAX_OBS);
     // The header, the rule and one row per observation listed stand before it.
     EXPECT_STREQ("@f@Stbl>  Data List", fl_get_browser_line(a.main.output_area, n - 4 - listed));
+}
+
+TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.txt", "a b\n1 2\n3 4\n");
+    dialogs->expect_file("Import a Dataset", dir + "/t.txt");
+    dialogs->expect_choice("ASCII data is in which format?", "", "", 1);
+    run_menu_item(a, MENU_FILE, 5);
+    EXPECT_EQ("col0col1", names(a));
+    EXPECT_EQ(2, a.wb.data.variables[1].count);
+    EXPECT_EQ(shown("Ready"), status());
+    EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
+    EXPECT_TRUE(active(a.main.button[BUTTON_SAVE]));
+    remove_tree(dir);
 }
 
 }  // namespace
