@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Spec {
+struct Laid {
     FL_OBJECT* obj;
     int x, y, w, h;
     const char* label;
     const char* tip;  // null: none
 };
 
-void check(const Spec& s) {
+void check(const Laid& s) {
     FL_Coord x, y, w, h;
     fl_get_object_geometry(s.obj, &x, &y, &w, &h);
     std::string where = s.label;
@@ -45,7 +45,7 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
         EXPECT_EQ(want[k][0], sizes[k][0]) << k;
         EXPECT_EQ(want[k][1], sizes[k][1]) << k;
     }
-    Spec specs[] = {
+    Laid widgets[] = {
         {d.list, 10, 10, 200, 150, "", nullptr},
         {d.drop, 10, 165, 60, 25, "Drop", "Drop selected variables"},
         {d.all, 80, 165, 60, 25, "All!", "Drop all variables (Careful!)"},
@@ -103,7 +103,7 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
          "Replace values with square root of values"},
         {g.transform[TRANSFORM_ZERO], 65, 450, 55, 20, "zero", "Set all observations to zero"},
     };
-    for (const Spec& s : specs) check(s);
+    for (const Laid& s : widgets) check(s);
     EXPECT_EQ(FL_YELLOW, (int)i.done->lcol);
     EXPECT_EQ(FL_RED, (int)i.clear->lcol);
     EXPECT_EQ(FL_GREEN, (int)g.go->lcol);
