@@ -6,6 +6,11 @@
 
 #include "app/abort_window.h"
 #include "app/quit.h"
+#include "data/ascii_import.h"
+#include "data/commands.h"
+#include "data/commands_window.h"
+#include "data/generate_window.h"
+#include "data/input_window.h"
 #include "data/zvd_file.h"
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
@@ -80,8 +85,9 @@ void file_menu(Application& a, int item) {
         case 2: load_command(a.wb, host); break;
         case 3: save_command(a.wb, host); break;
         case 4: append_command(a.wb, host); break;
+        case 5: ascii_import_command(a.wb, host); break;
         case 6: quit_immediately(); break;
-        default: break;  // About and Import open windows of their own
+        default: break;  // About opens a window of its own
     }
 }
 
@@ -90,6 +96,19 @@ void data_menu(Application& a, int item) {
         a.dialogs->alert("No Room to Add More Variables!",
                          "You can compile a \"bigger\" version of zorvat by editing the",
                          "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+        return;
+    }
+    Host host = a.host();
+    switch (item) {
+        case 1: input_command(a); break;
+        case 2: edit_command(a); break;
+        case 3: drop_command(a); break;
+        case 4: rename_command(a); break;
+        case 5: describe_command(a.wb, host); break;
+        case 6: list_command(a); break;
+        case 7: label_command(a.wb, host); break;
+        case 8: generate_command(a); break;
+        default: break;
     }
 }
 
@@ -214,6 +233,7 @@ void run_button(Application& a, int button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
         case BUTTON_PLOT: show_graph_window(a, 2); break;
+        case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
         default: break;
@@ -263,6 +283,9 @@ void create_forms(Application& a) {
     create_correlation_window();
     create_regression_window();
     create_graph_window(a);
+    create_command_windows();
+    create_input_windows();
+    create_generate_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

@@ -1,12 +1,323 @@
 #include "data/ascii_import.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/workbench.h"
+#include "data/dataset.h"
 
-// The importer itself arrives with its window; until then a file named for import
-// is opened and closed again, and nothing changes.
-void ascii_import_columns(Workbench&, Host&, FILE* f, const char*) { fclose(f); }
+#define COUNTED_COLUMNS 10000
 
-void ascii_import_rows(Workbench&, Host& host, FILE* f, const char*) {
-    fclose(f);
+namespace {
+
+bool is_separator(int c) { return c == ' ' || c == '\t'; }
+bool is_line_end(int c) { return c == '\n' || c == EOF; }
+bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
+
+// Like atof: the leading numeric part, 0 when there is none.
+float item_value(const char* item) { return (float)strtod(item, nullptr); }
+
+void finish(Host& host) {
     host.state.leave_busy();
+    host.state.show_status("Ready");
+}
+
+// Takes back the newest slot of a half-built import without a "drop" line.
+void release_last_slot(Dataset& d) {
+    Variable& var = d.variables[--d.variable_count];
+    var.values.reset();
+    var.name[0] = var.label[0] = '\0';
+    var.count = 0;
+}
+
+// The smallest n >= start for which the name prefix+n is free.
+int free_number(const Dataset& d, const char* prefix, int start, char* name) {
+    for (int n = start;; n++) {
+        snprintf(name, NAME_SIZE, "%s%i", prefix, n);
+        if (variable_name_free(d, name)) return n;
+    }
+}
+
+void low_memory(Host& host) { host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", ""); }
+
+}  // namespace
+
+int LineScanner::get() {
+    int c;
+    if (pending_ != -2) {
+        c = pending_;
+        pending_ = -2;
+        return c;
+    }
+    c = getc(f_);
+    if (c == '\r') {
+        int next = getc(f_);
+        if (is_line_end(next)) return '\n';
+        pending_ = next;
+    }
+    return c;
+}
+
+bool LineScanner::begin_line() {
+    if (!line_ended_) rest_is_blank();
+    line_ended_ = false;
+    int c;
+    do c = get();
+    while (is_separator(c));
+    if (is_line_end(c)) {
+        line_ended_ = true;
+        return false;
+    }
+    // Only a data line is read further item by item; the first character of any
+    // other line can be dropped (it may be a lone carriage return, whose follower
+    // already sits in pending_).
+    if (!starts_number(c)) return false;
+    pending_ = c;
+    return true;
+}
+
+bool LineScanner::next_item(char* out) {
+    out[0] = '\0';
+    if (line_ended_) return false;
+    int c;
+    do c = get();
+    while (is_separator(c));
+    if (is_line_end(c)) {
+        line_ended_ = true;
+        return false;
+    }
+    size_t n = 0;
+    while (!is_line_end(c) && !is_separator(c)) {
+        if (n + 1 < TEXT_SIZE) out[n++] = (char)c;
+        c = get();
+    }
+    out[n] = '\0';
+    if (is_line_end(c)) line_ended_ = true;
+    return true;
+}
+
+bool LineScanner::rest_is_blank() {
+    bool blank = true;
+    while (!line_ended_) {
+        int c = get();
+        if (is_line_end(c))
+            line_ended_ = true;
+        else if (!is_separator(c))
+            blank = false;
+    }
+    return blank;
+}
+
+bool LineScanner::at_end_of_file() {
+    if (!line_ended_) return false;
+    if (pending_ != -2) return pending_ == EOF;
+    int c = getc(f_);
+    if (c == EOF) return true;
+    pending_ = c;
+    return false;
+}
+
+void ascii_import_command(Workbench& wb, Host& host) {
+    host.state.enter_busy();
+    host.state.show_status("Importing Dataset");
+    auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
+    if (!chosen || chosen->empty()) {
+        host.state.show_status("Ready");
+        host.state.leave_busy();
+        return;
+    }
+    FILE* f = fopen(chosen->c_str(), "r");
+    if (!f) {
+        host.dialogs.alert("Could not open requested file for reading", "", "");
+        finish(host);
+        return;
+    }
+    int answer = host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows",
+                                     "Cancel");
+    if (answer == 3) {
+        finish(host);
+        fclose(f);
+        return;
+    }
+    if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    if (wb.import_by_columns)
+        ascii_import_columns(wb, host, f, chosen->c_str());
+    else
+        ascii_import_rows(wb, host, f, chosen->c_str());
+    refresh_graph_variables(wb, REFRESH_ALL);
+    finish(host);
+}
+
+int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
+    LineScanner line(f);
+    if (!line.begin_line()) {
+        line.rest_is_blank();
+        return 0;
+    }
+    Dataset& d = wb.data;
+    char name[NAME_SIZE];
+    free_number(d, "row", 0, name);
+    int v = add_variable(d, name, "Row imported data");
+    if (v < 0) {
+        line.rest_is_blank();
+        return -1;
+    }
+    Variable& var = d.variables[v];
+    char item[TEXT_SIZE];
+    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = item_value(item);
+    line.rest_is_blank();
+    if (var.count == MAX_OBS)
+        host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
+                          "Try changing MAX_OBS in zorvat.h");
+    d.present = 1;
+    d.saved = 0;
+    return 1;
+}
+
+void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
+    Dataset& d = wb.data;
+    int start = d.variable_count;
+    auto result_line = [&] {
+        if (d.variable_count > start)
+            wb.out.print_linef("imprt", "Imported %d variable(s)", d.variable_count - start);
+        else
+            wb.out.print_line("imprt", "No data to import in file");
+    };
+    for (;;) {
+        int c = getc(f);
+        if (c == EOF) break;
+        ungetc(c, f);
+        if (d.variable_count >= MAX_VARS) {
+            // Only a row that does not fit is refused: blank lines after the last
+            // one are no reason for an alert.
+            LineScanner line(f);
+            if (!line.begin_line()) {
+                line.rest_is_blank();
+                continue;
+            }
+            fclose(f);
+            host.dialogs.alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h",
+                               "");
+            d.present = 1;
+            d.saved = 0;
+            result_line();
+            finish(host);
+            return;
+        }
+        if (ascii_row_line(wb, host, f) < 0) {
+            fclose(f);
+            low_memory(host);
+            result_line();
+            finish(host);
+            return;
+        }
+    }
+    fclose(f);
+    result_line();
+    host.state.leave_busy();
+}
+
+int count_columns(FILE* f) {
+    LineScanner line(f);
+    if (!line.begin_line()) {
+        line.rest_is_blank();
+        return 0;
+    }
+    int n = 0;
+    char item[TEXT_SIZE];
+    while (line.next_item(item))
+        if (n < COUNTED_COLUMNS) n++;
+    return n;
+}
+
+bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line) {
+    Dataset& d = wb.data;
+    char item[TEXT_SIZE];
+    for (int j = 0; j < columns; j++) {
+        if (!line.next_item(item)) {
+            d.variables[first + j].values[row] = wb.prefs.missing_value;
+            return false;
+        }
+        d.variables[first + j].values[row] = item_value(item);
+    }
+    return line.rest_is_blank();
+}
+
+void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) {
+    Dataset& d = wb.data;
+    int columns = 0;
+    while (columns == 0) {
+        int c = getc(f);
+        if (c == EOF) break;
+        ungetc(c, f);
+        columns = count_columns(f);
+    }
+    if (columns == 0) {
+        fclose(f);
+        host.dialogs.alert("I can't find anything in the specified file", "", "");
+        finish(host);
+        return;
+    }
+    if (columns > MAX_VARS - d.variable_count) {
+        fclose(f);
+        host.dialogs.alert("No room to add all these variables",
+                           "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
+        finish(host);
+        return;
+    }
+
+    // The second pass reads the same open file from its start; only a file that
+    // cannot be rewound (a pipe) is opened again by its name.
+    if (fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        f = fopen(name, "r");
+    }
+
+    int first = d.variable_count;
+    char var_name[NAME_SIZE];
+    int number = -1;
+    for (int j = 0; j < columns; j++) {
+        // Later columns skip numbers already in use, so names stay unique.
+        number = free_number(d, "col", number + 1, var_name);
+        if (add_variable(d, var_name, "Column imported Data") < 0) {
+            while (d.variable_count > first) release_last_slot(d);
+            if (f) fclose(f);
+            low_memory(host);
+            finish(host);
+            return;
+        }
+    }
+
+    int rows = 0;
+    bool truncated = false;
+    if (f) {
+        LineScanner line(f);
+        while (!line.at_end_of_file()) {
+            if (!line.begin_line()) continue;
+            if (!read_row_values(wb, first, columns, rows, line)) {
+                char given_up[TEXT_SIZE];
+                snprintf(given_up, sizeof given_up, "I've given up after reading %d observation(s)",
+                         rows);
+                host.dialogs.alert("Number of Columns in Import File is Varying", given_up, "");
+                break;
+            }
+            if (++rows == MAX_OBS) {
+                truncated = true;
+                break;
+            }
+        }
+        fclose(f);
+    }
+    if (truncated)
+        host.dialogs.warn("There are More Observations than Zorvat can Hold!",
+                          "Try changing the #define MAX_OBS in zorvat.h", "Data has been Truncated");
+    if (rows == 0) {
+        while (d.variable_count > first) release_last_slot(d);
+        return;
+    }
+    for (int v = first; v < d.variable_count; v++) d.variables[v].count = rows;
+    d.present = 1;
+    d.saved = 0;
+    wb.out.print_linef("imprt", "Imported %d variable(s)", columns);
 }

@@ -1,4 +1,5 @@
-// Plain ASCII tables imported by rows or by columns.
+// Plain ASCII tables imported by rows (one variable per line) or by columns (one
+// variable per column, one observation per line).
 #pragma once
 
 #include <cstdio>
@@ -7,7 +8,41 @@
 
 struct Workbench;
 
+// The File menu's Import: asks for the file and the layout.
+void ascii_import_command(Workbench& wb, Host& host);
+
 // Both take an open file and close it. By columns leaves the busy state to the
-// caller; by rows leaves it itself.
+// caller (except where it stops with an alert); by rows leaves it itself.
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char* name);
+
+// Reads one line item by item, holding at most one item (cut at TEXT_SIZE - 1
+// characters), so no line is too long and no byte is unsafe. A carriage return
+// before the line feed ends the line as well.
+class LineScanner {
+public:
+    explicit LineScanner(FILE* f) : f_(f) {}
+    // Starts the next line; true when it is a data line (its first item begins
+    // with + , - . / or a digit).
+    bool begin_line();
+    // The next item of the line into out (TEXT_SIZE bytes); false at its end.
+    bool next_item(char* out);
+    // Reads the rest of the line; true when it held only blanks.
+    bool rest_is_blank();
+    bool at_end_of_file();
+
+private:
+    FILE* f_;
+    int pending_ = -2;  // one character read ahead, -2 for none
+    bool line_ended_ = true;
+    int get();
+};
+
+// One line of a row file: 1 when it was a data line and became a new variable,
+// 0 when it was skipped, -1 when no storage could be had for it.
+int ascii_row_line(Workbench& wb, Host& host, FILE* f);
+// One line: the number of its items (at most 10000) if it is a data line, else 0.
+int count_columns(FILE* f);
+// Stores the items of a data line (begin_line already called) as observation row+1 of the columns columns
+// starting at slot first; false unless the line had exactly that many items.
+bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line);

@@ -175,12 +175,11 @@ TEST_F(CommandLine, InvalidOptionsAndUnreadableFilesGoOn) {
 TEST_F(CommandLine, ColumnImportIsAcceptedUnderBothNames) {
     std::string table = dir + "/t.txt";
     write_file(table, "1 2\n3 4\n");
-    for (const char* option : {"-icol", "-ical"}) {
-        run({option, table});
-        EXPECT_TRUE(area.lines.empty() ||
-                    area.lines.back().find("invalid") == std::string::npos) << option;
-        EXPECT_FALSE(state.busy);
-    }
+    run({"-icol", table, "-ical", table});
+    // Two columns each time, and no "invalid option" line for -ical.
+    EXPECT_EQ(4, wb.data.variable_count);
+    for (const std::string& line : area.lines) EXPECT_EQ(std::string::npos, line.find("invalid"));
+    EXPECT_FALSE(state.busy);
     run({"-ical"});
     EXPECT_EQ("start>\tERROR: icol option specified with no file name", area.lines.back());
     run({"-irow"});
@@ -190,7 +189,7 @@ TEST_F(CommandLine, ColumnImportIsAcceptedUnderBothNames) {
                          "(Is it a legal file name?)", "");
     std::string data = dataset("data.zvd", "x");
     run({"-irow", dir + "/none.txt", data});
-    EXPECT_EQ(0, wb.data.variable_count);
+    EXPECT_EQ(4, wb.data.variable_count);  // the walk stopped before data.zvd
 }
 
 TEST_F(CommandLine, TheLaterFileBecomesTheLog) {

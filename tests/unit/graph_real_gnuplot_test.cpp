@@ -159,14 +159,9 @@ TEST_F(RealGnuplot, SavesWithoutAnyScreen) {
     wb->gnuplot.screen_terminal = 0;
     draw_everything();
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    // Only gnuplot's notice that the screen graphs (logo, two plots, three
-    // histograms) went nowhere.
-    std::string notices;
-    for (int i = 0; i < 6; i++)
-        notices += "WARNING: Plotting with an 'unknown' terminal.\n"
-                   "No output will be generated. Please select a terminal with 'set "
-                   "terminal'.\n";
-    expect_valid_files(notices);
+    // Graphs that are not saved go quietly into nothing: gnuplot has nothing to
+    // complain about.
+    expect_valid_files("");
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(GnuplotStream, SavingSendsTheTerminalThenReturnsToTheScreen) {
                                         "set term postscript eps 'helvetica' 20 system "
                                         "'touch pwned' id",
                                         "set output '" + target + "'", "replot",
-                                        "set term unknown", "set output", "exit"}),
+                                        "set term dumb", "set output '/dev/null'", "exit"}),
               sent());
 }
 

@@ -1,0 +1,185 @@
+#include "data/commands.h"
+
+#include <cstring>
+
+#include "app/workbench.h"
+#include "data/dataset.h"
+
+namespace {
+
+void finish(Host& host) {
+    host.state.leave_busy();
+    host.state.show_status("Ready");
+}
+
+void range_alert(Host& host) { host.dialogs.alert("From Value Greater than to Value!", "", ""); }
+
+// Appends text to a buffer of TEXT_SIZE bytes, cutting at its end.
+void append(char* buffer, const char* text) {
+    size_t used = strlen(buffer);
+    if (used + 1 < TEXT_SIZE) snprintf(buffer + used, TEXT_SIZE - used, "%s", text);
+}
+
+}  // namespace
+
+void drop_selected(Workbench& wb, Host& host, const DropRequest& request) {
+    int v = request.slot;
+    if (v < 0 || v >= wb.data.variable_count) return;
+    if (request.all_obs) {
+        drop_variable(wb, v);
+        return;
+    }
+    wb.range.from = request.from;
+    wb.range.to = request.to;
+    if (request.to < request.from) {
+        range_alert(host);
+        return;
+    }
+    drop_range(wb, v, request.from, request.to);
+}
+
+void drop_all(Workbench& wb, Host& host, const DropRequest& request) {
+    for (int v = wb.data.variable_count - 1; v >= 0; v--) {
+        // Blanking a range may rip whole variables and move the later ones up.
+        if (v >= wb.data.variable_count) continue;
+        DropRequest one = request;
+        one.slot = v;
+        drop_selected(wb, host, one);
+    }
+    host.state.show_status("Ready");
+    host.state.leave_busy();
+}
+
+bool rename_variable(Workbench& wb, Host& host, int slot) {
+    Dataset& d = wb.data;
+    if (slot < 0 || slot >= d.variable_count) return false;
+    host.state.show_status("Waiting for new name");
+    Variable& var = d.variables[slot];
+    char old_name[NAME_SIZE];
+    memcpy(old_name, var.name, sizeof old_name);
+    // The variable's own name must count as free while the new one is tested.
+    snprintf(var.name, sizeof var.name, "%s", "kitschchewing");
+
+    char name[NAME_SIZE];
+    auto answer =
+        host.dialogs.input("New Variable Name (May be truncated to Name Length)", old_name);
+    bool renamed = false;
+    if (answer) {
+        snprintf(name, sizeof name, "%s", answer->c_str());
+        renamed = ask_free_name(d, host.dialogs, name);
+    }
+    // A cancelled box keeps the old name.
+    memcpy(var.name, renamed ? name : old_name, sizeof var.name);
+    if (renamed) d.saved = 0;
+    host.state.show_status("Ready");
+    host.state.leave_busy();
+    return renamed;
+}
+
+void describe_command(Workbench& wb, Host& host) {
+    Output& out = wb.out;
+    const Dataset& d = wb.data;
+    if (d.label[0] != '\0') {
+        host.state.show_status("Describing Dataset");
+        out.print_linef("desc", "Dataset label: %-*s", 256, d.label);
+    }
+    out.open_table(3, "Data Description");
+    out.first_cell("Name                    ", ALIGN_CENTRE);
+    out.next_cell("Obs  ", ALIGN_CENTRE);
+    out.next_cell("Description", ALIGN_CENTRE);
+    out.end_row();
+    out.print_rule(3);
+    char cell[TEXT_SIZE];
+    for (int v = 0; v < d.variable_count; v++) {
+        const Variable& var = d.variables[v];
+        snprintf(cell, sizeof cell, "%-*s", 20, var.name);
+        out.first_cell(cell, ALIGN_CENTRE);
+        snprintf(cell, sizeof cell, "  %5d", var.count);
+        out.next_cell(cell, ALIGN_RIGHT);
+        snprintf(cell, sizeof cell, "  %-*s", 256, var.label);
+        out.next_cell(cell, ALIGN_LEFT);
+        out.end_row();
+    }
+    out.close_table(3);
+    host.state.show_status("Ready");
+}
+
+void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
+    Output& out = wb.out;
+    const Dataset& d = wb.data;
+    wb.range.from = request.from;
+    wb.range.to = request.to;
+    if (request.to < request.from) {
+        range_alert(host);
+        finish(host);
+        return;
+    }
+    std::vector<int> slots;
+    for (int v : request.slots)
+        if (v >= 0 && v < d.variable_count) slots.push_back(v);
+    int n = (int)slots.size();
+    if (n == 0) {
+        finish(host);
+        return;
+    }
+    host.state.show_status("Listing Variable(s)");
+    char line[TEXT_SIZE] = "Variables: ";
+    char cell[TEXT_SIZE];
+    for (int v : slots) {
+        snprintf(cell, sizeof cell, " %s", d.variables[v].name);
+        append(line, cell);
+    }
+    out.print_line("list", line);
+
+    out.open_table(n, "Data List");
+    for (int i = 0; i < n; i++) {
+        snprintf(cell, sizeof cell, "%*s", 20, d.variables[slots[i]].name);
+        if (i == 0)
+            out.first_cell(cell, ALIGN_CENTRE);
+        else
+            out.next_cell(cell, ALIGN_CENTRE);
+    }
+    out.end_row();
+    out.print_rule(n);
+
+    wb.abort_requested = 0;
+    host.state.show_abort("Abort List");
+    for (int k = request.from; k <= request.to; k++) {
+        host.state.poll();
+        if (wb.abort_requested == 1) {
+            out.print_linef("abort", "List was aborted at observation %d", k - 1);
+            break;
+        }
+        for (int i = 0; i < n; i++) {
+            const Variable& var = d.variables[slots[i]];
+            if (k < 1 || k > var.count)
+                snprintf(cell, sizeof cell, "%16s%s", "", "n.a.");
+            else if (is_missing(wb, var.values[k - 1]))
+                snprintf(cell, sizeof cell, "%16s%s", "", "miss");
+            else
+                snprintf(cell, sizeof cell, "%*.4f", 20, var.values[k - 1]);
+            if (i == 0)
+                out.first_cell(cell, ALIGN_RIGHT);
+            else
+                out.next_cell(cell, ALIGN_RIGHT);
+        }
+        out.end_row();
+    }
+    host.state.hide_abort();
+    out.close_table(n);
+    finish(host);
+}
+
+void label_command(Workbench& wb, Host& host) {
+    host.state.enter_busy();
+    host.state.show_status("Labeling Dataset");
+    auto answer =
+        host.dialogs.input("Please enter a description of the dataset in memory:", wb.data.label);
+    // A cancelled box keeps the label as it was.
+    if (answer) {
+        snprintf(wb.data.label, sizeof wb.data.label, "%s", answer->c_str());
+        wb.out.print_linef("label", "Data description changed to: %s", wb.data.label);
+    }
+    host.state.show_status("Ready");
+    host.state.leave_busy();
+}

@@ -1,0 +1,291 @@
+#include "data/generate.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/workbench.h"
+#include "data/dataset.h"
+
+namespace {
+
+const char* const ZERO_LINE = "0.000000";
+
+std::string value_line(float v) {
+    char text[TEXT_SIZE];
+    snprintf(text, sizeof text, "%f", v);
+    return text;
+}
+
+int list_length(const Calculator& c) { return c.to - c.from + 1; }
+
+// The working values: every step reads the list's text again, so each step
+// rounds to six decimals.
+std::vector<float> read_list(const Calculator& c) {
+    int n = list_length(c);
+    std::vector<float> v(n > 0 ? n : 0, 0.0f);
+    for (int i = 0; i < (int)v.size() && i < (int)c.lines.size(); i++)
+        v[i] = (float)atof(c.lines[i].c_str());
+    return v;
+}
+
+void write_list(Calculator& c, const std::vector<float>& v) {
+    c.lines.clear();
+    for (float x : v) c.lines.push_back(value_line(x));
+}
+
+// One operation; a divisor of 0 leaves the value as it is.
+float combine(int op, float a, float b) {
+    switch (op) {
+        case 1: return a + b;
+        case 2: return a - b;
+        case 3: return a * b;
+        default: return b == 0.0f ? a : a / b;
+    }
+}
+
+}  // namespace
+
+void reset_calculator(Workbench& wb, Calculator& c) {
+    int largest = largest_count(wb.data);
+    if (largest == 0) largest = 1;
+    c = Calculator{};
+    c.from = 1;
+    c.to = largest;
+    c.lines.assign(largest, ZERO_LINE);
+    wb.range.from = 1;
+    wb.range.to = largest;
+}
+
+void press_digit(Calculator& c, char digit) {
+    if (!c.number_operand) c.number.clear();
+    if (c.number.size() < TEXT_SIZE - 1) c.number += digit;
+    c.number_operand = true;
+}
+
+void press_point(Calculator& c) {
+    if (c.number.find('.') != std::string::npos || c.number.size() >= TEXT_SIZE - 1) return;
+    c.number_operand = true;
+    c.number += '.';
+}
+
+void press_erase(Calculator& c) {
+    if (!c.number.empty()) c.number.pop_back();
+}
+
+void press_operator(Calculator& c, int op) {
+    if (op >= 1 && op <= 4) c.op = op;
+}
+
+void choose_operand(Calculator& c, int item) {
+    if (c.number_operand) {
+        c.number_operand = false;
+        c.shift = 0;
+    }
+    c.operand = item >= 2 ? item - 2 : -1;
+}
+
+void shift_operand(Calculator& c, int delta) { c.shift += delta; }
+
+void press_go(Workbench& wb, Calculator& c) {
+    std::vector<float> v = read_list(c);
+    int n = (int)v.size();
+    if (c.number_operand && !c.number.empty()) {
+        float k = (float)atof(c.number.c_str());
+        for (float& x : v)
+            if (!is_missing(wb, x)) x = combine(c.op, x, k);
+    } else {
+        // A slot may have gone since it was chosen (a Write can rip variables).
+        if (c.operand >= wb.data.variable_count) c.operand = -1;
+        if (c.operand < 0) {
+            std::vector<float> w = v;
+            for (int i = 0; i < n; i++) {
+                int j = i + c.shift;
+                if (j >= 0 && j < n && !is_missing(wb, w[j]) && !is_missing(wb, v[i]))
+                    v[i] = combine(c.op, v[i], w[j]);
+            }
+        } else {
+            const Variable& d = wb.data.variables[c.operand];
+            for (int i = 0; i < n; i++) {
+                int j = i + c.shift;
+                if (j >= 0 && j < n && j < d.count && !is_missing(wb, d.values[j]) &&
+                    !is_missing(wb, v[i]))
+                    v[i] = combine(c.op, v[i], d.values[j]);
+                else
+                    v[i] = wb.prefs.missing_value;
+            }
+        }
+        c.number_operand = true;
+    }
+    write_list(c, v);
+    c.number.clear();
+    c.changed = 1;
+}
+
+void apply_transform(Workbench& wb, Calculator& c, Transform t) {
+    std::vector<float> v = read_list(c);
+    int n = (int)v.size();
+    float missing = wb.prefs.missing_value;
+    auto present = [&](float x) { return !is_missing(wb, x); };
+    switch (t) {
+        case TRANSFORM_LOG:
+            for (float& x : v)
+                if (present(x) && x > 0) x = (float)log(x);
+            break;
+        case TRANSFORM_SQRT:
+            for (float& x : v)
+                if (present(x) && x > 0) x = (float)pow(x, 0.5);
+            break;
+        case TRANSFORM_SQUARE:
+            for (float& x : v)
+                if (present(x)) x = (float)pow(x, 2);
+            break;
+        case TRANSFORM_LAG:
+            for (int i = n - 1; i >= 1; i--) v[i] = v[i - 1];
+            if (n > 0) v[0] = missing;
+            break;
+        case TRANSFORM_DIFFERENCE:
+            for (int i = n - 1; i >= 1; i--)
+                v[i] = present(v[i]) && present(v[i - 1]) ? v[i] - v[i - 1] : missing;
+            if (n > 0) v[0] = missing;
+            break;
+        case TRANSFORM_PERCENT: {
+            double total = 0;
+            for (float x : v)
+                if (present(x)) total += x;
+            if (total == 0) return;
+            for (float& x : v)
+                if (present(x)) x = (float)(x / total * 100);
+            break;
+        }
+        case TRANSFORM_OBS:
+            for (int i = 0; i < n; i++) v[i] = (float)(c.from + i);
+            break;
+        case TRANSFORM_RAND:
+            for (float& x : v) x = (float)(rand() % 1000) / 1000.0f;
+            break;
+        case TRANSFORM_MISSING:
+            for (float& x : v) x = missing;
+            c.changed = 0;
+            break;
+        case TRANSFORM_ZERO:
+            for (float& x : v) x = 0;
+            c.changed = 0;
+            break;
+    }
+    write_list(c, v);
+}
+
+int clamp_observation(int k) { return k < 1 ? 1 : k > MAX_OBS ? MAX_OBS : k; }
+
+void move_from(Workbench& wb, Calculator& c, int from) {
+    from = clamp_observation(from);
+    int f = c.from, t = c.to;
+    if (from < f) {
+        c.lines.insert(c.lines.begin(), f - from, ZERO_LINE);
+        c.from = from;
+    } else if (from > f && from <= t) {
+        c.lines.erase(c.lines.begin(), c.lines.begin() + (from - f));
+        c.from = from;
+    } else if (from > t) {
+        std::string last = c.lines.empty() ? ZERO_LINE : c.lines.back();
+        c.lines.assign(1, last);
+        c.from = t;
+    }
+    wb.range.from = c.from;
+    wb.range.to = c.to;
+}
+
+void move_to(Workbench& wb, Calculator& c, int to) {
+    to = clamp_observation(to);
+    int f = c.from, t = c.to;
+    if (to > t) {
+        c.lines.insert(c.lines.end(), to - t, ZERO_LINE);
+        c.to = to;
+    } else if (to >= f && to < t) {
+        c.lines.erase(c.lines.end() - (t - to), c.lines.end());
+        c.to = to;
+    } else if (to < f) {
+        std::string first = c.lines.empty() ? ZERO_LINE : c.lines.front();
+        c.lines.assign(1, first);
+        c.to = f;
+    }
+    wb.range.from = c.from;
+    wb.range.to = c.to;
+}
+
+std::string operator_display(const Calculator& c) {
+    static const char* const SIGNS[] = {"+", "-", "x", "/"};
+    return SIGNS[(c.op >= 1 && c.op <= 4 ? c.op : 1) - 1];
+}
+
+std::string operand_display(const Workbench& wb, const Calculator& c) {
+    if (c.number_operand) return c.number;
+    char text[TEXT_SIZE];
+    if (c.operand < 0 || c.operand >= wb.data.variable_count)
+        snprintf(text, sizeof text, "(current)[%d]", c.shift);
+    else
+        snprintf(text, sizeof text, "%s[%d]", wb.data.variables[c.operand].name, c.shift);
+    return text;
+}
+
+bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& request,
+                  bool for_done) {
+    Dataset& d = wb.data;
+    if (!for_done) c.changed = 0;
+    char name[NAME_SIZE];
+    snprintf(name, sizeof name, "%s", request.name.c_str());
+    while (name[0] == '\0') {
+        auto answer = host.dialogs.input("Please supply a Variable Name:", "");
+        if (!answer) return false;  // given up: nothing is written
+        snprintf(name, sizeof name, "%s", answer->c_str());
+    }
+    std::vector<float> v = read_list(c);
+    int mode;
+    if (!variable_name_free(d, name)) {
+        if (host.dialogs.choice("Variable Name already Exists", "Overwrite exisiting values?", "",
+                                "Yes", "No", "Cancel") != 1)
+            return false;
+        int target = 0;
+        while (strcmp(d.variables[target].name, name) != 0) target++;
+        Variable& var = d.variables[target];
+        snprintf(var.label, sizeof var.label, "%s", request.desc.c_str());
+        for (int k = var.count + 1; k < c.from; k++) var.values[k - 1] = wb.prefs.missing_value;
+        for (int i = 0; i < (int)v.size(); i++) var.values[c.from - 1 + i] = v[i];
+        if (var.count < c.to) var.count = c.to;
+        mode = REFRESH_COUNTS;
+    } else {
+        if (d.variable_count >= MAX_VARS) {
+            host.dialogs.alert("No Room to Add More Variables!",
+                               "You can compile a \"bigger\" version of zorvat by editing the",
+                               "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+            return false;
+        }
+        int slot = add_variable(d, name, request.desc.c_str());
+        if (slot < 0) {
+            host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
+            return false;
+        }
+        Variable& var = d.variables[slot];
+        for (int k = 1; k < c.from; k++) var.values[k - 1] = wb.prefs.missing_value;
+        for (int i = 0; i < (int)v.size(); i++) var.values[c.from - 1 + i] = v[i];
+        var.count = c.to;
+        mode = REFRESH_ADDED;
+    }
+    wb.out.print_linef("gen", "Read %d observation(s) into %s between %d and %d", c.to, name,
+                       c.from, c.to);
+    d.present = 1;
+    d.saved = 0;
+    rip_missing_tails(wb);
+    refresh_graph_variables(wb, mode);
+    return true;
+}
+
+bool generate_done(Workbench& wb, Host& host, Calculator& c, const WriteRequest& request) {
+    return !c.changed || write_values(wb, host, c, request, true);
+}
+
+bool generate_cancel(Host& host, const Calculator& c) {
+    return !c.changed || host.dialogs.choice("Exit generate/replace (Data not saved!)?", "", "",
+                                             "Yes", "No", "Cancel") == 1;
+}

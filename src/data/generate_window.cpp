@@ -1,0 +1,242 @@
+#include "data/generate_window.h"
+
+#include "app/abort_window.h"
+#include "app/main_window.h"
+#include "help/tips_window.h"
+#include "ui/dialog_protocol.h"
+
+namespace {
+
+GenerateWindow window;
+
+void show_displays() {
+    Application& a = app();
+    fl_freeze_form(window.form);
+    fl_clear_browser(window.operator_display);
+    fl_add_browser_line(window.operator_display, operator_display(window.calc).c_str());
+    fl_clear_browser(window.operand_display);
+    fl_add_browser_line(window.operand_display, operand_display(a.wb, window.calc).c_str());
+    fl_unfreeze_form(window.form);
+}
+
+// The list is redrawn once per step.
+void show_list() {
+    fl_freeze_form(window.form);
+    fl_clear_browser(window.list);
+    for (const std::string& line : window.calc.lines) fl_add_browser_line(window.list, line.c_str());
+    fl_unfreeze_form(window.form);
+}
+
+void fill_operand_choice(const Dataset& d) {
+    fl_clear_choice(window.operand_choice);
+    fl_addto_choice(window.operand_choice, "(current)");
+    for (int v = 0; v < d.variable_count; v++)
+        fl_addto_choice(window.operand_choice, d.variables[v].name);
+}
+
+WriteRequest write_request() {
+    return WriteRequest{fl_get_input(window.name), fl_get_input(window.desc)};
+}
+
+void digit_pressed(FL_OBJECT*, long d) {
+    press_digit(window.calc, (char)('0' + d));
+    show_displays();
+}
+
+void point_pressed(FL_OBJECT*, long) {
+    press_point(window.calc);
+    show_displays();
+}
+
+void erase_pressed(FL_OBJECT*, long) {
+    press_erase(window.calc);
+    show_displays();
+}
+
+void operator_pressed(FL_OBJECT*, long op) {
+    press_operator(window.calc, (int)op);
+    show_displays();
+}
+
+void operand_chosen(FL_OBJECT* obj, long) {
+    choose_operand(window.calc, fl_get_choice(obj));
+    show_displays();
+}
+
+void shift_pressed(FL_OBJECT*, long delta) {
+    shift_operand(window.calc, (int)delta);
+    show_displays();
+}
+
+void go_pressed(FL_OBJECT*, long) {
+    press_go(app().wb, window.calc);
+    show_list();
+    show_displays();
+}
+
+void transform_pressed(FL_OBJECT*, long t) {
+    apply_transform(app().wb, window.calc, (Transform)t);
+    show_list();
+}
+
+void from_changed(FL_OBJECT* obj, long) {
+    move_from(app().wb, window.calc, (int)fl_get_counter_value(obj));
+    fl_set_counter_value(obj, window.calc.from);
+    show_list();
+}
+
+void to_changed(FL_OBJECT* obj, long) {
+    move_to(app().wb, window.calc, (int)fl_get_counter_value(obj));
+    fl_set_counter_value(obj, window.calc.to);
+    show_list();
+}
+
+void write_pressed(FL_OBJECT*, long) {
+    Application& a = app();
+    Host host = a.host();
+    if (write_values(a.wb, host, window.calc, write_request(), false))
+        fill_operand_choice(a.wb.data);
+}
+
+void done_pressed(FL_OBJECT*, long) {
+    Application& a = app();
+    Host host = a.host();
+    if (generate_done(a.wb, host, window.calc, write_request()))
+        close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
+}
+
+void cancel_pressed(FL_OBJECT*, long) {
+    Application& a = app();
+    Host host = a.host();
+    if (generate_cancel(host, window.calc))
+        close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
+}
+
+FL_OBJECT* add_key(int x, int y, int w, int h, const char* label, const char* tip,
+                   FL_CALLBACKPTR callback, long data) {
+    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label);
+    fl_set_object_callback(obj, callback, data);
+    if (tip) attach_tip(obj, tip);
+    return obj;
+}
+
+FL_OBJECT* add_counter(int y, const char* label, FL_CALLBACKPTR callback) {
+    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 130, y, 150, 20, label);
+    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
+    fl_set_counter_precision(obj, 0);
+    fl_set_counter_bounds(obj, 1, MAX_OBS);
+    fl_set_counter_step(obj, 1, 10);
+    fl_set_object_callback(obj, callback, 0);
+    return obj;
+}
+
+FL_OBJECT* add_display(int x, int w) {
+    FL_OBJECT* obj = fl_add_browser(FL_NORMAL_BROWSER, x, 150, w, 30, "");
+    fl_set_browser_fontsize(obj, 12);
+    fl_set_object_callback(obj, do_nothing, 0);
+    return obj;
+}
+
+struct TransformKey {
+    Transform t;
+    int x, y;
+    const char* label;
+    const char* tip;
+};
+
+const TransformKey TRANSFORM_KEYS[] = {
+    {TRANSFORM_LOG, 10, 360, "log", "Take the natural log"},
+    {TRANSFORM_PERCENT, 65, 360, "% total", "Replace values with percent of total"},
+    {TRANSFORM_LAG, 10, 380, "lag 1", "Shift all observations forward one step"},
+    {TRANSFORM_OBS, 65, 380, " = obs", "Set observations equal to observation number"},
+    {TRANSFORM_RAND, 10, 400, "rand", "Replace values with random numbers"},
+    {TRANSFORM_DIFFERENCE, 65, 400, "1st dif", "Replace observations with first difference"},
+    {TRANSFORM_SQRT, 10, 420, "sqrt", "Replace values with square root of values"},
+    {TRANSFORM_SQUARE, 65, 420, "^2", "Square current values"},
+    {TRANSFORM_MISSING, 10, 450, "missing", "Replace current values with missing observations"},
+    {TRANSFORM_ZERO, 65, 450, "zero", "Set all observations to zero"},
+};
+
+}  // namespace
+
+GenerateWindow& generate_window() { return window; }
+
+void create_generate_window() {
+    GenerateWindow& w = window;
+    w.form = fl_bgn_form(FL_UP_BOX, 290, 480);
+    w.done = add_key(10, 10, 80, 30, "Done", "I'm done generating/modifying data", done_pressed, 0);
+    w.cancel = add_key(10, 50, 80, 30, "Cancel", "Exit without saving data", cancel_pressed, 0);
+    fl_set_object_lcol(w.cancel, FL_RED);
+    w.write = add_key(10, 90, 80, 30, "Write", "Save current values as Name:", write_pressed, 0);
+    w.name = fl_add_input(FL_NORMAL_INPUT, 130, 10, 150, 30, "Name:");
+    fl_set_input_maxchars(w.name, NAME_SIZE - 1);
+    fl_set_object_callback(w.name, do_nothing, 0);
+    w.desc = fl_add_input(FL_NORMAL_INPUT, 130, 40, 150, 30, "Desc:");
+    fl_set_input_maxchars(w.desc, LABEL_SIZE - 1);
+    fl_set_object_callback(w.desc, do_nothing, 0);
+    w.from = add_counter(80, "From:", from_changed);
+    w.to = add_counter(100, "To:", to_changed);
+    fl_add_box(FL_UP_BOX, 0, 130, 290, 10, "");
+
+    w.operator_display = add_display(10, 40);
+    w.operand_display = add_display(60, 170);
+    w.go = add_key(240, 150, 40, 30, "Go", "Perform the specified operation", go_pressed, 0);
+    fl_set_object_lcol(w.go, FL_GREEN);
+    w.operand_choice = fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, "");
+    fl_set_object_boxtype(w.operand_choice, FL_UP_BOX);
+    fl_set_object_callback(w.operand_choice, operand_chosen, 0);
+    attach_tip(w.operand_choice, "Select a variable to perform operation on");
+    w.lag = add_key(10, 220, 60, 20, "lag 1", "Lag the specified variable by one observation",
+                    shift_pressed, -1);
+    w.forw = add_key(70, 220, 50, 20, "forw 1",
+                     "Shift observations in specified variable down one step", shift_pressed, 1);
+    w.list = fl_add_browser(FL_NORMAL_BROWSER, 130, 190, 150, 280, "");
+    fl_set_object_callback(w.list, do_nothing, 0);
+
+    const char* signs[] = {"+", "-", "x", "/"};
+    const char* sign_tips[] = {"Add to current values", "Subtract from current values",
+                               "Multiply by current values", "Divide current values"};
+    for (int i = 0; i < 4; i++)
+        w.op[i] = add_key(10, 250 + 20 * i, 40, 20, signs[i], sign_tips[i], operator_pressed, i + 1);
+    static const char* const DIGITS[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (int d = 1; d <= 9; d++)
+        w.digit[d] = add_key(60 + 20 * ((d - 1) % 3), 250 + 20 * ((d - 1) / 3), 20, 20, DIGITS[d],
+                             nullptr, digit_pressed, d);
+    w.digit[0] = add_key(60, 310, 20, 20, DIGITS[0], nullptr, digit_pressed, 0);
+    w.point = add_key(80, 310, 20, 20, ".", nullptr, point_pressed, 0);
+    w.erase = add_key(100, 310, 20, 20, "<", "Erase last entry", erase_pressed, 0);
+    fl_set_object_lcol(w.erase, FL_YELLOW);
+    fl_add_box(FL_UP_BOX, 10, 340, 110, 10, "");
+
+    for (const TransformKey& k : TRANSFORM_KEYS)
+        w.transform[k.t] = add_key(k.x, k.y, 55, 20, k.label, k.tip, transform_pressed, k.t);
+    fl_set_object_lcol(w.transform[TRANSFORM_MISSING], FL_YELLOW);
+    fl_set_object_lcol(w.transform[TRANSFORM_ZERO], FL_YELLOW);
+    fl_end_form();
+    fl_set_form_atclose(w.form, generate_window_closed, nullptr);
+}
+
+void generate_command(Application& a) {
+    a.state.show_status("Doing Math");
+    a.state.enter_busy();
+    fill_operand_choice(a.wb.data);
+    reset_calculator(a.wb, window.calc);
+    fl_set_counter_value(window.from, window.calc.from);
+    fl_set_counter_value(window.to, window.calc.to);
+    show_list();
+    show_dialog_form(a.wb, window.form, "Do Some Math", SLOT_GENERATE);
+    show_displays();
+}
+
+int generate_window_closed(FL_FORM* form, void*) {
+    Application& a = app();
+    if (window.calc.changed) {
+        Host host = a.host();
+        if (!generate_cancel(host, window.calc)) return FL_IGNORE;
+    } else {
+        remember_geometry(a.wb, form, SLOT_GENERATE);
+    }
+    a.state.show_status("Ready");
+    a.state.leave_busy();
+    return FL_OK;
+}

@@ -1,0 +1,79 @@
+#include "data/input.h"
+
+#include <cstdlib>
+
+#include "app/workbench.h"
+#include "data/dataset.h"
+
+namespace {
+
+enum BlankAnswer { BLANK_UNASKED, BLANK_ZERO, BLANK_MISSING, BLANK_IGNORE };
+
+}  // namespace
+
+InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& request) {
+    Dataset& d = wb.data;
+    host.state.show_status("Reading Inputed Data...");
+    char name[NAME_SIZE], desc[LABEL_SIZE];
+    snprintf(name, sizeof name, "%s", request.name.c_str());
+    snprintf(desc, sizeof desc, "%s", request.desc.c_str());
+
+    std::vector<float> values;
+    int blank = BLANK_UNASKED;
+    for (const std::string& line : request.lines) {
+        if ((int)values.size() >= MAX_OBS) break;  // the window never holds more
+        if (!line.empty()) {
+            values.push_back((float)atof(line.c_str()));
+            continue;
+        }
+        if (blank == BLANK_UNASKED) {
+            int answer = host.dialogs.choice("Blank Lines Exist in Input", "Handle as:", "",
+                                             "Zero", "Missing", "Ignore");
+            blank = answer == 1 ? BLANK_ZERO : answer == 2 ? BLANK_MISSING : BLANK_IGNORE;
+        }
+        if (blank == BLANK_ZERO) values.push_back(0.0f);
+        if (blank == BLANK_MISSING) values.push_back(wb.prefs.missing_value);
+    }
+
+    InputResult result = INPUT_EMPTY;
+    if (!values.empty()) {
+        if (d.variable_count >= MAX_VARS) {
+            host.dialogs.alert("No Room to Add More Variables!",
+                               "You can compile a \"bigger\" version of zorvat by editing the",
+                               "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+            return INPUT_KEPT;
+        }
+        if (!ask_free_name(d, host.dialogs, name)) return INPUT_KEPT;
+        int v = add_variable(d, name, desc);
+        if (v < 0) {
+            host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
+            return INPUT_KEPT;
+        }
+        Variable& var = d.variables[v];
+        for (float x : values) var.values[var.count++] = x;
+        d.saved = 0;
+        d.present = 1;
+        wb.out.print_linef("input", "%d observation(s) read into %s", var.count, var.name);
+        refresh_graph_variables(wb, REFRESH_ALL);
+        result = INPUT_CREATED;
+    }
+    rip_missing_tails(wb);
+    host.state.show_status("Ready");
+    host.state.leave_busy();
+    return result;
+}
+
+InputRequest take_for_edit(Workbench& wb, int slot) {
+    InputRequest request;
+    if (slot < 0 || slot >= wb.data.variable_count) return request;
+    const Variable& var = wb.data.variables[slot];
+    request.name = var.name;
+    request.desc = var.label;
+    char text[TEXT_SIZE];
+    for (int k = 0; k < var.count; k++) {
+        snprintf(text, sizeof text, "%f", var.values[k]);
+        request.lines.push_back(text);
+    }
+    drop_variable(wb, slot);
+    return request;
+}

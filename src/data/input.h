@@ -1,0 +1,30 @@
+// Typing a variable in by hand (Input) and changing one (Edit): both end by
+// reading the Input window's name, description and value lines into a new
+// variable at the end of the dataset.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+
+struct Workbench;
+
+struct InputRequest {
+    std::string name, desc;
+    std::vector<std::string> lines;  // one observation each, in order
+};
+
+enum InputResult {
+    INPUT_CREATED,  // a new variable was stored
+    INPUT_EMPTY,    // no observations: nothing stored
+    INPUT_KEPT,     // given up (name prompt cancelled, no room): the window stays open
+};
+
+// Creates the variable; on INPUT_KEPT the program stays busy and the window's
+// contents are to be kept.
+InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& request);
+
+// The variable in slot as the Input window shows it ("%f" lines), dropped from
+// the dataset: it comes back when the window is read.
+InputRequest take_for_edit(Workbench& wb, int slot);

@@ -1,0 +1,160 @@
+#include "gui_harness.h"
+
+#include <string>
+
+#include "data/commands_window.h"
+#include "testutil.h"
+
+namespace {
+
+using DataCommandsWindows = GuiTest;
+
+void press(FL_OBJECT* obj) {
+    fl_trigger_object(obj);
+    fl_check_forms();
+}
+
+std::string shown(const char* status) { return std::string("@M@C3") + status; }
+
+std::string names(Application& a) {
+    std::string s;
+    for (int v = 0; v < a.wb.data.variable_count; v++) s += a.wb.data.variables[v].name;
+    return s;
+}
+
+std::string browser_text(FL_OBJECT* browser) {
+    std::string s;
+    for (int i = 1; i <= fl_get_browser_maxline(browser); i++) s += fl_get_browser_line(browser, i);
+    return s;
+}
+
+TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
+    DropWindow& w = command_windows().drop;
+    add("A", {1, 2, 3, 4, 5});
+    add("B", {1});
+    add("C", {1, 2});
+    run_menu_item(a, MENU_DATA, 3);
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_EQ(shown("Drop Variables"), status());
+    EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
+    EXPECT_EQ("ABC", browser_text(w.list));
+    EXPECT_EQ(5.0, fl_get_counter_value(w.to));
+    EXPECT_TRUE(fl_get_button(w.all_obs));
+
+    fl_select_browser_line(w.list, 2);
+    press(w.drop);
+    EXPECT_EQ("AC", names(a));
+    EXPECT_EQ("AC", browser_text(w.list));
+    EXPECT_TRUE(w.form->visible);
+
+    fl_set_button(w.in_range, 1);
+    fl_set_button(w.all_obs, 0);
+    fl_call_object_callback(w.in_range);
+    EXPECT_EQ(0, a.wb.drop_all_obs);
+    fl_set_counter_value(w.from, 2);
+    fl_set_counter_value(w.to, 3);
+    fl_select_browser_line(w.list, 1);
+    press(w.drop);
+    const Variable& A = a.wb.data.variables[0];
+    EXPECT_EQ(5, A.count);
+    EXPECT_EQ(a.wb.prefs.missing_value, A.values[1]);
+    EXPECT_EQ(a.wb.prefs.missing_value, A.values[2]);
+    EXPECT_EQ(4.0f, A.values[3]);
+
+    press(w.done);
+    EXPECT_FALSE(w.form->visible);
+    EXPECT_EQ(shown("Ready"), status());
+    EXPECT_TRUE(active(a.main.menu[MENU_DATA]));
+
+    // The mode is kept for the next opening.
+    run_menu_item(a, MENU_DATA, 3);
+    EXPECT_TRUE(fl_get_button(w.in_range));
+    press(w.done);
+}
+
+TEST_F(DataCommandsWindows, DropAllEmptiesTheDataset) {
+    DropWindow& w = command_windows().drop;
+    add("A", {1});
+    add("B", {2});
+    a.wb.data.saved = 0;
+    run_menu_item(a, MENU_DATA, 3);
+    press(w.all);
+    EXPECT_FALSE(w.form->visible);
+    EXPECT_EQ(0, a.wb.data.variable_count);
+    EXPECT_EQ(1, a.wb.data.saved);
+    EXPECT_EQ(shown("Ready"), status());
+    // With no data left, Drop is greyed again.
+    EXPECT_TRUE(fl_get_menu_item_mode(a.main.menu[MENU_DATA], 3) & FL_PUP_GREY);
+}
+
+TEST_F(DataCommandsWindows, RenameStaysOpenForTheNextVariable) {
+    RenameWindow& w = command_windows().rename;
+    add("x", {1});
+    add("y", {2});
+    run_menu_item(a, MENU_DATA, 4);
+    EXPECT_EQ(shown("Waiting for Variable Selection"), status());
+    fl_select_browser_line(w.list, 2);
+    dialogs->expect_input("New Variable Name (May be truncated to Name Length)", "z");
+    press(w.ok);
+    EXPECT_EQ("xz", names(a));
+    EXPECT_EQ("xz", browser_text(w.list));
+    EXPECT_TRUE(w.form->visible);
+    EXPECT_EQ(shown("Ready"), status());
+    fl_deselect_browser(w.list);
+    press(w.ok);
+    EXPECT_FALSE(w.form->visible);
+}
+
+TEST_F(DataCommandsWindows, DescribeButtonPrintsTheTable) {
+    add("x", {1});
+    refresh_commands(a);
+    run_button(a, BUTTON_DESCRIBE);
+    int n = fl_get_browser_maxline(a.main.output_area);
+    ASSERT_GE(n, 5);
+    EXPECT_STREQ("@f@Stbl>  Data Description", fl_get_browser_line(a.main.output_area, n - 4));
+    EXPECT_EQ(shown("Ready"), status());
+}
+
+// The Abort! button, pressed while the listing runs, stops it after the current row.
+void press_abort(int, void*) { fl_trigger_object(app().abort_window.button); }
+
+TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
+    ListWindow& w = command_windows().list;
+    add("x", {});
+    a.wb.data.variables[0].count = MAX_OBS;
+    for (int k = 0; k < MAX_OBS; k++) a.wb.data.variables[0].values[k] = 1;
+    run_menu_item(a, MENU_DATA, 6);
+    EXPECT_EQ(shown("Waiting for Variable(s) Selection"), status());
+    EXPECT_EQ((double)MAX_OBS, fl_get_counter_value(w.to));
+    fl_select_browser_line(w.list, 1);
+    fl_add_timeout(0, press_abort, nullptr);
+    press(w.ok);
+
+    EXPECT_FALSE(w.form->visible);
+    EXPECT_FALSE(a.abort_window.form->visible);
+    EXPECT_EQ(shown("Ready"), status());
+    int n = fl_get_browser_maxline(a.main.output_area);
+    EXPECT_STREQ(" ", fl_get_browser_line(a.main.output_area, n));
+    int listed = 0;
+    ASSERT_EQ(1, sscanf(fl_get_browser_line(a.main.output_area, n - 1),
+                        "abort>\tList was aborted at observation %d", &listed));
+    EXPECT_LT(listed, MAX_OBS);
+    // The header, the rule and one row per observation listed stand before it.
+    EXPECT_STREQ("@f@Stbl>  Data List", fl_get_browser_line(a.main.output_area, n - 4 - listed));
+}
+
+TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.txt", "a b\n1 2\n3 4\n");
+    dialogs->expect_file("Import a Dataset", dir + "/t.txt");
+    dialogs->expect_choice("ASCII data is in which format?", "", "", 1);
+    run_menu_item(a, MENU_FILE, 5);
+    EXPECT_EQ("col0col1", names(a));
+    EXPECT_EQ(2, a.wb.data.variables[1].count);
+    EXPECT_EQ(shown("Ready"), status());
+    EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
+    EXPECT_TRUE(active(a.main.button[BUTTON_SAVE]));
+    remove_tree(dir);
+}
+
+}  // namespace
