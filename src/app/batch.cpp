@@ -12,6 +12,7 @@
 
 #include "app/workbench.h"
 #include "data/ascii_import.h"
+#include "data/commands.h"
 #include "data/zvd_file.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
@@ -78,6 +79,8 @@ struct Command {
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);
+    // What the words alone must satisfy beyond the syntax; empty when they do.
+    std::string (*check)(const Args&) = nullptr;
 };
 
 bool is_keyword(const std::string& w, const std::vector<const char*>& allowed) {
@@ -162,6 +165,7 @@ public:
     bool failed = false;
     std::optional<std::string> answer;  // for the next question
     std::optional<std::string> file;    // what the file selector returns
+    std::optional<std::string> text;    // what the next input box returns
 
     void report(const char* l1, const char* l2, const char* l3) {
         std::string text;
@@ -199,6 +203,11 @@ public:
         return 3;
     }
     std::optional<std::string> input(const char* msg, const char*) override {
+        if (text) {
+            std::optional<std::string> given = text;
+            text.reset();
+            return given;
+        }
         report(msg, "(batch mode cannot answer this)", "");
         failed = true;
         return std::nullopt;
@@ -375,6 +384,50 @@ void run_regress(Batch& b, const Args& a) {
     regression_go(b.wb, b.host, request);
 }
 
+void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
+
+void run_label(Batch& b, const Args& a) {
+    b.dialogs.text = a.word(0);
+    label_command(b.wb, b.host);
+}
+
+void run_list(Batch& b, const Args& a) {
+    ListRequest request;
+    if (!variables(b, a.slots[0], request.slots)) return;
+    range(b, a, &request.from, &request.to);
+    list_variables(b.wb, b.host, request);
+}
+
+// Drop's list, one variable after the other: All OBS, or In Range with from and to.
+std::string check_drop(const Args& a) {
+    return a.from.has_value() == a.to.has_value() ? "" : "both from and to after drop, or neither";
+}
+
+std::string check_set(const Args& a) {
+    if (is_preference_key(a.word(0).c_str())) return "";
+    return "a preferences key after set, not \"" + a.word(0) + "\"";
+}
+
+void run_drop(Batch& b, const Args& a) {
+    std::vector<int> slots;
+    if (!variables(b, a.slots[0], slots)) return;
+    for (const std::string& name : a.slots[0]) {
+        std::vector<int> one;
+        // Slots move as variables go, so each name is looked up again.
+        if (!variables(b, Words{name}, one)) return;
+        DropRequest request{one[0], !a.from.has_value(), a.from.value_or(1), a.to.value_or(0)};
+        drop_selected(b.wb, b.host, request);
+        if (b.dialogs.failed) return;
+    }
+}
+
+void run_rename(Batch& b, const Args& a) {
+    std::vector<int> slot;
+    if (!variables(b, a.slots[0], slot)) return;
+    b.dialogs.text = a.word(1);
+    rename_variable(b.wb, b.host, slot[0]);
+}
+
 // Go! in the graph window. gnuplot runs for this one graph without a screen
 // terminal, so a graph goes only into its saved file; closing the session waits
 // until gnuplot has read everything, so the next graph cannot overwrite the data
@@ -421,9 +474,14 @@ const Command COMMANDS[] = {
      run_logging},
     {"verbose", {"standard|tex|html", "on|off"}, {}, "verbose standard|tex|html on|off",
      run_verbose},
-    {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set},
+    {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set, check_set},
     {"prefs", {"load|defaults"}, {}, "prefs load|defaults", run_prefs},
     {"answer", {"WORD"}, {}, "answer WORD", run_answer},
+    {"describe", {}, {}, "describe", run_describe},
+    {"label", {"TEXT"}, {}, "label TEXT", run_label},
+    {"list", {"NAMES"}, {"from", "to"}, "list VARS [from N] [to N]", run_list},
+    {"drop", {"NAMES"}, {"from", "to"}, "drop VARS [from N to N]", run_drop, check_drop},
+    {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", run_rename},
     {"summarize", {"NAMES"}, {"from", "to"}, "summarize VARS [from N] [to N]", run_summarize},
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
@@ -464,12 +522,14 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<Parsed>
         Args args;
         if (split_line(text, words, error) && !words.empty()) {
             command = find_command(words[0]);
-            if (!command)
-                error = "a command (load, append, save, import, log, logging, verbose, set, "
-                        "prefs, answer, ...), not \"" + words[0] + "\"";
-            else if (parse_args(*command, words, args, error) && strcmp(command->name, "set") == 0 &&
-                     !is_preference_key(args.word(0).c_str()))
-                error = "a preferences key after set, not \"" + args.word(0) + "\"";
+            if (!command) {
+                error = "a command (";
+                for (const Command& known : COMMANDS)
+                    error += std::string(&known == COMMANDS ? "" : ", ") + known.name;
+                error += "), not \"" + words[0] + "\"";
+            }
+            else if (parse_args(*command, words, args, error) && command->check)
+                error = command->check(args);
         }
         if (!error.empty()) {
             fprintf(err, "%s:%d: expected %s\n", name, number, error.c_str());
@@ -508,6 +568,7 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
         bool answering = strcmp(p.command->name, "answer") == 0;
         p.command->run(b, p.args);
         if (!answering) b.dialogs.answer.reset();
+        b.dialogs.text.reset();
         fflush(out);
         if (b.dialogs.failed) break;
     }

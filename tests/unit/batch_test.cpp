@@ -104,7 +104,12 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         std::string line, message;
     } cases[] = {
         {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
-                     "verbose, set, prefs, answer, ...), not \"summon\"\n"},
+                     "verbose, set, prefs, answer, describe, label, list, drop, rename, "
+                     "summarize, correlate, regress, plot, histogram), not \"summon\"\n"},
+        {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
+        {"list x to", "s.zb:2: expected a value after \"to\"\n"},
+        {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
+        {"summarize x from two", "s.zb:2: expected a whole number after \"from\"\n"},
         {"load", "s.zb:2: expected usage: load FILE\n"},
         {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
         {"log plain x", "s.zb:2: expected one of standard|tex|html after log\n"},
@@ -195,6 +200,46 @@ TEST_F(BatchTest, UnknownVariablesStopTheScript) {
     BatchRun refused = run("load " + data + "\ncorrelate x from 2 to 1\n");
     EXPECT_EQ(1, refused.status);
     EXPECT_EQ("s.zb:2: From Value Greater than to Value!\n", refused.err);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchTest, DataCommandsAndGraphsThroughTheirWindowsProcedures) {
+    std::string data = dataset("d.zvd", "three_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
+                                        "b\n_\n4\n2\n4\n6\n9\nc\n_\n2\n5\n6\n");
+    BatchRun r = run("log standard " + path("L") + "\n"
+                     "load " + data + "\n"
+                     "label \"a new description\"\n"
+                     "rename b bee\n"
+                     "drop a from 3 to 4\n"
+                     "drop c\n"
+                     "describe\n"
+                     "list a bee\n"
+                     "plot bee vs a save " + path("p.eps") + "\n"
+                     "histogram bee bars 2 save " + path("h.eps") + "\n"
+                     "save " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(r.out, after_header(read_file(path("L"))));
+    EXPECT_NE(std::string::npos, r.out.find("label>\tData description changed to: a new description\n"));
+    EXPECT_NE(std::string::npos, r.out.find("rip>\t2 missing observation(s) ripped from the end of a\n"));
+    EXPECT_NE(std::string::npos, r.out.find("drop>\t2 observation(s) (all) dropped from c\n"));
+    EXPECT_NE(std::string::npos, r.out.find("plot>\tPlotted bee vs a (saved to " + path("p.eps") + ")\n"));
+    EXPECT_NE(std::string::npos, r.out.find("plot>\tPlotted bee (saved to " + path("h.eps") + ")\n"));
+    EXPECT_EQ("a_new_description\n-999999.000000\na\n_\n2\n1.000000\n2.000000\n"
+              "bee\n_\n4\n2.000000\n4.000000\n6.000000\n9.000000\n",
+              read_file(path("out.zvd")));
+    for (const char* eps : {"p.eps", "h.eps"})
+        EXPECT_EQ(0u, read_file(path(eps)).find("%!PS-Adobe-2.0 EPSF-2.0")) << eps;
+
+    // A taken name is a question batch mode cannot answer: the script stops there.
+    BatchRun taken = run("load " + data + "\nrename b a\nsave " + path("no.zvd") + "\n");
+    EXPECT_EQ(1, taken.status);
+    EXPECT_EQ("s.zb:2: Supplied Variable Name is Invalid or Already in Use. Please Enter Another: / "
+              "(batch mode cannot answer this)\n",
+              taken.err);
+    EXPECT_FALSE(file_exists(path("no.zvd")));
 }
 
 }  // namespace
