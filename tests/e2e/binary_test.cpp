@@ -103,6 +103,47 @@ TEST(Binary, BatchRunsWithoutADisplay) {
     remove_tree(dir);
 }
 
+TEST(Binary, BatchAnalysisScriptWithLogs) {
+    std::string dir = make_temp_dir();
+    std::string data = std::string(ZORVAT_SOURCE_DIR) + "/examples/household.zvd";
+    write_file(dir + "/script",
+               "log standard " + dir + "/std.log\n"
+               "log tex " + dir + "/t.tex\n"
+               "log html " + dir + "/h.html\n"
+               "load " + data + "\n"
+               "describe\n"
+               "summarize income age hours children\n"
+               "correlate income age hours\n"
+               "regress income age hours fitted predicted\n"
+               "save " + dir + "/with_fit.zvd\n");
+    Outcome r = run({"-batch", dir + "/script"}, {"HOME=/nonexistent", "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(0, WEXITSTATUS(r.status)) << r.out;
+    std::string log = read_file(dir + "/std.log");
+    size_t header_end = log.find("\n#\n", 2);
+    ASSERT_NE(std::string::npos, header_end);
+    EXPECT_EQ(r.out, log.substr(header_end + 3));
+    EXPECT_NE(std::string::npos, r.out.find("reg>\t20 fitted observations stored in predicted\n"));
+
+    write_file(dir + "/doc.tex", read_file(dir + "/t.tex") + "\n\n\\bye\n");
+    std::string tex = "cd '" + dir + "' && tex -interaction=nonstopmode doc.tex >tex.out 2>&1";
+    EXPECT_EQ(0, system(tex.c_str())) << read_file(dir + "/tex.out");
+
+    // A warning goes on, an error stops with its line, an unanswered question too.
+    write_file(dir + "/warn", "load " + data + "\nhistogram age bars 30\nsave " + dir + "/w.zvd\n");
+    Outcome warn = run({"-batch", dir + "/warn"}, {"HOME=/nonexistent", "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(0, WEXITSTATUS(warn.status));
+    EXPECT_NE(std::string::npos, warn.out.find(dir + "/warn:2: Less Observations than Categories (Bars)"));
+    EXPECT_TRUE(file_exists(dir + "/w.zvd"));
+
+    write_file(dir + "/plain.zvd", "plain\n0\nx\n_\n1\n1\n");
+    write_file(dir + "/ask", "load " + dir + "/plain.zvd\nsave " + dir + "/q.zvd\n");
+    Outcome ask = run({"-batch", dir + "/ask"}, {"HOME=/nonexistent"});
+    EXPECT_EQ(1, WEXITSTATUS(ask.status));
+    EXPECT_EQ(0u, ask.out.find(dir + "/ask:1: unanswered question: Hmmm."));
+    EXPECT_FALSE(file_exists(dir + "/q.zvd"));
+    remove_tree(dir);
+}
+
 // Starts the program under the test's display and stops it once done() holds.
 void run_until(std::vector<std::string> args, const std::string& home,
                const std::function<bool()>& done) {
