@@ -252,8 +252,15 @@ void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny) 
         out.write_log(LOG_TEX, "\n");
     }
     if (file[0] != '\0') {
+        // The name is the user's: no markup of its own, and no end to the attribute.
+        char escaped[TEXT_SIZE], attribute[TEXT_SIZE] = "";
+        html_escape(file, escaped);
+        for (const char* c = escaped; *c; c++) {
+            char one[2] = {*c, '\0'};
+            append(attribute, *c == '"' ? "&quot;" : one);
+        }
         out.write_log(LOG_HTML, " <CENTER> <IMG SRC=\"");
-        out.write_log(LOG_HTML, file);
+        out.write_log(LOG_HTML, attribute);
         out.write_log(LOG_HTML, "\"> </CENTER>\n");
     }
 }

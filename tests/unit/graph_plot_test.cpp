@@ -187,6 +187,10 @@ TEST_F(PlotData, RecordGoesToEachLogByItsRules) {
         {"a.eps", 1, T + " (saved to a.eps)", T + " (saved to a.eps)\n",
          "\\midinsert\\centerline{\\epsfbox{a.eps}}\\endinsert\n",
          " <CENTER> <IMG SRC=\"a.eps\"> </CENTER>\n"},
+        // The user's name can neither add markup nor end the attribute.
+        {"a<b\"&c.eps", 0, T + " (saved to a<b\"&c.eps)", "",
+         "\\midinsert\\centerline{\\epsfbox{a<b\"&c.eps}}\\endinsert\n",
+         " <CENTER> <IMG SRC=\"a&lt;b&quot;&amp;c.eps\"> </CENTER>\n"},
         {"", 0, T + " (not saved)", "", "", ""},
         {"", 1, T + " (not saved)", T + " (not saved)\n", "%\t" + T + " (not saved)\n", ""},
     };
