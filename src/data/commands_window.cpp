@@ -141,10 +141,7 @@ void list_ok(FL_OBJECT*, long) {
     ListWindow& w = windows.list;
     fl_hide_form(w.form);
     read_range_counters(w.from, w.to, a.wb.range);
-    ListRequest request{{}, a.wb.range.from, a.wb.range.to};
-    int lines = fl_get_browser_maxline(w.list);
-    for (int line = 1; line <= lines; line++)
-        if (fl_isselected_browser_line(w.list, line)) request.slots.push_back(line - 1);
+    ListRequest request{selected_slots(w.list), a.wb.range.from, a.wb.range.to};
     Host host = a.host();
     list_variables(a.wb, host, request);
 }

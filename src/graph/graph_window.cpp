@@ -31,16 +31,15 @@ void set_control(FL_OBJECT* obj, bool available) {
 
 // Lines of a browser are slots, counted from 1.
 int first_selected(FL_OBJECT* browser) {
-    int lines = fl_get_browser_maxline(browser);
-    for (int line = 1; line <= lines; line++)
-        if (fl_isselected_browser_line(browser, line)) return line - 1;
-    return -1;
+    std::vector<int> slots = selected_slots(browser);
+    return slots.empty() ? -1 : slots.front();
 }
 
 int all_selected(FL_OBJECT* browser, int* slots) {
-    int n = 0, lines = fl_get_browser_maxline(browser);
-    for (int line = 1; line <= lines && n < MAX_VARS; line++)
-        if (fl_isselected_browser_line(browser, line)) slots[n++] = line - 1;
+    std::vector<int> chosen = selected_slots(browser);
+    int n = 0;
+    for (int v : chosen)
+        if (n < MAX_VARS) slots[n++] = v;
     return n;
 }
 

@@ -14,13 +14,9 @@ RegressionWindow window;
 void go_callback(FL_OBJECT*, long) {
     Application& a = app();
     RegressionRequest request;
-    int lines = fl_get_browser_maxline(window.dependent);
-    for (int line = 1; line <= lines; line++)
-        if (fl_isselected_browser_line(window.dependent, line)) request.dependent = line - 1;
-    lines = fl_get_browser_maxline(window.independents);
-    for (int line = 1; line <= lines; line++)
-        if (fl_isselected_browser_line(window.independents, line))
-            request.independents.push_back(line - 1);
+    std::vector<int> dependent = selected_slots(window.dependent);
+    if (!dependent.empty()) request.dependent = dependent.back();
+    request.independents = selected_slots(window.independents);
     ObservationRange range;
     read_range_counters(window.from, window.to, range);
     request.from = range.from;

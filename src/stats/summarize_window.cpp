@@ -14,10 +14,7 @@ SummarizeWindow window;
 void ok_callback(FL_OBJECT*, long) {
     Application& a = app();
     SummarizeRequest request;
-    int lines = fl_get_browser_maxline(window.variables);
-    for (int line = 1; line <= lines; line++)
-        if (fl_isselected_browser_line(window.variables, line))
-            request.variables.push_back(line - 1);
+    request.variables = selected_slots(window.variables);
     fl_hide_form(window.form);
     ObservationRange range;
     read_range_counters(window.from, window.to, range);

@@ -7,6 +7,14 @@ void fill_name_browser(FL_OBJECT* browser, const Dataset& d) {
     fl_unfreeze_form(browser->form);
 }
 
+std::vector<int> selected_slots(FL_OBJECT* browser) {
+    std::vector<int> slots;
+    int lines = fl_get_browser_maxline(browser);
+    for (int line = 1; line <= lines; line++)
+        if (fl_isselected_browser_line(browser, line)) slots.push_back(line - 1);
+    return slots;
+}
+
 void init_range_counters(FL_OBJECT* from, FL_OBJECT* to, const Dataset& d) {
     RangeCounters r = range_counters_for(d);
     fl_set_counter_bounds(from, r.lower, r.upper);

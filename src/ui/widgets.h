@@ -3,9 +3,13 @@
 
 #include <forms.h>
 
+#include <vector>
+
 #include "data/dataset.h"
 
 void fill_name_browser(FL_OBJECT* browser, const Dataset& d);
+// The slots of the highlighted lines of a variable browser (line n is slot n-1).
+std::vector<int> selected_slots(FL_OBJECT* browser);
 // Value 1 and L, bounds 1 to L, steps 1 and 10 (L the largest count).
 void init_range_counters(FL_OBJECT* from, FL_OBJECT* to, const Dataset& d);
 void read_range_counters(FL_OBJECT* from, FL_OBJECT* to, ObservationRange& range);
