@@ -11,6 +11,19 @@ Application* application = nullptr;
 std::unique_ptr<ScriptedDialogs> scripted;
 std::string home;
 
+// A test that fails half-way may leave its window open; the next one starts
+// without it. Top-level windows are the root's children (no window manager here).
+void hide_other_windows(Application& a) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(fl_get_display(), fl_root, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; i++) {
+        FL_FORM* form = fl_win_to_form(children[i]);
+        if (form && form != a.main.form && form->visible) fl_hide_form(form);
+    }
+    if (children) XFree(children);
+}
+
 }  // namespace
 
 Application& gui_app() { return *application; }
@@ -29,6 +42,7 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    hide_other_windows(a);
     a.area.clear();
     a.state.leave_busy();
     a.state.show_status("Ready");
