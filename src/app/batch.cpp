@@ -13,6 +13,7 @@
 #include "app/workbench.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/generate.h"
 #include "data/zvd_file.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
@@ -62,7 +63,7 @@ bool split_line(const std::string& text, Words& words, std::string& error) {
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
     std::optional<int> from, to, bars;
-    std::optional<std::string> save, fitted, vs;
+    std::optional<std::string> save, fitted, vs, desc;
     bool overwrite = false;
 
     const std::string& word(int slot) const { return slots[slot][0]; }
@@ -75,7 +76,8 @@ struct Command {
     // Positional slots after the name: NAMES takes one word or more, a|b|c one of
     // those words, anything else exactly one word.
     std::vector<const char*> slots;
-    // Keywords allowed after the slots: from, to, bars, save, fitted, overwrite, vs.
+    // Keywords allowed after the slots: from, to, bars, save, fitted, overwrite, vs,
+    // desc.
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);
@@ -145,7 +147,8 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
             }
             *number = n;
         } else {
-            (k == "save" ? args.save : k == "fitted" ? args.fitted : args.vs) = value;
+            (k == "save" ? args.save : k == "fitted" ? args.fitted : k == "desc" ? args.desc
+                                                                                : args.vs) = value;
         }
     }
     for (const char* k : c.keywords)
@@ -428,6 +431,75 @@ void run_rename(Batch& b, const Args& a) {
     rename_variable(b.wb, b.host, slot[0]);
 }
 
+// The calculator's keys as a script names them.
+struct CalculatorKey {
+    const char* word;
+    void (*press)(Workbench&, Calculator&);
+};
+
+const CalculatorKey CALCULATOR_KEYS[] = {
+    {"+", [](Workbench&, Calculator& c) { press_operator(c, 1); }},
+    {"-", [](Workbench&, Calculator& c) { press_operator(c, 2); }},
+    {"x", [](Workbench&, Calculator& c) { press_operator(c, 3); }},
+    {"/", [](Workbench&, Calculator& c) { press_operator(c, 4); }},
+    {"<", [](Workbench&, Calculator& c) { press_erase(c); }},
+    {"go", [](Workbench& wb, Calculator& c) { press_go(wb, c); }},
+    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, 1); }},
+    {"lag1", [](Workbench&, Calculator& c) { shift_operand(c, -1); }},
+    {"forw1", [](Workbench&, Calculator& c) { shift_operand(c, 1); }},
+    {"log", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_LOG); }},
+    {"%total", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_PERCENT); }},
+    {"lag", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_LAG); }},
+    {"=obs", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_OBS); }},
+    {"rand", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_RAND); }},
+    {"1stdif", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_DIFFERENCE); }},
+    {"sqrt", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_SQRT); }},
+    {"^2", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_SQUARE); }},
+    {"missing", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_MISSING); }},
+    {"zero", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_ZERO); }},
+};
+
+const CalculatorKey* calculator_key(const std::string& word) {
+    for (const CalculatorKey& k : CALCULATOR_KEYS)
+        if (word == k.word) return &k;
+    return nullptr;
+}
+
+bool is_number_word(const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// The Generate window: opened, From and To moved, the keys pressed in order (a
+// number is typed digit by digit; any other word that is no key chooses that
+// variable as the operand, and "var NAME" chooses one whose name is a key), then
+// Write under the name.
+void run_generate(Batch& b, const Args& a) {
+    Workbench& wb = b.wb;
+    Calculator c;
+    reset_calculator(wb, c);
+    if (a.from) move_from(wb, c, *a.from);
+    if (a.to) move_to(wb, c, *a.to);
+    const Words& keys = a.slots[1];
+    for (size_t i = 0; i < keys.size(); i++) {
+        const std::string& word = keys[i];
+        bool named = word == "var" && i + 1 < keys.size();
+        if (named) {
+            std::vector<int> slot;
+            if (!variables(b, Words{keys[++i]}, slot)) return;
+            choose_operand(c, slot[0] + 2);
+        } else if (const CalculatorKey* key = calculator_key(word)) {
+            key->press(wb, c);
+        } else if (is_number_word(word)) {
+            for (char digit : word) digit == '.' ? press_point(c) : press_digit(c, digit);
+        } else {
+            std::vector<int> slot;
+            if (!variables(b, Words{word}, slot)) return;
+            choose_operand(c, slot[0] + 2);
+        }
+    }
+    write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
+}
+
 // Go! in the graph window. gnuplot runs for this one graph without a screen
 // terminal, so a graph goes only into its saved file; closing the session waits
 // until gnuplot has read everything, so the next graph cannot overwrite the data
@@ -486,6 +558,8 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
+    {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
+     "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
     {"plot", {"NAMES"}, {"vs", "from", "to", "save"},
      "plot YVARS vs X [from N] [to N] [save FILE]", run_plot},
     {"histogram", {"X"}, {"bars", "from", "to", "save"},

@@ -105,7 +105,8 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
     } cases[] = {
         {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
                      "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-                     "summarize, correlate, regress, plot, histogram), not \"summon\"\n"},
+                     "summarize, correlate, regress, generate, plot, histogram), not "
+                     "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
         {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
@@ -240,6 +241,46 @@ TEST_F(BatchTest, DataCommandsAndGraphsThroughTheirWindowsProcedures) {
               "(batch mode cannot answer this)\n",
               taken.err);
     EXPECT_FALSE(file_exists(path("no.zvd")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
+    std::string data = dataset("d.zvd", "gen_test\n-999999\nx\n_\n4\n1\n2\n3\n4\n");
+    BatchRun r = run("load " + data + "\n"
+                     // "x" is the multiply key; var names the variable x.
+                     "generate twice + var x go x 2 go desc \"two x\"\n"
+                     "generate share + var x go %total\n"
+                     "generate nth =obs from 2 to 3\n"
+                     "generate prev + var x lag1 go\n"
+                     // Digits run on until go: 1 then 2 would be 12.
+                     "generate half + 1 go / 2 go\n"
+                     "save " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    auto block = [](const char* name, const char* label, std::vector<const char*> values) {
+        std::string s = std::string(name) + "\n" + label + "\n" + std::to_string(values.size()) + "\n";
+        for (const char* v : values) s += std::string(v) + "\n";
+        return s;
+    };
+    std::string want = "gen_test\n-999999.000000\n" +
+                       block("x", "_", {"1.000000", "2.000000", "3.000000", "4.000000"}) +
+                       block("twice", "two_x", {"2.000000", "4.000000", "6.000000", "8.000000"}) +
+                       block("share", "_", {"10.000000", "20.000000", "30.000000", "40.000000"}) +
+                       block("nth", "_", {"-999999.000000", "2.000000", "3.000000"}) +
+                       block("prev", "_", {"-999999.000000", "1.000000", "2.000000", "3.000000"}) +
+                       block("half", "_", {"0.500000", "0.500000", "0.500000", "0.500000"});
+    EXPECT_EQ(want, read_file(path("out.zvd")));
+
+    // Writing over a name asks first.
+    BatchRun asked = run("load " + data + "\ngenerate x 5 go\n");
+    EXPECT_EQ(1, asked.status);
+    EXPECT_EQ(0u, asked.err.find("s.zb:2: unanswered question: Variable Name already Exists"));
+    BatchRun over = run("load " + data + "\nanswer yes\ngenerate x zero 5 go\nsave " +
+                        path("o.zvd") + "\n");
+    EXPECT_EQ(0, over.status) << over.err;
+    EXPECT_NE(std::string::npos, read_file(path("o.zvd")).find("x\n_\n4\n5.000000\n5.000000\n"));
 }
 
 }  // namespace
