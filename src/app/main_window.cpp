@@ -14,6 +14,7 @@
 #include "data/zvd_file.h"
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
+#include "ui/widgets.h"
 #include "output/log_window.h"
 #include "stats/correlation_window.h"
 #include "stats/regression_window.h"
@@ -68,16 +69,6 @@ const ButtonSpec BUTTON_SPECS[BUTTONS] = {
 const Menu BUSY_MENUS[] = {MENU_FILE, MENU_DATA, MENU_LOG, MENU_ANALYSIS, MENU_TEST, MENU_FILTER};
 const Button BUSY_BUTTONS[] = {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DESCRIBE, BUTTON_REGRESS,
                                BUTTON_PREFERENCES, BUTTON_CLEAR};
-
-void set_available(FL_OBJECT* obj, bool available) {
-    if (available) {
-        fl_activate_object(obj);
-        fl_set_object_lcol(obj, FL_BLACK);
-    } else {
-        fl_deactivate_object(obj);
-        fl_set_object_lcol(obj, FL_INACTIVE);
-    }
-}
 
 void file_menu(Application& a, int item) {
     Host host = a.host();

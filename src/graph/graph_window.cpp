@@ -19,16 +19,6 @@ Application* graph_app = nullptr;
 enum { AXIS_X = 1, AXIS_Y = 2 };
 enum { FLAG_KEY = 1, FLAG_OVERWRITE = 2, FLAG_NORMAL = 3 };
 
-void set_control(FL_OBJECT* obj, bool available) {
-    if (available) {
-        fl_activate_object(obj);
-        fl_set_object_lcol(obj, FL_BLACK);
-    } else {
-        fl_deactivate_object(obj);
-        fl_set_object_lcol(obj, FL_INACTIVE);
-    }
-}
-
 // Lines of a browser are slots, counted from 1.
 int first_selected(FL_OBJECT* browser) {
     std::vector<int> slots = selected_slots(browser);
@@ -368,13 +358,13 @@ int graph_close_handler(FL_FORM*, void*) {
 }
 
 void disable_graph_controls(Application& a) {
-    set_control(a.main.menu[MENU_GRAPH], false);
-    set_control(a.main.button[BUTTON_PLOT], false);
+    set_available(a.main.menu[MENU_GRAPH], false);
+    set_available(a.main.button[BUTTON_PLOT], false);
     a.wb.gnuplot.window_open = 1;
 }
 
 void enable_graph_controls(Application& a) {
-    set_control(a.main.menu[MENU_GRAPH], true);
-    set_control(a.main.button[BUTTON_PLOT], true);
+    set_available(a.main.menu[MENU_GRAPH], true);
+    set_available(a.main.button[BUTTON_PLOT], true);
     a.wb.gnuplot.window_open = 0;
 }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "help/tips_window.h"
 #include "output/logs.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -11,16 +12,6 @@ LogWindows windows;
 const char* const TITLES[LOG_KINDS] = {"Log File Settings", "TeXLog File Settings",
                                        "HTML Log File Settings"};
 
-void set_available(FL_OBJECT* obj, bool available) {
-    if (!obj) return;
-    if (available) {
-        fl_activate_object(obj);
-        fl_set_object_lcol(obj, FL_BLACK);
-    } else {
-        fl_deactivate_object(obj);
-        fl_set_object_lcol(obj, FL_INACTIVE);
-    }
-}
 
 FL_OBJECT* add(FL_OBJECT* obj, int code, const char* tip) {
     fl_set_object_lsize(obj, 12);

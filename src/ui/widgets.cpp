@@ -1,5 +1,16 @@
 #include "ui/widgets.h"
 
+void set_available(FL_OBJECT* obj, bool available) {
+    if (!obj) return;
+    if (available) {
+        fl_activate_object(obj);
+        fl_set_object_lcol(obj, FL_BLACK);
+    } else {
+        fl_deactivate_object(obj);
+        fl_set_object_lcol(obj, FL_INACTIVE);
+    }
+}
+
 void fill_name_browser(FL_OBJECT* browser, const Dataset& d) {
     fl_freeze_form(browser->form);
     fl_clear_browser(browser);

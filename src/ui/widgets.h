@@ -7,6 +7,10 @@
 
 #include "data/dataset.h"
 
+// Available: active with a black label; greyed: inactive with the inactive colour.
+// A null object (one a window does not have) is left alone.
+void set_available(FL_OBJECT* obj, bool available);
+
 void fill_name_browser(FL_OBJECT* browser, const Dataset& d);
 // The slots of the highlighted lines of a variable browser (line n is slot n-1).
 std::vector<int> selected_slots(FL_OBJECT* browser);
