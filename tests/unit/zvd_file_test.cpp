@@ -214,6 +214,24 @@ TEST_F(ZvdTest, CancelAndUnreadableFiles) {
     EXPECT_EQ("status:Ready", state.calls.back());
 }
 
+TEST_F(ZvdTest, ADirectoryIsNoDatasetFile) {
+    add("x", "", {1});
+    wb.data.saved = 1;
+    dialogs.expect_file("Load a Dataset", dir)
+        .expect_alert("Could not open requested file for reading", "", "");
+    load_command(wb, host);
+    dialogs.expect_file("Append a Dataset", dir)
+        .expect_alert("Could not open requested file for reading", "", "");
+    append_command(wb, host);
+    EXPECT_EQ(1, wb.data.variable_count);  // Load dropped nothing
+    EXPECT_EQ(1, wb.data.saved);
+    EXPECT_TRUE(load_from_argument(wb, host, dir.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"start>\tERROR: Could not open requested file (" + dir +
+                                       ") for reading"},
+              area.lines);
+    EXPECT_FALSE(state.busy);
+}
+
 TEST_F(ZvdTest, AFailedSaveKeepsTheOldFileAndTheUnsavedFlag) {
     add("x", "", {1});
     wb.data.saved = 0;
