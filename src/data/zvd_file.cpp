@@ -273,6 +273,11 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     snprintf(line1, TEXT_SIZE, "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
+    // Renaming would replace a file the user may not write; opening it for writing
+    // would have failed.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(target.c_str(), W_OK) != 0)
+        return -1;
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string temp = dir + "/.zorvat-save-XXXXXX";
@@ -280,7 +285,6 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     if (fd < 0) return -1;
 
     // The new file gets the old one's permissions, or what a plain create would give.
-    struct stat st;
     mode_t mode;
     if (stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
