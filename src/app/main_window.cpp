@@ -322,13 +322,18 @@ void quit_immediately() {
     exit(0);
 }
 
-void ask_quit_from_signal(int, void*) {
-    Host host = app().host();
-    if (confirm_quit(app().wb.data, host)) quit_immediately();
+// The question leaves the busy state when declined; a command window that was
+// open before it must keep the other commands greyed.
+static void ask_quit(Application& a) {
+    bool was_busy = a.state.busy();
+    Host host = a.host();
+    if (confirm_quit(a.wb.data, host)) quit_immediately();
+    if (was_busy && !a.state.busy()) a.state.enter_busy();
 }
 
+void ask_quit_from_signal(int, void*) { ask_quit(app()); }
+
 int ask_quit_at_close(FL_FORM*, void*) {
-    Host host = app().host();
-    if (confirm_quit(app().wb.data, host)) quit_immediately();
+    ask_quit(app());
     return FL_IGNORE;
 }

@@ -122,6 +122,13 @@ void limit_preferences(Preferences& p) {
     if (p.nn_learn > 20.0f) p.nn_learn = 20.0f;
 }
 
+void skip_white_space(FILE* f) {
+    int c;
+    while ((c = getc(f)) != EOF && (c == '\n' || c == ' ' || c == '\t' || c == '\r')) {
+    }
+    if (c != EOF) ungetc(c, f);
+}
+
 // Reads one line of at most TEXT_SIZE-1 characters (the rest of a longer line is
 // dropped), then skips the white space that follows. False at end of file.
 bool read_line(FILE* f, char* line) {
@@ -133,9 +140,7 @@ bool read_line(FILE* f, char* line) {
         c = getc(f);
     }
     line[n] = '\0';
-    while ((c = getc(f)) != EOF && (c == '\n' || c == ' ' || c == '\t' || c == '\r')) {
-    }
-    if (c != EOF) ungetc(c, f);
+    skip_white_space(f);
     return true;
 }
 
@@ -198,6 +203,9 @@ void read_preferences(FILE* stream, Preferences& p, Output& out) {
     auto keys = keys_of(p);
     char line[TEXT_SIZE];
     int number = 0;
+    // Every line starts at its key, the first one too: a string value is found by
+    // the key's length.
+    skip_white_space(stream);
     while (read_line(stream, line)) {
         number++;
         char key[TEXT_SIZE] = "", word[TEXT_SIZE] = "";

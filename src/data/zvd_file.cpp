@@ -154,6 +154,17 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     return true;
 }
 
+// fopen opens a directory for reading too; it is no dataset file.
+FILE* open_for_reading(const char* path) {
+    FILE* f = fopen(path, "r");
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
 // Asks for a file and opens it; null when the user cancelled or it failed (the
 // busy state is then already left).
 FILE* choose_and_open(Host& host, int instance, const char* status, const char* title,
@@ -166,7 +177,7 @@ FILE* choose_and_open(Host& host, int instance, const char* status, const char* 
         return nullptr;
     }
     *path = *chosen;
-    FILE* f = fopen(path->c_str(), "r");
+    FILE* f = open_for_reading(path->c_str());
     if (!f) {
         host.dialogs.alert("Could not open requested file for reading", "", "");
         host.state.leave_busy();
@@ -262,6 +273,11 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     snprintf(line1, TEXT_SIZE, "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
+    // Renaming would replace a file the user may not write; opening it for writing
+    // would have failed.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(target.c_str(), W_OK) != 0)
+        return -1;
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string temp = dir + "/.zorvat-save-XXXXXX";
@@ -269,7 +285,6 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     if (fd < 0) return -1;
 
     // The new file gets the old one's permissions, or what a plain create would give.
-    struct stat st;
     mode_t mode;
     if (stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -369,7 +384,7 @@ void append_command(Workbench& wb, Host& host) {
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
-    FILE* f = fopen(path, "r");
+    FILE* f = open_for_reading(path);
     if (!f) {
         wb.out.print_linef("start", "ERROR: Could not open requested file (%s) for reading", path);
         return true;

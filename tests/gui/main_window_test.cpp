@@ -266,6 +266,20 @@ TEST_F(MainWindowCommands, TheQuitQuestionKeepsUnsavedDataAndNoMeansNo) {
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
 }
 
+TEST_F(MainWindowCommands, DecliningTheQuitDuringACommandKeepsItBusy) {
+    add("x", {1});
+    begin_dialog(a.state, "Waiting for Choice");
+    dialogs->expect_choice("Are you sure you want to quit?", "", "", 3);
+    ask_quit_from_signal(SIGINT, nullptr);
+    dialogs->expect_choice("Are you sure you want to quit?", "", "", 2);
+    EXPECT_EQ(FL_IGNORE, ask_quit_at_close(a.main.form, nullptr));
+    EXPECT_TRUE(a.state.busy());
+    EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
+    EXPECT_FALSE(active(a.main.button[BUTTON_REGRESS]));
+    EXPECT_TRUE(active(a.main.menu[MENU_GRAPH]));
+    a.state.leave_busy();
+}
+
 TEST_F(MainWindowCommands, AbortWindowSetsTheFlag) {
     a.state.show_abort("Abort List");
     fl_check_forms();

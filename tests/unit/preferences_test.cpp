@@ -73,6 +73,15 @@ TEST_F(PreferencesTest, StringValuesAreTheRestOfTheLine) {
     EXPECT_STREQ("  xdvi  -s 3 ", p.dviview_command);  // one separator, then everything
 }
 
+TEST_F(PreferencesTest, BlanksBeforeTheFirstLineAreSkippedLikeAllOthers) {
+    read("  \tprint_command lpr -P x\n  tex_command etex\n");
+    EXPECT_STREQ("lpr -P x", p.print_command);
+    EXPECT_STREQ("etex", p.tex_command);
+    read("\n\n Bad 1\n");
+    EXPECT_EQ(std::vector<std::string>{"err>\tBad option in line 1 of ~/.zorvatrc. Line reads: Bad 1\n"},
+              area.lines);
+}
+
 TEST_F(PreferencesTest, NumbersFloatsAndBadValues) {
     read("missing_value -99\nnn_learn 0.25\nga_cycles abc\nnumb_bars\nga_swap 3\nga_swap 4\n");
     EXPECT_EQ(-99.0f, p.missing_value);

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -214,6 +216,24 @@ TEST_F(ZvdTest, CancelAndUnreadableFiles) {
     EXPECT_EQ("status:Ready", state.calls.back());
 }
 
+TEST_F(ZvdTest, ADirectoryIsNoDatasetFile) {
+    add("x", "", {1});
+    wb.data.saved = 1;
+    dialogs.expect_file("Load a Dataset", dir)
+        .expect_alert("Could not open requested file for reading", "", "");
+    load_command(wb, host);
+    dialogs.expect_file("Append a Dataset", dir)
+        .expect_alert("Could not open requested file for reading", "", "");
+    append_command(wb, host);
+    EXPECT_EQ(1, wb.data.variable_count);  // Load dropped nothing
+    EXPECT_EQ(1, wb.data.saved);
+    EXPECT_TRUE(load_from_argument(wb, host, dir.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"start>\tERROR: Could not open requested file (" + dir +
+                                       ") for reading"},
+              area.lines);
+    EXPECT_FALSE(state.busy);
+}
+
 TEST_F(ZvdTest, AFailedSaveKeepsTheOldFileAndTheUnsavedFlag) {
     add("x", "", {1});
     wb.data.saved = 0;
@@ -248,6 +268,35 @@ TEST_F(ZvdTest, SaveReplacesAnExistingFileKeepingItsPermissions) {
     struct stat st;
     stat(path.c_str(), &st);
     EXPECT_EQ(0640u, st.st_mode & 0777);
+}
+
+TEST_F(ZvdTest, AWriteProtectedFileIsNotReplaced) {
+    std::string path = file("locked.zvd", "locked contents\n");
+    chmod(path.c_str(), 0444);
+    chmod(dir.c_str(), 0777);
+    add("x", "", {1});
+    wb.data.saved = 0;
+    // Root may write any file: the save then runs as an ordinary user.
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        wb.out.set_area(nullptr);
+        ScriptedDialogs child;
+        child.expect_file("Save a Dataset", path)
+            .expect_alert("Could not open requested file for writing", "", "");
+        Host child_host{child, state};
+        save_command(wb, child_host);
+        bool refused = child.shown.size() == 2 && child.shown[1].kind == "alert" &&
+                       child.shown[1].l1 == "Could not open requested file for writing" &&
+                       child.shown[1].l2.empty() && wb.data.saved == 0;
+        child.expected.clear();
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("locked contents\n", read_file(path));
 }
 
 TEST_F(ZvdTest, CommandLineLoadsAddToTheDataset) {
