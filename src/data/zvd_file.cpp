@@ -392,8 +392,8 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     host.state.enter_busy();
     Dataset& d = wb.data;
     if (!read_dataset_file(f, wb, host)) return false;
+    // Data imported earlier on the command line is in no file yet: it stays unsaved.
     d.present = 1;
-    d.saved = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count, path);
     refresh_graph_variables(wb, REFRESH_ALL);
     host.state.leave_busy();

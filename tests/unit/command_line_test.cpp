@@ -192,6 +192,15 @@ TEST_F(CommandLine, ColumnImportIsAcceptedUnderBothNames) {
     EXPECT_EQ(4, wb.data.variable_count);  // the walk stopped before data.zvd
 }
 
+TEST_F(CommandLine, ImportedDataStaysUnsavedWhenADatasetFileFollows) {
+    std::string table = dir + "/t.txt", data = dataset("data.zvd", "x");
+    write_file(table, "1 2\n3 4\n");
+    run({data});
+    EXPECT_EQ(1, wb.data.saved);
+    run({"-icol", table, data});
+    EXPECT_EQ(0, wb.data.saved);  // the imported columns are in no file
+}
+
 TEST_F(CommandLine, TheLaterFileBecomesTheLog) {
     std::string first = dir + "/one", second = dir + "/two";
     run({"-log", first, "-log", second});
