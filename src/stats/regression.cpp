@@ -438,6 +438,13 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
     refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
 }
 
+// The counters hold From and To within 1 .. the largest count; a caller that does
+// not go through them (a script) is held to the same bounds, so the fitted values
+// are never stored outside a variable's block.
+int within_counters(const Dataset& d, int value) {
+    return std::clamp(value, 1, std::max(1, largest_count(d)));
+}
+
 }  // namespace
 
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,
@@ -466,8 +473,11 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
     store_fitted(wb, host, independents, k, from, to, fit, fitted);
 }
 
-void regression_go(Workbench& wb, Host& host, const RegressionRequest& request) {
+void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
+    RegressionRequest request = given;
+    request.from = within_counters(wb.data, given.from);
+    request.to = within_counters(wb.data, given.to);
     wb.range.from = request.from;
     wb.range.to = request.to;
     std::vector<int> independents;

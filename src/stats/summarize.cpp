@@ -51,6 +51,12 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
     out.end_row();
 }
 
+// The counters hold From and To within 1 .. the largest count; a caller that does
+// not go through them (a script) is held to the same bounds.
+int within_counters(const Dataset& d, int value) {
+    return std::clamp(value, 1, std::max(1, largest_count(d)));
+}
+
 }  // namespace
 
 VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {
@@ -101,8 +107,11 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
     return r;
 }
 
-void summarize(Workbench& wb, Host& host, const SummarizeRequest& request) {
+void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     host.state.show_status("Summarizing Variable(s)");
+    SummarizeRequest request = given;
+    request.from = within_counters(wb.data, given.from);
+    request.to = within_counters(wb.data, given.to);
     wb.range.from = request.from;
     wb.range.to = request.to;
 

@@ -369,6 +369,25 @@ TEST_F(RegressionTest, FittedValuesFollowTheRangeAndTheMissingValues) {
     EXPECT_FLOAT_EQ(17, a.values[7]);
 }
 
+// From and To outside the counters' bounds (a script can give them): the fit and the
+// stored values cover observations 1 .. the largest count, and nothing is written
+// outside the variable's block.
+TEST_F(RegressionTest, RangeBeyondTheCountersIsHeldToTheirBounds) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    RegressionRequest request{1, {0}, -2, 20000, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "fit");
+    regression_go(wb, host, request);
+    EXPECT_EQ("@f@Stbl>     Number of obs   5", area.lines.at(3));
+    EXPECT_EQ("@f@Stbl>      F(   1,   3)   4.5000", area.lines.at(4));
+    EXPECT_EQ("reg>\t5 fitted observations stored in fit", area.lines.back());
+    const Variable& fit = wb.data.variables[2];
+    ASSERT_EQ(5, fit.count);
+    for (int q = 1; q <= 5; q++) EXPECT_FLOAT_EQ(2.2f + 0.6f * q, fit.values[q - 1]) << q;
+    EXPECT_EQ(1, wb.range.from);
+    EXPECT_EQ(5, wb.range.to);
+}
+
 TEST_F(RegressionTest, FullDatasetStoresNothing) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});

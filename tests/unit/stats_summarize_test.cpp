@@ -152,6 +152,20 @@ TEST_F(SummarizeTest, EmptyAndConstantColumnsPrintNan) {
     EXPECT_EQ(cells({"nan", "nan"}), row("Kurtosis"));
 }
 
+// A script is not held by the counters: From and To outside 1 .. the largest count
+// are taken as the counters would hold them, and nothing before observation 1 is read.
+TEST_F(SummarizeTest, RangeBeyondTheCountersIsHeldToTheirBounds) {
+    add("x", {2, 4, 4, 4, 5, 5, 7, 9});
+    summarize(wb, host, {{0}, 1, 8});
+    std::vector<std::string> within = area.lines;
+    area.clear();
+    summarize(wb, host, {{0}, -3, 20000});
+    EXPECT_EQ(within, area.lines);
+    EXPECT_EQ("@f@Stbl>  Summary of data between observations 1 and 8", area.lines.at(2));
+    EXPECT_EQ(1, wb.range.from);
+    EXPECT_EQ(8, wb.range.to);
+}
+
 TEST_F(SummarizeTest, VariableEndingBeforeFromPrintsNothing) {
     add("long", {1, 2, 3, 4, 5});
     add("short", {1, 2});
