@@ -40,7 +40,12 @@ float correlation_significance(Dialogs& dialogs, const float* x, const float* y,
     double r = correlation_coefficient(x, y, n);
     double nu = n - 2;
     float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
-    return incomplete_beta(dialogs, (float)(nu / 2), 0.5f, (float)(nu / (nu + (double)t * t)));
+    double t2 = (double)t * t;
+    double share = nu / (nu + t2);
+    if (share <= 0.5) return incomplete_beta(dialogs, (float)(nu / 2), 0.5f, (float)share);
+    // Near 1, the share itself would lose the digits that matter once held in a float; its
+    // complement keeps them, through I_x(a, b) = 1 - I_(1-x)(b, a).
+    return (float)(1.0 - incomplete_beta(dialogs, 0.5f, (float)(nu / 2), (float)(t2 / (nu + t2))));
 }
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {

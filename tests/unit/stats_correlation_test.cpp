@@ -88,3 +88,18 @@ TEST_F(CorrelationTest, RefusalsPrintNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weak correlation, whose significance is near 1: x = 1..10 and
+// y = 4 7 2 0 1 9 8 6 0 3 give r = -0.0330289129538 and the two-sided significance
+// I_(8/(8+t^2))(4, 1/2) = 0.927828020333 (exact r, then mpmath's betainc at 30 digits).
+TEST(CorrelationSignificance, KeepsItsSixthDecimalNearOne) {
+    const float x[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const float y[] = {4, 7, 2, 0, 1, 9, 8, 6, 0, 3};
+    ScriptedDialogs dialogs;
+    EXPECT_NEAR(-0.0330289129538, correlation_coefficient(x, y, 10), 5e-8);
+    EXPECT_NEAR(0.927828020333, correlation_significance(dialogs, x, y, 10), 2e-7);
+}
+
+}  // namespace
