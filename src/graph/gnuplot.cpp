@@ -112,8 +112,12 @@ bool send_gnuplotf(GnuplotSession& s, const char* format, ...) {
     char text[TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    int n = vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // A command cut at the buffer's end still ends its line, or gnuplot would read
+    // the next command as part of it.
+    size_t len = strlen(format);
+    if (n >= (int)sizeof text && len > 0 && format[len - 1] == '\n') text[sizeof text - 2] = '\n';
     return send_gnuplot(s, text);
 }
 
@@ -200,7 +204,10 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
     memcpy(p.graph_output_options, clean, sizeof clean);
 
     send_gnuplotf(s, "set term %s %s\n", p.graph_output_format, p.graph_output_options);
-    send_gnuplotf(s, "set output '%s'\n", file);
+    // In pieces: a long name reaches gnuplot whole, as it was checked above.
+    send_gnuplot(s, "set output '");
+    send_gnuplot(s, file);
+    send_gnuplot(s, "'\n");
     send_gnuplot(s, "replot\n");
     if (s.screen_terminal) {
         send_gnuplot(s, "set term x11\n");

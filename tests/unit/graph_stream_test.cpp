@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +260,33 @@ TEST_F(GnuplotStream, ExistingFileIsKeptWhenOverwriteIsOff) {
     std::vector<std::string> lines = sent();
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "set term postscript "));
     EXPECT_EQ("plot>\tPlotted y vs x (saved to " + target + ")", area.lines.at(1));
+}
+
+TEST_F(GnuplotStream, LongNamesNeverRunIntoTheNextCommand) {
+    // A save name as long as the input holds goes out whole.
+    std::string target = dir + "/" + std::string(TEXT_SIZE - 9 - dir.size(), 'n');
+    ASSERT_EQ(TEXT_SIZE - 8, (int)target.size());
+    start();
+    ASSERT_EQ(1, save_graph_as(*wb, host, target.c_str(), "png", ""));
+    EXPECT_EQ((std::vector<std::string>{"set term png ", "set output '" + target + "'", "replot",
+                                        "set term x11", "set output", "replot", "exit"}),
+              sent());
+
+    // A temporary directory so deep that the logo's command is cut: it still ends
+    // its line, so "exit" stays a command of its own.
+    std::string deep = dir;
+    while (deep.size() < TEXT_SIZE - 40) {
+        deep += "/" + std::string(std::min<size_t>(200, TEXT_SIZE - 40 - deep.size()), 'd');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0700)) << deep.size();
+    }
+    setenv("TMPDIR", deep.c_str(), 1);
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::vector<std::string> lines = sent();
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(0u, lines[3].rfind("plot '" + deep + "/zorvat-graph-", 0));
+    EXPECT_EQ((size_t)TEXT_SIZE - 2, lines[3].size());
+    EXPECT_EQ("exit", lines[4]);
 }
 
 TEST_F(GnuplotStream, SaveNameNeverBecomesAPipe) {
