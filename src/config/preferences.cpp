@@ -103,9 +103,11 @@ bool parse_float(const char* word, float* out) {
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Values only a hand-edited file can put outside what the fitting windows'
-// counters allow; the fits divide by some of them and size arrays by others.
+// Values only a hand-edited file can put outside what the windows' counters allow
+// (the histogram's Bars, the fits' settings); the fits divide by some of them and
+// size arrays by others.
 void limit_preferences(Preferences& p) {
+    p.numb_bars = clamp(p.numb_bars, 1, 50);
     p.ga_cycles = clamp(p.ga_cycles, 1, 50000);
     p.ga_update = clamp(p.ga_update, 1, 50000);
     p.ga_mutate = clamp(p.ga_mutate, 1, 50000);

@@ -110,7 +110,8 @@ TEST_F(PreferencesTest, OverlongLineIsCutAndTheNextLineStillRead) {
 
 TEST_F(PreferencesTest, HandEditedValuesOutsideTheWindowsBoundsAreLimited) {
     read("ga_update 0\nga_mutate -5\nga_cross 0\nga_perturbe 0\nga_poolsize 100000\n"
-         "nn_squash 7\nga_bitsize 0\n");
+         "nn_squash 7\nga_bitsize 0\nnumb_bars 80\n");
+    EXPECT_EQ(50, p.numb_bars);
     EXPECT_EQ(1, p.ga_update);
     EXPECT_EQ(1, p.ga_mutate);
     EXPECT_EQ(1, p.ga_cross);
