@@ -354,11 +354,17 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     return true;
 }
 
+// A counter holds no value outside its bounds; the procedures rely on that.
+int counter_value(int value, int lower, int upper) {
+    if (value > upper) value = upper;
+    return value < lower ? lower : value;
+}
+
 // From and To as the window's counters would hold them.
 void range(Batch& b, const Args& a, int* from, int* to) {
     RangeCounters r = range_counters_for(b.wb.data);
-    *from = a.from.value_or(r.from_value);
-    *to = a.to.value_or(r.to_value);
+    *from = counter_value(a.from.value_or(r.from_value), r.lower, r.upper);
+    *to = counter_value(a.to.value_or(r.to_value), r.lower, r.upper);
 }
 
 void run_summarize(Batch& b, const Args& a) {
@@ -414,11 +420,13 @@ std::string check_set(const Args& a) {
 void run_drop(Batch& b, const Args& a) {
     std::vector<int> slots;
     if (!variables(b, a.slots[0], slots)) return;
+    int from, to;
+    range(b, a, &from, &to);
     for (const std::string& name : a.slots[0]) {
         std::vector<int> one;
         // Slots move as variables go, so each name is looked up again.
         if (!variables(b, Words{name}, one)) return;
-        DropRequest request{one[0], !a.from.has_value(), a.from.value_or(1), a.to.value_or(0)};
+        DropRequest request{one[0], !a.from.has_value(), from, to};
         drop_selected(b.wb, b.host, request);
         if (b.dialogs.failed) return;
     }
@@ -517,7 +525,7 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
     range(b, a, &r.from, &r.to);
     Preferences& p = b.wb.prefs;
-    if (a.bars) p.numb_bars = *a.bars;
+    if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds
     snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
     snprintf(r.format, sizeof r.format, "%s", p.graph_output_format);
     snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);

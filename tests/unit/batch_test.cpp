@@ -284,3 +284,39 @@ TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window's counters cannot go past their bounds (From and To: 1 and the largest
+// count; Bars: 1 and 50), so a script's numbers beyond them are the bounds.
+TEST_F(BatchTest, NumbersBeyondTheCountersBoundsAreTheBounds) {
+    std::string data = dataset("d.zvd", "two_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
+                                        "b\n_\n3\n2\n4\n6\n");
+    struct Case {
+        std::string beyond, within;
+    } cases[] = {
+        {"summarize a b from -5 to 30000", "summarize a b from 1 to 4"},
+        {"list a b from -2 to 20000", "list a b from 1 to 4"},
+        {"correlate a b from 0 to 99999", "correlate a b from 1 to 4"},
+        {"regress a b from -4 to 1000000", "regress a b from 1 to 4"},
+        {"drop a from -5 to 3\nlist a b", "drop a from 1 to 3\nlist a b"},
+    };
+    for (const Case& c : cases) {
+        BatchRun beyond = run("load " + data + "\n" + c.beyond + "\n");
+        BatchRun within = run("load " + data + "\n" + c.within + "\n");
+        EXPECT_EQ(0, beyond.status) << c.beyond << beyond.err;
+        EXPECT_EQ(within.out, beyond.out) << c.beyond;
+        EXPECT_EQ(within.err, beyond.err) << c.beyond;
+    }
+
+    // 50 observations: 50 bars are no more than there are, 51 would be.
+    std::string text = "fifty_obs\n0\nx\n_\n50\n";
+    for (int i = 1; i <= 50; i++) text += std::to_string(i) + "\n";
+    std::string fifty = dataset("fifty.zvd", text);
+    BatchRun over = run("load " + fifty + "\nhistogram x bars 51 save " + path("h.eps") + "\n");
+    EXPECT_EQ(0, over.status);
+    EXPECT_EQ("", over.err);
+    EXPECT_TRUE(file_exists(path("h.eps")));
+}
+
+}  // namespace
