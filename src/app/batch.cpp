@@ -268,14 +268,15 @@ void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
     FILE* f = fopen(path.c_str(), "r");
     if (!f) {
-        b.dialogs.alert("Sorry, could not open the requested file to import data",
-                        "(Is it a legal file name?)", "");
+        // The File menu's Import says this, not the command line's option.
+        b.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
     if (a.word(0) == "columns")
         ascii_import_columns(b.wb, b.host, f, path.c_str());
     else
         ascii_import_rows(b.wb, b.host, f, path.c_str());
+    refresh_graph_variables(b.wb, REFRESH_ALL);
 }
 
 // Scripts never view a file.

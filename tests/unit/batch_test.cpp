@@ -320,3 +320,27 @@ TEST_F(BatchTest, NumbersBeyondTheCountersBoundsAreTheBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchTest, ImportIsTheFileMenusImport) {
+    write_file(path("cols.txt"), "1 2\n3 4\n5 6\n");
+    write_file(path("rows.txt"), "7 8 9\n");
+    BatchRun r = run("import columns " + path("cols.txt") + "\nimport rows " + path("rows.txt") +
+                     "\nsave " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("imprt>\tImported 2 variable(s)\nimprt>\tImported 1 variable(s)\n"
+              "save>\tSaved 3 variable(s) in " + path("out.zvd") + "\n",
+              r.out);
+    EXPECT_EQ("_\n-999999.000000\n"
+              "col0\nColumn_imported_Data\n3\n1.000000\n3.000000\n5.000000\n"
+              "col1\nColumn_imported_Data\n3\n2.000000\n4.000000\n6.000000\n"
+              "row0\nRow_imported_data\n3\n7.000000\n8.000000\n9.000000\n",
+              read_file(path("out.zvd")));
+
+    BatchRun missing = run("import rows " + path("none.txt") + "\n");
+    EXPECT_EQ(1, missing.status);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", missing.err);
+}
+
+}  // namespace
