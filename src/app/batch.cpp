@@ -620,6 +620,11 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<Parsed>
         }
         if (command) parsed.push_back({number, command, args});
     }
+    // A read error ends the loop like the end of the file; half a script is no script.
+    if (ferror(script)) {
+        fprintf(err, "%s: could not read the script\n", name);
+        return false;
+    }
     return true;
 }
 

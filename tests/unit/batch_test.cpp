@@ -344,3 +344,22 @@ TEST_F(BatchTest, ImportIsTheFileMenusImport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchScript, AScriptThatCannotBeReadIsNoEmptyScript) {
+    std::string dir = make_temp_dir();
+    FILE* script = fopen(dir.c_str(), "r");  // opens, but every read fails
+    ASSERT_NE(nullptr, script);
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(2, run_batch("dir.zb", script, stdout, err));
+    fclose(script);
+    fclose(err);
+    EXPECT_EQ("dir.zb: could not read the script\n", std::string(err_buf, err_size));
+    free(err_buf);
+    remove_tree(dir);
+}
+
+}  // namespace
