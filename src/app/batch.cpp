@@ -662,5 +662,10 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
     }
     for (LogEntry& e : b.wb.out.logs.log)
         if (e.file) fclose(e.file);
+    // Standard output is the script's result: a full disk must not pass for success.
+    if (fflush(out) != 0 || ferror(out)) {
+        fprintf(err, "%s: could not write the standard output\n", name);
+        return 1;
+    }
     return b.dialogs.failed ? 1 : 0;
 }

@@ -363,3 +363,26 @@ TEST(BatchScript, AScriptThatCannotBeReadIsNoEmptyScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchScript, OutputThatCannotBeWrittenIsAFailure) {
+    std::string dir = make_temp_dir();
+    std::string data = dir + "/d.zvd";
+    write_file(data, "tiny_set\n0\nx\n_\n1\n1\n");
+    std::string text = "load " + data + "\n";
+    FILE* script = fmemopen(text.data(), text.size(), "r");
+    FILE* out = fopen(data.c_str(), "r");  // every write fails
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(1, run_batch("s.zb", script, out, err));
+    fclose(script);
+    fclose(out);
+    fclose(err);
+    EXPECT_EQ("s.zb: could not write the standard output\n", std::string(err_buf, err_size));
+    free(err_buf);
+    remove_tree(dir);
+}
+
+}  // namespace
