@@ -323,8 +323,9 @@ void run_prefs(Batch& b, const Args& a) {
     }
     const char* home = getenv("HOME");
     char path[TEXT_SIZE];
-    snprintf(path, sizeof path, "%s/.zorvatrc", home ? home : "");
-    FILE* f = home ? fopen(path, "r") : nullptr;
+    // A cut path would name some other file.
+    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
+    FILE* f = fits ? fopen(path, "r") : nullptr;
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "app/batch.h"
 #include "testutil.h"
+#include "zorvat.h"
 
 namespace {
 
@@ -383,6 +388,45 @@ TEST(BatchScript, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ("s.zb: could not write the standard output\n", std::string(err_buf, err_size));
     free(err_buf);
     remove_tree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// prefs load reads $HOME/.zorvatrc over the settings, prefs defaults restores them.
+TEST_F(BatchTest, PrefsLoadAndDefaults) {
+    std::string data = dataset("d.zvd", "one_var\n-1\nx\n_\n1\n3\n");
+    const char* old_home = getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", dir.c_str(), 1);
+    write_file(path(".zorvatrc"), "missing_value -5\n");
+    BatchRun r = run("load " + data + "\nprefs load\nsave " + path("a.zvd") +
+                     "\nprefs defaults\nsave " + path("b.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("one_var\n-5.000000\nx\n_\n1\n3.000000\n", read_file(path("a.zvd")));
+    EXPECT_EQ("one_var\n-999999.000000\nx\n_\n1\n3.000000\n", read_file(path("b.zvd")));
+
+    // A HOME too long for the path is no readable file, even when a cut one exists.
+    // Directories of at most 200 characters each, so that the path cut at 1023
+    // characters ends in "/.zorva".
+    std::string deep = dir;
+    while (deep.size() < TEXT_SIZE - 8) {
+        deep += "/" + std::string(std::min<size_t>(200, TEXT_SIZE - 9 - deep.size()), 'h');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
+    }
+    std::string cut = (deep + "/.zorvatrc").substr(0, TEXT_SIZE - 1);
+    ASSERT_EQ(deep + "/.zorva", cut);
+    write_file(cut, "missing_value -7\n");
+    setenv("HOME", deep.c_str(), 1);
+    BatchRun none = run("prefs load\n");
+    EXPECT_EQ(1, none.status);
+    EXPECT_EQ("s.zb:1: Very Strange: I can't load your .zorvatrc file!\n", none.err);
+
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace
