@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -540,6 +541,13 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
+    // A gnuplot that cannot be run says so only on its own output; the program is
+    // not told. A script's saved graph must be there once gnuplot has ended.
+    char file[TEXT_SIZE] = "";
+    if (r.save_as[0]) graph_file_name(r.save_as, file);
+    struct stat st;
+    if (!b.dialogs.failed && file[0] && stat(file, &st) != 0)
+        b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
