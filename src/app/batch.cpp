@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -268,14 +269,15 @@ void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
     FILE* f = fopen(path.c_str(), "r");
     if (!f) {
-        b.dialogs.alert("Sorry, could not open the requested file to import data",
-                        "(Is it a legal file name?)", "");
+        // The File menu's Import says this, not the command line's option.
+        b.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
     if (a.word(0) == "columns")
         ascii_import_columns(b.wb, b.host, f, path.c_str());
     else
         ascii_import_rows(b.wb, b.host, f, path.c_str());
+    refresh_graph_variables(b.wb, REFRESH_ALL);
 }
 
 // Scripts never view a file.
@@ -322,8 +324,9 @@ void run_prefs(Batch& b, const Args& a) {
     }
     const char* home = getenv("HOME");
     char path[TEXT_SIZE];
-    snprintf(path, sizeof path, "%s/.zorvatrc", home ? home : "");
-    FILE* f = home ? fopen(path, "r") : nullptr;
+    // A cut path would name some other file.
+    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
+    FILE* f = fits ? fopen(path, "r") : nullptr;
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;
@@ -354,11 +357,17 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     return true;
 }
 
+// A counter holds no value outside its bounds; the procedures rely on that.
+int counter_value(int value, int lower, int upper) {
+    if (value > upper) value = upper;
+    return value < lower ? lower : value;
+}
+
 // From and To as the window's counters would hold them.
 void range(Batch& b, const Args& a, int* from, int* to) {
     RangeCounters r = range_counters_for(b.wb.data);
-    *from = a.from.value_or(r.from_value);
-    *to = a.to.value_or(r.to_value);
+    *from = counter_value(a.from.value_or(r.from_value), r.lower, r.upper);
+    *to = counter_value(a.to.value_or(r.to_value), r.lower, r.upper);
 }
 
 void run_summarize(Batch& b, const Args& a) {
@@ -414,11 +423,13 @@ std::string check_set(const Args& a) {
 void run_drop(Batch& b, const Args& a) {
     std::vector<int> slots;
     if (!variables(b, a.slots[0], slots)) return;
+    int from, to;
+    range(b, a, &from, &to);
     for (const std::string& name : a.slots[0]) {
         std::vector<int> one;
         // Slots move as variables go, so each name is looked up again.
         if (!variables(b, Words{name}, one)) return;
-        DropRequest request{one[0], !a.from.has_value(), a.from.value_or(1), a.to.value_or(0)};
+        DropRequest request{one[0], !a.from.has_value(), from, to};
         drop_selected(b.wb, b.host, request);
         if (b.dialogs.failed) return;
     }
@@ -517,7 +528,7 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
     range(b, a, &r.from, &r.to);
     Preferences& p = b.wb.prefs;
-    if (a.bars) p.numb_bars = *a.bars;
+    if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds
     snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
     snprintf(r.format, sizeof r.format, "%s", p.graph_output_format);
     snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
@@ -530,6 +541,13 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
+    // A gnuplot that cannot be run says so only on its own output; the program is
+    // not told. A script's saved graph must be there once gnuplot has ended.
+    char file[TEXT_SIZE] = "";
+    if (r.save_as[0]) graph_file_name(r.save_as, file);
+    struct stat st;
+    if (!b.dialogs.failed && file[0] && stat(file, &st) != 0)
+        b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
@@ -611,6 +629,11 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<Parsed>
         }
         if (command) parsed.push_back({number, command, args});
     }
+    // A read error ends the loop like the end of the file; half a script is no script.
+    if (ferror(script)) {
+        fprintf(err, "%s: could not read the script\n", name);
+        return false;
+    }
     return true;
 }
 
@@ -648,5 +671,10 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
     }
     for (LogEntry& e : b.wb.out.logs.log)
         if (e.file) fclose(e.file);
+    // Standard output is the script's result: a full disk must not pass for success.
+    if (fflush(out) != 0 || ferror(out)) {
+        fprintf(err, "%s: could not write the standard output\n", name);
+        return 1;
+    }
     return b.dialogs.failed ? 1 : 0;
 }

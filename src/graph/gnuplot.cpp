@@ -70,6 +70,9 @@ int open_gnuplot(Workbench& wb, Host& host) {
             close(fds[0]);
         }
         close(fds[1]);
+        // Without a screen our standard output carries the results (batch mode):
+        // whatever gnuplot or this child says goes with the other complaints.
+        if (!s.screen_terminal) dup2(STDERR_FILENO, STDOUT_FILENO);
         // Nothing else of ours (logs, the X connection) belongs to gnuplot.
         closefrom(STDERR_FILENO + 1);
         // gnuplot's own default would be another screen terminal than the one it is

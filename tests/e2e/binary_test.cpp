@@ -144,6 +144,24 @@ TEST(Binary, BatchAnalysisScriptWithLogs) {
     remove_tree(dir);
 }
 
+TEST(Binary, BatchWithoutGnuplotKeepsStandardOutputAndFails) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/d.zvd", "two_vars\n0\ny\n_\n2\n1\n2\nx\n_\n2\n3\n4\n");
+    write_file(dir + "/script", "load d.zvd\nplot y vs x save g.eps\nsave e.zvd\n");
+    // No gnuplot along the search path.
+    std::string cmd = "cd '" + dir + "' && PATH=/nonexistent HOME=/nonexistent " + ZORVAT_BINARY +
+                      " -batch script >out 2>err";
+    int status = system(cmd.c_str());
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("load>\tLoaded 2 variable(s) into memory from d.zvd\n"
+              "plot>\tPlotted y vs x (saved to g.eps)\n",
+              read_file(dir + "/out"));
+    EXPECT_NE(std::string::npos,
+              read_file(dir + "/err").find("script:2: gnuplot wrote no g.eps (can gnuplot be run?)\n"));
+    EXPECT_FALSE(file_exists(dir + "/e.zvd"));
+    remove_tree(dir);
+}
+
 // Starts the program under the test's display and stops it once done() holds.
 void run_until(std::vector<std::string> args, const std::string& home,
                const std::function<bool()>& done) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "app/batch.h"
 #include "testutil.h"
+#include "zorvat.h"
 
 namespace {
 
@@ -281,6 +286,147 @@ TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
                         path("o.zvd") + "\n");
     EXPECT_EQ(0, over.status) << over.err;
     EXPECT_NE(std::string::npos, read_file(path("o.zvd")).find("x\n_\n4\n5.000000\n5.000000\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// A window's counters cannot go past their bounds (From and To: 1 and the largest
+// count; Bars: 1 and 50), so a script's numbers beyond them are the bounds.
+TEST_F(BatchTest, NumbersBeyondTheCountersBoundsAreTheBounds) {
+    std::string data = dataset("d.zvd", "two_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
+                                        "b\n_\n3\n2\n4\n6\n");
+    struct Case {
+        std::string beyond, within;
+    } cases[] = {
+        {"summarize a b from -5 to 30000", "summarize a b from 1 to 4"},
+        {"list a b from -2 to 20000", "list a b from 1 to 4"},
+        {"correlate a b from 0 to 99999", "correlate a b from 1 to 4"},
+        {"regress a b from -4 to 1000000", "regress a b from 1 to 4"},
+        {"drop a from -5 to 3\nlist a b", "drop a from 1 to 3\nlist a b"},
+    };
+    for (const Case& c : cases) {
+        BatchRun beyond = run("load " + data + "\n" + c.beyond + "\n");
+        BatchRun within = run("load " + data + "\n" + c.within + "\n");
+        EXPECT_EQ(0, beyond.status) << c.beyond << beyond.err;
+        EXPECT_EQ(within.out, beyond.out) << c.beyond;
+        EXPECT_EQ(within.err, beyond.err) << c.beyond;
+    }
+
+    // 50 observations: 50 bars are no more than there are, 51 would be.
+    std::string text = "fifty_obs\n0\nx\n_\n50\n";
+    for (int i = 1; i <= 50; i++) text += std::to_string(i) + "\n";
+    std::string fifty = dataset("fifty.zvd", text);
+    BatchRun over = run("load " + fifty + "\nhistogram x bars 51 save " + path("h.eps") + "\n");
+    EXPECT_EQ(0, over.status);
+    EXPECT_EQ("", over.err);
+    EXPECT_TRUE(file_exists(path("h.eps")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchTest, ImportIsTheFileMenusImport) {
+    write_file(path("cols.txt"), "1 2\n3 4\n5 6\n");
+    write_file(path("rows.txt"), "7 8 9\n");
+    BatchRun r = run("import columns " + path("cols.txt") + "\nimport rows " + path("rows.txt") +
+                     "\nsave " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("imprt>\tImported 2 variable(s)\nimprt>\tImported 1 variable(s)\n"
+              "save>\tSaved 3 variable(s) in " + path("out.zvd") + "\n",
+              r.out);
+    EXPECT_EQ("_\n-999999.000000\n"
+              "col0\nColumn_imported_Data\n3\n1.000000\n3.000000\n5.000000\n"
+              "col1\nColumn_imported_Data\n3\n2.000000\n4.000000\n6.000000\n"
+              "row0\nRow_imported_data\n3\n7.000000\n8.000000\n9.000000\n",
+              read_file(path("out.zvd")));
+
+    BatchRun missing = run("import rows " + path("none.txt") + "\n");
+    EXPECT_EQ(1, missing.status);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", missing.err);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchScript, AScriptThatCannotBeReadIsNoEmptyScript) {
+    std::string dir = make_temp_dir();
+    FILE* script = fopen(dir.c_str(), "r");  // opens, but every read fails
+    ASSERT_NE(nullptr, script);
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(2, run_batch("dir.zb", script, stdout, err));
+    fclose(script);
+    fclose(err);
+    EXPECT_EQ("dir.zb: could not read the script\n", std::string(err_buf, err_size));
+    free(err_buf);
+    remove_tree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchScript, OutputThatCannotBeWrittenIsAFailure) {
+    std::string dir = make_temp_dir();
+    std::string data = dir + "/d.zvd";
+    write_file(data, "tiny_set\n0\nx\n_\n1\n1\n");
+    std::string text = "load " + data + "\n";
+    FILE* script = fmemopen(text.data(), text.size(), "r");
+    FILE* out = fopen(data.c_str(), "r");  // every write fails
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(1, run_batch("s.zb", script, out, err));
+    fclose(script);
+    fclose(out);
+    fclose(err);
+    EXPECT_EQ("s.zb: could not write the standard output\n", std::string(err_buf, err_size));
+    free(err_buf);
+    remove_tree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// prefs load reads $HOME/.zorvatrc over the settings, prefs defaults restores them.
+TEST_F(BatchTest, PrefsLoadAndDefaults) {
+    std::string data = dataset("d.zvd", "one_var\n-1\nx\n_\n1\n3\n");
+    const char* old_home = getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", dir.c_str(), 1);
+    write_file(path(".zorvatrc"), "missing_value -5\n");
+    BatchRun r = run("load " + data + "\nprefs load\nsave " + path("a.zvd") +
+                     "\nprefs defaults\nsave " + path("b.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("one_var\n-5.000000\nx\n_\n1\n3.000000\n", read_file(path("a.zvd")));
+    EXPECT_EQ("one_var\n-999999.000000\nx\n_\n1\n3.000000\n", read_file(path("b.zvd")));
+
+    // A HOME too long for the path is no readable file, even when a cut one exists.
+    // Directories of at most 200 characters each, so that the path cut at 1023
+    // characters ends in "/.zorva".
+    std::string deep = dir;
+    while (deep.size() < TEXT_SIZE - 8) {
+        deep += "/" + std::string(std::min<size_t>(200, TEXT_SIZE - 9 - deep.size()), 'h');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
+    }
+    std::string cut = (deep + "/.zorvatrc").substr(0, TEXT_SIZE - 1);
+    ASSERT_EQ(deep + "/.zorva", cut);
+    write_file(cut, "missing_value -7\n");
+    setenv("HOME", deep.c_str(), 1);
+    BatchRun none = run("prefs load\n");
+    EXPECT_EQ(1, none.status);
+    EXPECT_EQ("s.zb:1: Very Strange: I can't load your .zorvatrc file!\n", none.err);
+
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace
