@@ -34,13 +34,34 @@ void put_omitted(FILE* f, int columns, const char* cell) {
 
 }  // namespace
 
+// What a character of data becomes in plain TeX: a backslash before the five that
+// take one; the few that would stop the run (a brace, a backslash, ^ or ~ outside
+// math) are written as the symbols they stand for. Cut before a whole symbol.
+static const char* tex_form(char c, char one[3]) {
+    switch (c) {
+        case '\\': return "$\\backslash$";
+        case '{': return "$\\{$";
+        case '}': return "$\\}$";
+        case '^': return "\\^{}";
+        case '~': return "\\~{}";
+        default: break;
+    }
+    bool special = strchr("$%&#_", c) != nullptr;
+    one[0] = special ? '\\' : c;
+    one[1] = special ? c : '\0';
+    one[2] = '\0';
+    return one;
+}
+
 void tex_escape(const char* text, char* out) {
     size_t n = 0;
     for (const char* p = text; *p; p++) {
-        bool special = strchr("$%&#_", *p) != nullptr;
-        if (n + (special ? 2 : 1) >= TEXT_SIZE) break;
-        if (special) out[n++] = '\\';
-        out[n++] = *p;
+        char one[3];
+        const char* form = tex_form(*p, one);
+        size_t len = strlen(form);
+        if (n + len >= TEXT_SIZE) break;
+        memcpy(out + n, form, len);
+        n += len;
     }
     out[n] = '\0';
 }

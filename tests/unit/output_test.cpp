@@ -200,8 +200,22 @@ TEST_F(Channel, OverlongTextIsCutNeverOverrun) {
 
 TEST(TexEscape, BackslashesBeforeTheFiveSpecials) {
     char out[TEXT_SIZE];
-    tex_escape("a$b%c&d#e_f\\g{h}", out);
-    EXPECT_STREQ("a\\$b\\%c\\&d\\#e\\_f\\g{h}", out);
+    tex_escape("a$b%c&d#e_f", out);
+    EXPECT_STREQ("a\\$b\\%c\\&d\\#e\\_f", out);
+}
+
+// Characters that would stop plain TeX outside math are written as their symbols,
+// so that a name or label holding them still typesets.
+TEST(TexEscape, CharactersThatWouldStopTeX) {
+    char out[TEXT_SIZE];
+    tex_escape("g\\h{i}j^k~l", out);
+    EXPECT_STREQ("g$\\backslash$h$\\{$i$\\}$j\\^{}k\\~{}l", out);
+    std::string doc = std::string("\\hbox{") + out + "}\\bye\n";
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.tex", doc);
+    std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode t.tex >out.txt 2>&1";
+    EXPECT_EQ(0, system(cmd.c_str())) << read_file(dir + "/out.txt");
+    remove_tree(dir);
 }
 
 TEST(IsBlank, EmptyAndSpacesOnly) {
