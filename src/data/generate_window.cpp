@@ -30,8 +30,12 @@ void show_list() {
 void fill_operand_choice(const Dataset& d) {
     fl_clear_choice(window.operand_choice);
     fl_addto_choice(window.operand_choice, "(current)");
-    for (int v = 0; v < d.variable_count; v++)
-        fl_addto_choice(window.operand_choice, d.variables[v].name);
+    // fl_addto_choice splits its text at '|'; replacing an item takes the text as
+    // it is, so every name stays one item and item k + 2 stays slot k.
+    for (int v = 0; v < d.variable_count; v++) {
+        int item = fl_addto_choice(window.operand_choice, " ");
+        fl_replace_choice(window.operand_choice, item, d.variables[v].name);
+    }
 }
 
 WriteRequest write_request() {

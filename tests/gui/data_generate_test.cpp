@@ -124,4 +124,23 @@ TEST_F(DataGenerateWindow, UnsavedArithmeticIsAskedAboutOnCancelAndClose) {
     EXPECT_EQ(3.0f, a.wb.data.variables[0].values[0]);
 }
 
+TEST_F(DataGenerateWindow, EveryNameIsOneOperandWhateverItsCharacters) {
+    GenerateWindow& w = generate_window();
+    add("a|b", {1, 2});
+    add("c%s", {10, 20});
+    add("d", {100, 200});
+    run_menu_item(a, MENU_DATA, 8);
+    ASSERT_EQ(4, fl_get_choice_maxitems(w.operand_choice));
+    EXPECT_STREQ("a|b", fl_get_choice_item_text(w.operand_choice, 2));
+    EXPECT_STREQ("c%s", fl_get_choice_item_text(w.operand_choice, 3));
+
+    fl_set_choice(w.operand_choice, 4);
+    fl_call_object_callback(w.operand_choice);
+    EXPECT_EQ("d[0]", display(w.operand_display));
+    press(w.go);
+    EXPECT_EQ((Strings{"100.000000", "200.000000"}), lines(w.list));
+    dialogs->expect_choice("Exit generate/replace (Data not saved!)?", "", "", 1);
+    press(w.cancel);
+}
+
 }  // namespace
