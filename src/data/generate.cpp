@@ -232,7 +232,6 @@ std::string operand_display(const Workbench& wb, const Calculator& c) {
 bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& request,
                   bool for_done) {
     Dataset& d = wb.data;
-    if (!for_done) c.changed = 0;
     char name[NAME_SIZE];
     snprintf(name, sizeof name, "%s", request.name.c_str());
     while (name[0] == '\0') {
@@ -276,6 +275,9 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
                        c.from, c.to);
     d.present = 1;
     d.saved = 0;
+    // Only a list that reached the dataset is safe: a declined or failed Write keeps
+    // the flag, so that Cancel still asks before the list is thrown away.
+    if (!for_done) c.changed = 0;
     rip_missing_tails(wb);
     refresh_graph_variables(wb, mode);
     return true;

@@ -301,11 +301,12 @@ TEST_F(Generate, WriteAsksForAMissingNameAndMayBeCancelled) {
     dialogs.expect_input("Please supply a Variable Name:", std::nullopt);
     EXPECT_FALSE(write_values(wb, host, c, {"", ""}, false));
     EXPECT_EQ(0, wb.data.variable_count);
-    EXPECT_EQ(0, c.changed);
+    EXPECT_EQ(1, c.changed);  // nothing was written: Cancel must still ask
 
     dialogs.expect_input("Please supply a Variable Name:", "a very long name indeed, too long");
     EXPECT_TRUE(write_values(wb, host, c, {"", ""}, false));
     EXPECT_STREQ("a very long name in", wb.data.variables[0].name);
+    EXPECT_EQ(0, c.changed);
 }
 
 TEST_F(Generate, DoneKeepsTheWindowWhenNothingCouldBeWritten) {
