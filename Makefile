@@ -21,11 +21,14 @@ run: build
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
-# The unit tests again under the address and undefined-behaviour sanitizers.
+# The unit tests again under the address and undefined-behaviour sanitizers, then
+# the GUI suite (the toolkit's own allocations at exit are not ours to report).
 sanitize: deps
 	cmake -S . -B $(BUILD)-asan -DZORVAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(BUILD)-asan -j $(JOBS) --target zorvat_unit_tests
+	cmake --build $(BUILD)-asan -j $(JOBS) --target zorvat_unit_tests zorvat_gui_tests
 	cd $(BUILD)-asan && ctest --output-on-failure -L unit -j $(JOBS)
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -L gui
 
 install: build
 	cmake --install $(BUILD)
