@@ -366,8 +366,8 @@ int counter_value(int value, int lower, int upper) {
 // From and To as the window's counters would hold them.
 void range(Batch& b, const Args& a, int* from, int* to) {
     RangeCounters r = range_counters_for(b.wb.data);
-    *from = counter_value(a.from.value_or(r.from_value), r.lower, r.upper);
-    *to = counter_value(a.to.value_or(r.to_value), r.lower, r.upper);
+    *from = within_counters(b.wb.data, a.from.value_or(r.from_value));
+    *to = within_counters(b.wb.data, a.to.value_or(r.to_value));
 }
 
 void run_summarize(Batch& b, const Args& a) {

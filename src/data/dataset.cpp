@@ -146,6 +146,11 @@ bool observation_available(const Workbench& wb, int v, int observation) {
            !is_missing(wb, var.values[observation - 1]);
 }
 
+int within_counters(const Dataset& d, int value) {
+    int upper = largest_count(d) < 1 ? 1 : largest_count(d);
+    return value < 1 ? 1 : value > upper ? upper : value;
+}
+
 RangeCounters range_counters_for(const Dataset& d) {
     int largest = largest_count(d);
     return RangeCounters{1, largest, 1, largest};

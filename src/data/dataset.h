@@ -55,3 +55,6 @@ struct RangeCounters {
     int from_value, to_value, lower, upper;
 };
 RangeCounters range_counters_for(const Dataset& d);
+// An observation number held within 1 .. the largest count, as the counters hold
+// From and To: procedures called without them (by a script) get the same bounds.
+int within_counters(const Dataset& d, int value);

@@ -438,13 +438,6 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
     refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
 }
 
-// The counters hold From and To within 1 .. the largest count; a caller that does
-// not go through them (a script) is held to the same bounds, so the fitted values
-// are never stored outside a variable's block.
-int within_counters(const Dataset& d, int value) {
-    return std::clamp(value, 1, std::max(1, largest_count(d)));
-}
-
 }  // namespace
 
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,

@@ -51,12 +51,6 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
     out.end_row();
 }
 
-// The counters hold From and To within 1 .. the largest count; a caller that does
-// not go through them (a script) is held to the same bounds.
-int within_counters(const Dataset& d, int value) {
-    return std::clamp(value, 1, std::max(1, largest_count(d)));
-}
-
 }  // namespace
 
 VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {

@@ -47,7 +47,9 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(p.w, width) << p.label;
         EXPECT_EQ(p.h, height) << p.label;
         EXPECT_STREQ(p.label, p.obj->label);
-        if (p.tip) EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+        if (p.tip) {
+            EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+        }
     }
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
     EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
