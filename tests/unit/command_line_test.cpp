@@ -5,7 +5,7 @@
 #include "app/command_line.h"
 #include "app/quit.h"
 #include "app/workbench.h"
-#include "fakes.h"
+#include "core_fixture.h"
 #include "testutil.h"
 
 namespace {
@@ -71,23 +71,7 @@ TEST(InfoOptions, TheEarlierArgumentDecides) {
     }
 }
 
-struct CommandLine : ::testing::Test {
-    Workbench wb;
-    VectorSink area;
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    std::string dir = make_temp_dir();
-
-    void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
-        wb.out.set_area(&area);
-    }
-    void TearDown() override {
-        for (LogEntry& e : wb.out.logs.log)
-            if (e.file) fclose(e.file);
-        remove_tree(dir);
-    }
+struct CommandLine : CoreTest {
     void run(std::vector<std::string> args) {
         std::vector<char*> argv;
         std::string program = "zorvat";

@@ -9,35 +9,18 @@
 #include <vector>
 
 #include "app/workbench.h"
-#include "fakes.h"
+#include "core_fixture.h"
 #include "testutil.h"
 
-struct StatsTest : ::testing::Test {
-    Workbench wb;
-    VectorSink area;
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    std::string dir = make_temp_dir();
-
+// The standard log is open, logging and verbose, so tests read the tables as it
+// receives them.
+struct StatsTest : CoreTest {
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
-        wb.out.set_area(&area);
+        CoreTest::SetUp();
         LogEntry& e = wb.out.logs.log[LOG_STANDARD];
         e.file = fopen((dir + "/std.log").c_str(), "w");
         e.logging = 1;
         e.verbose = 1;
-    }
-    void TearDown() override {
-        if (wb.out.logs.log[LOG_STANDARD].file) fclose(wb.out.logs.log[LOG_STANDARD].file);
-        wb.out.logs.log[LOG_STANDARD].file = nullptr;
-        remove_tree(dir);
-    }
-    int add(const char* name, std::vector<float> values) {
-        int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
-        wb.data.present = 1;
-        return v;
     }
     std::string log() {
         fflush(wb.out.logs.log[LOG_STANDARD].file);

@@ -10,7 +10,7 @@
 
 #include "app/workbench.h"
 #include "data/zvd_file.h"
-#include "fakes.h"
+#include "core_fixture.h"
 #include "testutil.h"
 
 namespace {
@@ -18,19 +18,7 @@ namespace {
 const char* const STRANGE[] = {"Hmmm. The File being loaded Seems Strange",
                                "I doubt it's in .zvd format", "Should I try to Continue?"};
 
-struct ZvdTest : ::testing::Test {
-    Workbench wb;
-    VectorSink area;
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    std::string dir = make_temp_dir();
-
-    void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
-        wb.out.set_area(&area);
-    }
-    void TearDown() override { remove_tree(dir); }
+struct ZvdTest : CoreTest {
     std::string file(const char* name, const std::string& text) {
         std::string path = dir + "/" + name;
         write_file(path, text);
