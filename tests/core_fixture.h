@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "fakes.h"
 #include "testutil.h"
 

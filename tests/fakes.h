@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host.h"
+#include "core/host.h"
 
 struct ExpectedBox {
     std::string kind;  // "alert", "warn", "choice", "message", "input", "file"

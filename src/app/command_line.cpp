@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"

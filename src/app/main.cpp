@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/batch.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "script/batch.h"
 
 int main(int argc, char** argv) {
     if (check_info_options(argc, argv, stdout)) return 0;

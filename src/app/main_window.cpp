@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/abort_window.h"
 #include "app/quit.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
@@ -14,17 +13,19 @@
 #include "data/zvd_file.h"
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
-#include "ui/widgets.h"
 #include "output/log_window.h"
 #include "stats/correlation_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
+#include "ui/abort_window.h"
+#include "ui/widgets.h"
 
 #include "app/about_icon.xpm"
 
 namespace {
 
-Application* the_app = nullptr;
+// The main window's callbacks know which application is behind app().
+Application& main_app() { return static_cast<Application&>(app()); }
 
 struct MenuSpec {
     const char* label;
@@ -105,14 +106,14 @@ void data_menu(Application& a, int item) {
 
 void menu_callback(FL_OBJECT* obj, long which) {
     int item = fl_get_menu(obj);
-    if (item >= 1) run_menu_item(app(), (int)which, item);
+    if (item >= 1) run_menu_item(main_app(), (int)which, item);
 }
 
-void button_callback(FL_OBJECT*, long which) { run_button(app(), (int)which); }
+void button_callback(FL_OBJECT*, long which) { run_button(main_app(), (int)which); }
 
 
 void scroll_output(FL_OBJECT* obj, long) {
-    fl_set_browser_topline(app().main.output_area, (int)fl_get_slider_value(obj));
+    fl_set_browser_topline(main_app().main.output_area, (int)fl_get_slider_value(obj));
 }
 
 void about_callback(FL_OBJECT*, long) {}
@@ -197,8 +198,6 @@ void create_main_window(Application& a) {
 
 }  // namespace
 
-Application& app() { return *the_app; }
-
 void run_menu_item(Application& a, int menu, int item) {
     switch (menu) {
         case MENU_FILE: file_menu(a, item); break;
@@ -230,7 +229,10 @@ void run_button(Application& a, int button) {
         default: break;
     }
 }
-void set_app(Application* a) { the_app = a; }
+void Application::set_graph_commands(bool available) {
+    set_available(main.menu[MENU_GRAPH], available);
+    set_available(main.button[BUTTON_PLOT], available);
+}
 
 void MainCommandState::show_status(const char* text) {
     FL_OBJECT* line = app_.main.status_line;
@@ -287,7 +289,7 @@ void refresh_commands(Application& a) {
     in.present = wb.data.present;
     in.saved = wb.data.saved;
     in.graph_open = wb.gnuplot.window_open;
-    in.busy = a.state.busy();
+    in.busy = a.main_state.busy();
     memcpy(in.help_topic, wb.prefs.help_topic, sizeof in.help_topic);
     Availability av = command_availability(in);
     if (av.close_graph_window) {
@@ -325,15 +327,15 @@ void quit_immediately() {
 // The question leaves the busy state when declined; a command window that was
 // open before it must keep the other commands greyed.
 static void ask_quit(Application& a) {
-    bool was_busy = a.state.busy();
+    bool was_busy = a.main_state.busy();
     Host host = a.host();
     if (confirm_quit(a.wb.data, host)) quit_immediately();
-    if (was_busy && !a.state.busy()) a.state.enter_busy();
+    if (was_busy && !a.main_state.busy()) a.state.enter_busy();
 }
 
-void ask_quit_from_signal(int, void*) { ask_quit(app()); }
+void ask_quit_from_signal(int, void*) { ask_quit(main_app()); }
 
 int ask_quit_at_close(FL_FORM*, void*) {
-    ask_quit(app());
+    ask_quit(main_app());
     return FL_IGNORE;
 }

@@ -1,12 +1,12 @@
-// The main window and the application object that every XForms callback reaches
-// through one pointer.
+// The main window and the application: the one AppContext, which every XForms
+// callback reaches through app().
 #pragma once
 
 #include <forms.h>
 
-#include "app/availability.h"
-#include "app/host.h"
-#include "app/workbench.h"
+#include "core/availability.h"
+#include "ui/abort_window.h"
+#include "ui/app_context.h"
 #include "ui/xforms_host.h"
 
 struct MainWindow {
@@ -17,11 +17,6 @@ struct MainWindow {
     FL_OBJECT* about = nullptr;
     FL_OBJECT* status_line = nullptr;
     FL_OBJECT* scroll_slider = nullptr;
-};
-
-struct AbortWindow {
-    FL_FORM* form = nullptr;
-    FL_OBJECT* button = nullptr;
 };
 
 struct Application;
@@ -42,21 +37,16 @@ private:
     bool busy_ = false;
 };
 
-struct Application {
-    Workbench wb;
+struct Application : AppContext {
+    Application() : AppContext(&xforms_dialogs, main_state) {}
+    void set_graph_commands(bool available) override;
+
     XformsDialogs xforms_dialogs;
-    Dialogs* dialogs = &xforms_dialogs;  // tests put a scripted fake here
-    MainCommandState state{*this};
+    MainCommandState main_state{*this};
     BrowserSink area;
     MainWindow main;
     AbortWindow abort_window;
-
-    Host host() { return Host{*dialogs, state}; }
 };
-
-// The one application, set at start-up.
-Application& app();
-void set_app(Application* a);
 
 // Creates every form, hidden, and wires the output area to the output channel.
 void create_forms(Application& a);

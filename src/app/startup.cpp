@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 
 int reset_state(Workbench& wb) {
     Dataset& d = wb.data;

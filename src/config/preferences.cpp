@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "output/output.h"
 
 const char* const HELP_TOPIC_FILES[HELP_TOPICS] = {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/dataset.h"
 
 #define COUNTED_COLUMNS 10000

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/dataset.h"
 
 namespace {

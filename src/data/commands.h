@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/host.h"
+#include "core/host.h"
 
 struct Workbench;
 

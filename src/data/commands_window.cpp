@@ -1,9 +1,8 @@
 #include "data/commands_window.h"
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "data/commands.h"
 #include "help/tips_window.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -42,19 +41,19 @@ int selected_slot(FL_OBJECT* browser) {
     return line > 0 ? line - 1 : -1;
 }
 
-void set_drop_mode(Application& a) {
+void set_drop_mode(AppContext& a) {
     fl_set_button(windows.drop.all_obs, a.wb.drop_all_obs);
     fl_set_button(windows.drop.in_range, !a.wb.drop_all_obs);
 }
 
-DropRequest drop_request(Application& a) {
+DropRequest drop_request(AppContext& a) {
     DropWindow& w = windows.drop;
     read_range_counters(w.from, w.to, a.wb.range);
     return DropRequest{selected_slot(w.list), a.wb.drop_all_obs, a.wb.range.from, a.wb.range.to};
 }
 
 void drop_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     DropRequest request = drop_request(a);
     if (request.slot < 0) return;
     Host host = a.host();
@@ -63,7 +62,7 @@ void drop_pressed(FL_OBJECT*, long) {
 }
 
 void drop_all_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     DropRequest request = drop_request(a);
     fl_hide_form(windows.drop.form);
     Host host = a.host();
@@ -108,7 +107,7 @@ void create_drop_window() {
 }
 
 void rename_ok(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     RenameWindow& w = windows.rename;
     int slot = selected_slot(w.list);
     if (slot < 0) {
@@ -137,7 +136,7 @@ void create_rename_window() {
 }
 
 void list_ok(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     ListWindow& w = windows.list;
     fl_hide_form(w.form);
     read_range_counters(w.from, w.to, a.wb.range);
@@ -169,7 +168,7 @@ void create_command_windows() {
     create_list_window();
 }
 
-void drop_command(Application& a) {
+void drop_command(AppContext& a) {
     DropWindow& w = windows.drop;
     a.state.enter_busy();
     init_range_counters(w.from, w.to, a.wb.data);
@@ -179,14 +178,14 @@ void drop_command(Application& a) {
     fill_name_browser(w.list, a.wb.data);
 }
 
-void rename_command(Application& a) {
+void rename_command(AppContext& a) {
     RenameWindow& w = windows.rename;
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(w.list, a.wb.data);
     fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }
 
-void list_command(Application& a) {
+void list_command(AppContext& a) {
     ListWindow& w = windows.list;
     begin_dialog(a.state, "Waiting for Variable(s) Selection");
     fill_name_browser(w.list, a.wb.data);

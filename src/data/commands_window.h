@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 
 struct DropWindow {
     FL_FORM* form = nullptr;
@@ -30,6 +30,6 @@ struct CommandWindows {
 CommandWindows& command_windows();
 void create_command_windows();
 
-void drop_command(Application& a);
-void rename_command(Application& a);
-void list_command(Application& a);
+void drop_command(AppContext& a);
+void rename_command(AppContext& a);
+void list_command(AppContext& a);

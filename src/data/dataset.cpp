@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "app/host.h"
-#include "app/workbench.h"
+#include "core/host.h"
+#include "core/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
     for (int v = 0; v < d.variable_count; v++)

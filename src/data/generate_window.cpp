@@ -1,16 +1,16 @@
 #include "data/generate_window.h"
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "help/tips_window.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/widgets.h"
 
 namespace {
 
 GenerateWindow window;
 
 void show_displays() {
-    Application& a = app();
+    AppContext& a = app();
     fl_freeze_form(window.form);
     fl_clear_browser(window.operator_display);
     fl_add_browser_line(window.operator_display, operator_display(window.calc).c_str());
@@ -96,21 +96,21 @@ void to_changed(FL_OBJECT* obj, long) {
 }
 
 void write_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     Host host = a.host();
     if (write_values(a.wb, host, window.calc, write_request(), false))
         fill_operand_choice(a.wb.data);
 }
 
 void done_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     Host host = a.host();
     if (generate_done(a.wb, host, window.calc, write_request()))
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
 }
 
 void cancel_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     Host host = a.host();
     if (generate_cancel(host, window.calc))
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
@@ -220,7 +220,7 @@ void create_generate_window() {
     fl_set_form_atclose(w.form, generate_window_closed, nullptr);
 }
 
-void generate_command(Application& a) {
+void generate_command(AppContext& a) {
     a.state.show_status("Doing Math");
     a.state.enter_busy();
     fill_operand_choice(a.wb.data);
@@ -233,7 +233,7 @@ void generate_command(Application& a) {
 }
 
 int generate_window_closed(FL_FORM* form, void*) {
-    Application& a = app();
+    AppContext& a = app();
     if (window.calc.changed) {
         Host host = a.host();
         if (!generate_cancel(host, window.calc)) return FL_IGNORE;

@@ -5,7 +5,7 @@
 
 #include "data/generate.h"
 
-struct Application;
+struct AppContext;
 
 struct GenerateWindow {
     FL_FORM* form = nullptr;
@@ -22,6 +22,6 @@ struct GenerateWindow {
 
 GenerateWindow& generate_window();
 void create_generate_window();
-void generate_command(Application& a);
+void generate_command(AppContext& a);
 // The window manager's close.
 int generate_window_closed(FL_FORM* form, void* data);

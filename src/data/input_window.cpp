@@ -2,10 +2,9 @@
 
 #include <X11/keysym.h>
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "data/input.h"
 #include "help/tips_window.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -18,7 +17,7 @@ const char* title = "Input A New Variable";
 const char* waiting = "Inputing data from User";
 
 // The list may not hold more observations than a variable can.
-bool list_has_room(Application& a) {
+bool list_has_room(AppContext& a) {
     if (fl_get_browser_maxline(window.list) < MAX_OBS) return true;
     a.dialogs->alert("The List of Values is Full!",
                      "A variable holds at most MAX_OBS observations",
@@ -72,17 +71,17 @@ InputRequest window_contents() {
     return request;
 }
 
-InputResult read_window(Application& a) {
+InputResult read_window(AppContext& a) {
     Host host = a.host();
     return read_input_window(a.wb, host, window_contents());
 }
 
-void show_input_window(Application& a) {
+void show_input_window(AppContext& a) {
     show_dialog_form(a.wb, window.form, title, SLOT_INPUT);
 }
 
 void done_pressed(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     remember_geometry(a.wb, window.form, SLOT_INPUT);
     fl_hide_form(window.form);
     a.state.show_status("Ready");
@@ -141,7 +140,7 @@ void create_input_window() {
 }
 
 void edit_chosen(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     fl_hide_form(chooser.form);
     int line = fl_get_browser(chooser.list);
     if (line <= 0) {
@@ -200,7 +199,7 @@ void line_double_clicked(FL_OBJECT*, long) {
 }
 
 int input_window_closed(FL_FORM* form, void*) {
-    Application& a = app();
+    AppContext& a = app();
     remember_geometry(a.wb, form, SLOT_INPUT);
     a.state.show_status("Ready");
     if (read_window(a) != INPUT_KEPT) return FL_OK;
@@ -208,7 +207,7 @@ int input_window_closed(FL_FORM* form, void*) {
     return FL_IGNORE;
 }
 
-void input_command(Application& a) {
+void input_command(AppContext& a) {
     a.state.enter_busy();
     fl_clear_browser(window.list);
     fl_set_input(window.values, "");
@@ -220,7 +219,7 @@ void input_command(Application& a) {
     show_input_window(a);
 }
 
-void edit_command(Application& a) {
+void edit_command(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(chooser.list, a.wb.data);
     fl_show_form(chooser.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");

@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 
 struct InputWindow {
     FL_FORM* form = nullptr;
@@ -21,8 +21,8 @@ InputWindow& input_window();
 EditChooser& edit_chooser();
 void create_input_windows();
 
-void input_command(Application& a);
-void edit_command(Application& a);
+void input_command(AppContext& a);
+void edit_command(AppContext& a);
 // What Return in the Values field does.
 void values_entered();
 // A double-click on a line of the value list.

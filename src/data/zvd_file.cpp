@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/dataset.h"
 
 bool TokenReader::next(char* out, size_t size) {

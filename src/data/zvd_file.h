@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/host.h"
+#include "core/host.h"
 
 struct Workbench;
 

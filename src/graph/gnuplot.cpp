@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/host.h"
-#include "app/workbench.h"
+#include "core/host.h"
+#include "core/workbench.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "help/tips_window.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 GraphWindow graph;
 PlotAttributesWindow attributes;
-Application* graph_app = nullptr;
 
 enum { AXIS_X = 1, AXIS_Y = 2 };
 enum { FLAG_KEY = 1, FLAG_OVERWRITE = 2, FLAG_NORMAL = 3 };
@@ -45,7 +43,7 @@ void set_mode(int mode) {
 }
 
 void go_callback(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     GraphRequest r;
     r.x = first_selected(graph.x_browser);
     r.ny = all_selected(graph.y_browser, r.ys);
@@ -93,7 +91,7 @@ void toggle_graph_flag(FL_OBJECT*, long which) {
 
 void prefill_axis_range(FL_OBJECT* obj, long axis) {
     if (fl_get_button(obj)) return;  // turned on: gnuplot chooses again
-    Application& a = app();
+    AppContext& a = app();
     int from = (int)fl_get_counter_value(graph.from);
     int to = (int)fl_get_counter_value(graph.to);
     int vars[MAX_VARS];
@@ -157,7 +155,7 @@ void refresh_graph_window(Workbench& wb, int mode) {
 // Leaving the program while the window is open still stops gnuplot and removes
 // its file.
 void close_gnuplot_at_exit() {
-    if (graph_app) close_gnuplot(graph_app->wb.gnuplot);
+    if (AppContext* a = current_app()) close_gnuplot(a->wb.gnuplot);
 }
 
 FL_OBJECT* caption(int x, int y, int w, int h, const char* label, int align) {
@@ -213,7 +211,7 @@ void create_attributes_dialog() {
 GraphWindow& graph_window() { return graph; }
 PlotAttributesWindow& plot_attributes_window() { return attributes; }
 
-void create_graph_window(Application& a) {
+void create_graph_window(AppContext& a) {
     GraphWindow& g = graph;
     g.form = fl_bgn_form(FL_NO_BOX, 950, 220);
     fl_add_box(FL_UP_BOX, 0, 0, 950, 220, "");
@@ -286,8 +284,9 @@ void create_graph_window(Application& a) {
     create_attributes_dialog();
 
     a.wb.gnuplot.refresh_window = refresh_graph_window;
-    if (!graph_app) atexit(close_gnuplot_at_exit);
-    graph_app = &a;
+    static bool registered = false;
+    if (!registered) atexit(close_gnuplot_at_exit);
+    registered = true;
 }
 
 void show_plot_attributes(FL_OBJECT* browser, long) {
@@ -309,7 +308,7 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
         fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
-void show_graph_window(Application& a, int mode) {
+void show_graph_window(AppContext& a, int mode) {
     Workbench& wb = a.wb;
     if (wb.gnuplot.window_open) return;  // one gnuplot at a time
     disable_graph_controls(a);
@@ -336,13 +335,13 @@ void show_graph_window(Application& a, int mode) {
 }
 
 // Both ways of closing: gnuplot stops and the window's place is remembered.
-static void shut_graph_window(Application& a) {
+static void shut_graph_window(AppContext& a) {
     close_gnuplot(a.wb.gnuplot);
     if (attributes.form->visible) fl_hide_form(attributes.form);
     remember_geometry(a.wb, graph.form, SLOT_GRAPH);
 }
 
-void close_graph_window(Application& a) {
+void close_graph_window(AppContext& a) {
     shut_graph_window(a);
     if (graph.form->visible) fl_hide_form(graph.form);
     a.state.show_status("Ready");
@@ -350,21 +349,19 @@ void close_graph_window(Application& a) {
 }
 
 int graph_close_handler(FL_FORM*, void*) {
-    Application& a = app();
+    AppContext& a = app();
     shut_graph_window(a);
     a.state.show_status("Ready");
     enable_graph_controls(a);
     return FL_OK;
 }
 
-void disable_graph_controls(Application& a) {
-    set_available(a.main.menu[MENU_GRAPH], false);
-    set_available(a.main.button[BUTTON_PLOT], false);
+void disable_graph_controls(AppContext& a) {
+    a.set_graph_commands(false);
     a.wb.gnuplot.window_open = 1;
 }
 
-void enable_graph_controls(Application& a) {
-    set_available(a.main.menu[MENU_GRAPH], true);
-    set_available(a.main.button[BUTTON_PLOT], true);
+void enable_graph_controls(AppContext& a) {
+    a.set_graph_commands(true);
     a.wb.gnuplot.window_open = 0;
 }

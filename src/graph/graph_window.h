@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 struct Workbench;
 
 struct GraphWindow {
@@ -26,15 +26,15 @@ struct PlotAttributesWindow {
 GraphWindow& graph_window();
 PlotAttributesWindow& plot_attributes_window();
 
-void create_graph_window(Application& a);
+void create_graph_window(AppContext& a);
 // Mode 1 opens it with Histogram chosen, 2 with Plot.
-void show_graph_window(Application& a, int mode);
+void show_graph_window(AppContext& a, int mode);
 // The Done handler: stops gnuplot and closes the window. Also run when the dataset
 // is gone while the window is open.
-void close_graph_window(Application& a);
+void close_graph_window(AppContext& a);
 // The window manager's close.
 int graph_close_handler(FL_FORM* form, void* data);
 // Double-click callback of the Y browser.
 void show_plot_attributes(FL_OBJECT* browser, long data);
-void disable_graph_controls(Application& a);
-void enable_graph_controls(Application& a);
+void disable_graph_controls(AppContext& a);
+void enable_graph_controls(AppContext& a);

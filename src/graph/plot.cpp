@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/host.h"
-#include "app/workbench.h"
+#include "core/host.h"
+#include "core/workbench.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "output/log_window.h"
 
-#include "app/main_window.h"
 #include "help/tips_window.h"
 #include "output/logs.h"
+#include "ui/app_context.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -119,7 +119,7 @@ private:
 
 LogWindows& log_windows() { return windows; }
 
-void create_log_windows(Application&) {
+void create_log_windows(AppContext&) {
     create_log_window(LOG_STANDARD, {"Turn the current log on/off", "View the current log file",
                                      nullptr, "Print the current log file to via lpr",
                                      "I'm done setting log options"});
@@ -135,7 +135,7 @@ void create_log_windows(Application&) {
     create_viewer();
 }
 
-void sync_log_window(Application& a, LogKind kind) {
+void sync_log_window(AppContext& a, LogKind kind) {
     LogWindow& w = windows.log[kind];
     LogWindowState s = log_window_state(a.wb.out.logs.log[kind]);
     fl_set_input(w.file, s.file_name);
@@ -146,7 +146,7 @@ void sync_log_window(Application& a, LogKind kind) {
     for (FL_OBJECT* obj : {w.view, w.view_dvi, w.print}) set_available(obj, s.actions_available);
 }
 
-void show_log_settings(Application& a, LogKind kind) {
+void show_log_settings(AppContext& a, LogKind kind) {
     Host host = a.host();
     open_log_settings(a.wb, host, kind);
     sync_log_window(a, kind);
@@ -154,7 +154,7 @@ void show_log_settings(Application& a, LogKind kind) {
 }
 
 void log_settings_callback(FL_OBJECT* obj, long code) {
-    Application& a = app();
+    AppContext& a = app();
     LogKind kind = kind_of(code);
     LogWindow& w = windows.log[kind];
     LogSettingsRequest request;
@@ -171,7 +171,7 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
 }
 
 int close_log_window(FL_FORM*, void*) {
-    Application& a = app();
+    AppContext& a = app();
     a.state.leave_busy();
     a.state.show_status("Ready");
     return FL_OK;

@@ -5,7 +5,7 @@
 
 #include "output/output.h"
 
-struct Application;
+struct AppContext;
 
 struct LogWindow {
     FL_FORM* form = nullptr;
@@ -30,11 +30,11 @@ struct LogWindows {
 };
 
 LogWindows& log_windows();
-void create_log_windows(Application& a);
+void create_log_windows(AppContext& a);
 
 // The Log menu's items 1 to 3.
-void show_log_settings(Application& a, LogKind kind);
-void sync_log_window(Application& a, LogKind kind);
+void show_log_settings(AppContext& a, LogKind kind);
+void sync_log_window(AppContext& a, LogKind kind);
 // Callback of every object of the three windows; data is the object's code.
 void log_settings_callback(FL_OBJECT* obj, long code);
 int close_log_window(FL_FORM* form, void* data);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/workbench.h"
 #include "config/preferences.h"
+#include "core/workbench.h"
 #include "output/typeset.h"
 
 int open_log_file(Output& out, LogKind kind, const char* file_name) {

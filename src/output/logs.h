@@ -1,7 +1,7 @@
 // Opening the three logs, their headers, and what their settings windows do.
 #pragma once
 
-#include "app/host.h"
+#include "core/host.h"
 #include "output/output.h"
 
 struct Preferences;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/host.h"
+#include "core/host.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };

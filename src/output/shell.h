@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/host.h"
+#include "core/host.h"
 
 // Writes text into out (size bytes) as one shell word in single quotes, each
 // embedded quote written as '\'', so a file name can never become a command.

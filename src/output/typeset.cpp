@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "output/shell.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Printing a log and typesetting the TeX log with the commands of the preferences.
 #pragma once
 
-#include "app/host.h"
+#include "core/host.h"
 
 struct Workbench;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "stats/probability.h"
 
 namespace {

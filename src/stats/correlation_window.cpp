@@ -1,8 +1,7 @@
 #include "stats/correlation_window.h"
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "stats/correlation.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -11,7 +10,7 @@ namespace {
 CorrelationWindow window;
 
 void ok_callback(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     CorrelationRequest request;
     request.variables = selected_slots(window.variables);
     fl_hide_form(window.form);
@@ -54,7 +53,7 @@ void create_correlation_window() {
     set_dialog_close_handler(window.form, NO_SLOT);
 }
 
-void open_correlation_window(Application& a) {
+void open_correlation_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable(s) Selection");
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);

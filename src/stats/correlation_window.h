@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 
 struct CorrelationWindow {
     FL_FORM* form = nullptr;
@@ -15,4 +15,4 @@ struct CorrelationWindow {
 
 CorrelationWindow& correlation_window();
 void create_correlation_window();
-void open_correlation_window(Application& a);
+void open_correlation_window(AppContext& a);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/host.h"
+#include "core/host.h"
 
 // Everything is evaluated in double and rounded to float once at the end: the
 // front factor of I_x differences log-gammas near 1e5 for large parameters, which

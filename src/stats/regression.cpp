@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "stats/probability.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/host.h"
+#include "core/host.h"
 #include "zorvat.h"
 
 struct Workbench;

@@ -1,9 +1,8 @@
 #include "stats/regression_window.h"
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "help/tips_window.h"
 #include "stats/regression.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -12,7 +11,7 @@ namespace {
 RegressionWindow window;
 
 void go_callback(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     RegressionRequest request;
     std::vector<int> dependent = selected_slots(window.dependent);
     if (!dependent.empty()) request.dependent = dependent.back();
@@ -28,7 +27,7 @@ void go_callback(FL_OBJECT*, long) {
 }
 
 void done_callback(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     close_dialog_form(a.wb, a.state, window.form, SLOT_REGRESSION);
 }
 
@@ -80,7 +79,7 @@ void create_regression_window() {
     set_dialog_close_handler(window.form, SLOT_REGRESSION);
 }
 
-void open_regression_window(Application& a) {
+void open_regression_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(window.dependent, a.wb.data);
     fill_name_browser(window.independents, a.wb.data);

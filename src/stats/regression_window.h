@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 
 struct RegressionWindow {
     FL_FORM* form = nullptr;
@@ -19,4 +19,4 @@ struct RegressionWindow {
 
 RegressionWindow& regression_window();
 void create_regression_window();
-void open_regression_window(Application& a);
+void open_regression_window(AppContext& a);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "stats/summarize_window.h"
 
-#include "app/abort_window.h"
-#include "app/main_window.h"
 #include "help/tips_window.h"
 #include "stats/summarize.h"
+#include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
 
@@ -12,7 +11,7 @@ namespace {
 SummarizeWindow window;
 
 void ok_callback(FL_OBJECT*, long) {
-    Application& a = app();
+    AppContext& a = app();
     SummarizeRequest request;
     request.variables = selected_slots(window.variables);
     fl_hide_form(window.form);
@@ -60,7 +59,7 @@ void create_summarize_window() {
     set_dialog_close_handler(window.form, NO_SLOT);
 }
 
-void open_summarize_window(Application& a) {
+void open_summarize_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Choice");
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);

@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-struct Application;
+struct AppContext;
 
 struct SummarizeWindow {
     FL_FORM* form = nullptr;
@@ -15,4 +15,4 @@ struct SummarizeWindow {
 
 SummarizeWindow& summarize_window();
 void create_summarize_window();
-void open_summarize_window(Application& a);
+void open_summarize_window(AppContext& a);

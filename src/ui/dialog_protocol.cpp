@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/main_window.h"
+#include "ui/app_context.h"
 
 void begin_dialog(CommandState& state, const char* waiting_text) {
     state.enter_busy();
@@ -36,7 +36,7 @@ void finish_one_shot(CommandState& state, FL_FORM* form) {
 }
 
 int dialog_close_handler(FL_FORM* form, void* slot) {
-    Application& a = app();
+    AppContext& a = app();
     remember_geometry(a.wb, form, (int)(intptr_t)slot);
     a.state.show_status("Ready");
     a.state.leave_busy();

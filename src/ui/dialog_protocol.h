@@ -4,8 +4,8 @@
 
 #include <forms.h>
 
-#include "app/host.h"
-#include "app/workbench.h"
+#include "core/host.h"
+#include "core/workbench.h"
 
 #define NO_SLOT -1
 

@@ -40,3 +40,7 @@ void read_range_counters(FL_OBJECT* from, FL_OBJECT* to, ObservationRange& range
     range.from = (int)fl_get_counter_value(from);
     range.to = (int)fl_get_counter_value(to);
 }
+
+int ignore_close(FL_FORM*, void*) { return FL_IGNORE; }
+
+void do_nothing(FL_OBJECT*, long) {}

@@ -11,6 +11,11 @@
 // A null object (one a window does not have) is left alone.
 void set_available(FL_OBJECT* obj, bool available);
 
+// Close handler of windows that only their own buttons may close.
+int ignore_close(FL_FORM* form, void* data);
+// Callback of objects that need no action of their own.
+void do_nothing(FL_OBJECT* obj, long data);
+
 void fill_name_browser(FL_OBJECT* browser, const Dataset& d);
 // The slots of the highlighted lines of a variable browser (line n is slot n-1).
 std::vector<int> selected_slots(FL_OBJECT* browser);

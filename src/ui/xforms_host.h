@@ -3,7 +3,7 @@
 
 #include <forms.h>
 
-#include "app/host.h"
+#include "core/host.h"
 
 class XformsDialogs : public Dialogs {
 public:

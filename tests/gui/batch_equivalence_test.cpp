@@ -1,7 +1,7 @@
 // A script and the same commands done in the windows print the same standard log.
 #include "gui_harness.h"
 
-#include "app/batch.h"
+#include "script/batch.h"
 #include "output/log_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"

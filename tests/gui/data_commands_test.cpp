@@ -116,7 +116,7 @@ TEST_F(DataCommandsWindows, DescribeButtonPrintsTheTable) {
 }
 
 // The Abort! button, pressed while the listing runs, stops it after the current row.
-void press_abort(int, void*) { fl_trigger_object(app().abort_window.button); }
+void press_abort(int, void*) { fl_trigger_object(gui_app().abort_window.button); }
 
 TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     ListWindow& w = command_windows().list;

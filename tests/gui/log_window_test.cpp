@@ -90,7 +90,7 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
         EXPECT_EQ(180, lw.form->h);
         EXPECT_STREQ(layout.title, lw.form->label);
         EXPECT_EQ(std::string("@M@C3") + layout.menu_status, status());
-        EXPECT_TRUE(a.state.busy());
+        EXPECT_TRUE(a.main_state.busy());
         EXPECT_FALSE(active(a.main.menu[MENU_LOG]));
         for (const ObjectLayout& o : layout.objects) {
             FL_OBJECT* obj = lw.*o.member;
@@ -124,7 +124,7 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
         press(lw.done);
         EXPECT_FALSE(lw.form->visible);
         EXPECT_EQ("@M@C3Ready", status());
-        EXPECT_FALSE(a.state.busy());
+        EXPECT_FALSE(a.main_state.busy());
         EXPECT_TRUE(active(a.main.menu[MENU_LOG]));
     }
     EXPECT_EQ(nullptr, w.log[LOG_HTML].print);
@@ -149,7 +149,7 @@ TEST_F(LogWindowTest, TypingAFileNameOpensTheLogAfterWhatItHolds) {
     press(lw.done);
     text = read_file(path("s.log"));
     EXPECT_EQ(text.find("#This"), text.rfind("#This"));
-    EXPECT_FALSE(a.state.busy());
+    EXPECT_FALSE(a.main_state.busy());
 
     // The window opens again on the log as it is.
     run_menu_item(a, MENU_LOG, 1);
@@ -173,7 +173,7 @@ TEST_F(LogWindowTest, FailedOpenShowsThePreviousFileStill) {
                           "(Is it a legal file name?)", "");
     press(lw.done);
     EXPECT_TRUE(lw.form->visible);
-    EXPECT_TRUE(a.state.busy());
+    EXPECT_TRUE(a.main_state.busy());
     EXPECT_EQ(path("t.tex"), fl_get_input(lw.file));
 }
 
@@ -235,7 +235,7 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
     EXPECT_FALSE(v.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(lw.form->visible);  // the settings window is still open and busy
-    EXPECT_TRUE(a.state.busy());
+    EXPECT_TRUE(a.main_state.busy());
 }
 
 TEST_F(LogWindowTest, LostFileGreysLogging) {
@@ -256,7 +256,7 @@ TEST_F(LogWindowTest, LostFileGreysLogging) {
 TEST_F(LogWindowTest, WindowManagersCloseEndsTheBusyState) {
     run_menu_item(a, MENU_LOG, 2);
     EXPECT_EQ(FL_OK, close_log_window(w.log[LOG_TEX].form, nullptr));
-    EXPECT_FALSE(a.state.busy());
+    EXPECT_FALSE(a.main_state.busy());
     EXPECT_EQ("@M@C3Ready", status());
 }
 

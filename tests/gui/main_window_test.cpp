@@ -262,7 +262,7 @@ TEST_F(MainWindowCommands, TheQuitQuestionKeepsUnsavedDataAndNoMeansNo) {
     a.wb.data.saved = 1;
     dialogs->expect_choice("Are you sure you want to quit?", "", "", 2);
     ask_quit_from_signal(SIGINT, nullptr);
-    EXPECT_FALSE(a.state.busy());
+    EXPECT_FALSE(a.main_state.busy());
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
 }
 
@@ -273,7 +273,7 @@ TEST_F(MainWindowCommands, DecliningTheQuitDuringACommandKeepsItBusy) {
     ask_quit_from_signal(SIGINT, nullptr);
     dialogs->expect_choice("Are you sure you want to quit?", "", "", 2);
     EXPECT_EQ(FL_IGNORE, ask_quit_at_close(a.main.form, nullptr));
-    EXPECT_TRUE(a.state.busy());
+    EXPECT_TRUE(a.main_state.busy());
     EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
     EXPECT_FALSE(active(a.main.button[BUTTON_REGRESS]));
     EXPECT_TRUE(active(a.main.menu[MENU_GRAPH]));

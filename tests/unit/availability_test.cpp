@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/availability.h"
+#include "core/availability.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/batch.h"
+#include "script/batch.h"
 #include "testutil.h"
 #include "zorvat.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/input.h"
 #include "fakes.h"
 

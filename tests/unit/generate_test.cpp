@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/generate.h"
 #include "fakes.h"
 

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"

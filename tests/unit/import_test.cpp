@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/ascii_import.h"
 #include "fakes.h"
 #include "testutil.h"

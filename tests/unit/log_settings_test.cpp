@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "config/preferences.h"
 #include "fakes.h"
 #include "output/logs.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "config/preferences.h"
 #include "fakes.h"
 #include "output/logs.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "config/preferences.h"
 #include "fakes.h"
 #include "output/shell.h"

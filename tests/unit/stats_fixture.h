@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "core_fixture.h"
 #include "testutil.h"
 

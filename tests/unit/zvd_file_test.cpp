@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "app/workbench.h"
+#include "core/workbench.h"
 #include "data/zvd_file.h"
 #include "core_fixture.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "app/availability.h"
+#include "core/availability.h"
 
 const int MENU_ITEM_COUNT[MENUS] = {6, 8, 3, 2, 6, 3, 2, 10};
 

@@ -1,17 +1,11 @@
-#include "app/batch.h"
+#include "script/script_commands.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "app/workbench.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/generate.h"
@@ -23,234 +17,17 @@
 #include "stats/regression.h"
 #include "stats/summarize.h"
 
+void Batch::fail(const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    dialogs.report(text, "", "");
+    dialogs.failed = true;
+}
+
 namespace {
-
-using Words = std::vector<std::string>;
-
-struct Line {
-    int number;
-    Words words;
-};
-
-// Splits a line into words: blanks separate, double quotes hold blanks, "#"
-// outside quotes starts a comment.
-bool split_line(const std::string& text, Words& words, std::string& error) {
-    size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            i++;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            size_t end = text.find('"', i + 1);
-            if (end == std::string::npos) {
-                error = "a closing double quote";
-                return false;
-            }
-            words.push_back(text.substr(i + 1, end - i - 1));
-            i = end + 1;
-        } else {
-            size_t end = text.find_first_of(" \t\r\"#", i);
-            if (end == std::string::npos) end = text.size();
-            words.push_back(text.substr(i, end - i));
-            i = end;
-        }
-    }
-    return true;
-}
-
-// What a command line says once parsed against its syntax.
-struct Args {
-    std::vector<Words> slots;  // one entry per positional slot
-    std::optional<int> from, to, bars;
-    std::optional<std::string> save, fitted, vs, desc;
-    bool overwrite = false;
-
-    const std::string& word(int slot) const { return slots[slot][0]; }
-};
-
-class Batch;
-
-struct Command {
-    const char* name;
-    // Positional slots after the name: NAMES takes one word or more, a|b|c one of
-    // those words, anything else exactly one word.
-    std::vector<const char*> slots;
-    // Keywords allowed after the slots: from, to, bars, save, fitted, overwrite, vs,
-    // desc.
-    std::vector<const char*> keywords;
-    const char* usage;
-    void (*run)(Batch&, const Args&);
-    // What the words alone must satisfy beyond the syntax; empty when they do.
-    std::string (*check)(const Args&) = nullptr;
-};
-
-bool is_keyword(const std::string& w, const std::vector<const char*>& allowed) {
-    for (const char* k : allowed)
-        if (w == k) return true;
-    return false;
-}
-
-bool parse_int(const std::string& w, int* out) {
-    char* end;
-    long v = strtol(w.c_str(), &end, 10);
-    if (w.empty() || *end || v < -1000000000 || v > 1000000000) return false;
-    *out = (int)v;
-    return true;
-}
-
-// Fills args from the words after the command name; false with what was expected.
-bool parse_args(const Command& c, const Words& words, Args& args, std::string& error) {
-    size_t i = 1;
-    for (const char* slot : c.slots) {
-        Words taken;
-        if (strcmp(slot, "NAMES") == 0) {
-            while (i < words.size() && !is_keyword(words[i], c.keywords)) taken.push_back(words[i++]);
-        } else if (i < words.size()) {
-            if (strchr(slot, '|')) {
-                std::string choices = std::string("|") + slot + "|";
-                if (choices.find("|" + words[i] + "|") == std::string::npos) {
-                    error = std::string("one of ") + slot + " after " + c.name;
-                    return false;
-                }
-            }
-            taken.push_back(words[i++]);
-        }
-        if (taken.empty()) {
-            error = std::string("usage: ") + c.usage;
-            return false;
-        }
-        args.slots.push_back(taken);
-    }
-    while (i < words.size()) {
-        const std::string& k = words[i++];
-        if (!is_keyword(k, c.keywords)) {
-            error = "unexpected \"" + k + "\"; usage: " + c.usage;
-            return false;
-        }
-        if (k == "overwrite") {
-            args.overwrite = true;
-            continue;
-        }
-        if (i >= words.size()) {
-            error = "a value after \"" + k + "\"";
-            return false;
-        }
-        const std::string& value = words[i++];
-        std::optional<int>* number = k == "from" ? &args.from : k == "to" ? &args.to
-                                   : k == "bars" ? &args.bars : nullptr;
-        if (number) {
-            int n;
-            if (!parse_int(value, &n)) {
-                error = "a whole number after \"" + k + "\"";
-                return false;
-            }
-            *number = n;
-        } else {
-            (k == "save" ? args.save : k == "fitted" ? args.fitted : k == "desc" ? args.desc
-                                                                                : args.vs) = value;
-        }
-    }
-    for (const char* k : c.keywords)
-        if (strcmp(k, "vs") == 0 && !args.vs) {
-            error = std::string("usage: ") + c.usage;
-            return false;
-        }
-    return true;
-}
-
-// Boxes become lines on the error stream; a refusal stops the script.
-class BatchDialogs : public Dialogs {
-public:
-    FILE* err = stderr;
-    const char* script = "";
-    int line = 0;
-    bool failed = false;
-    std::optional<std::string> answer;  // for the next question
-    std::optional<std::string> file;    // what the file selector returns
-    std::optional<std::string> text;    // what the next input box returns
-
-    void report(const char* l1, const char* l2, const char* l3) {
-        std::string text;
-        for (const char* part : {l1, l2, l3}) {
-            if (!part || !*part) continue;
-            if (!text.empty()) text += " / ";
-            text += part;
-        }
-        fprintf(err, "%s:%d: %s\n", script, line, text.c_str());
-        fflush(err);
-    }
-    void alert(const char* l1, const char* l2, const char* l3) override {
-        report(l1, l2, l3);
-        failed = true;
-    }
-    void warn(const char* l1, const char* l2, const char* l3) override { report(l1, l2, l3); }
-    void message(const char* l1, const char* l2, const char* l3) override { report(l1, l2, l3); }
-    int choice(const char* l1, const char* l2, const char* l3, const char* b1, const char* b2,
-               const char* b3) override {
-        const char* buttons[] = {b1, b2, b3};
-        if (answer)
-            for (int b = 0; b < 3; b++)
-                if (buttons[b] && strcasecmp(buttons[b], answer->c_str()) == 0) {
-                    answer.reset();
-                    return b + 1;
-                }
-        std::string question = std::string(l1) + (*l2 ? std::string(" / ") + l2 : "") +
-                               (*l3 ? std::string(" / ") + l3 : "");
-        char text[TEXT_SIZE];
-        snprintf(text, sizeof text, "%s question: %s (answer %s, %s or %s)",
-                 answer ? "answer does not fit the" : "unanswered", question.c_str(), b1, b2, b3);
-        report(text, "", "");
-        failed = true;
-        // The safest button: every question's last one declines.
-        return 3;
-    }
-    std::optional<std::string> input(const char* msg, const char*) override {
-        if (text) {
-            std::optional<std::string> given = text;
-            text.reset();
-            return given;
-        }
-        report(msg, "(batch mode cannot answer this)", "");
-        failed = true;
-        return std::nullopt;
-    }
-    std::optional<std::string> select_file(int, const char*, const char*, const char*) override {
-        std::optional<std::string> chosen = file;
-        file.reset();
-        return chosen;
-    }
-};
-
-class BatchState : public CommandState {
-public:
-    void show_status(const char*) override {}
-    void enter_busy() override {}
-    void leave_busy() override {}
-    void show_abort(const char*) override {}
-    void poll() override {}
-    void hide_abort() override {}
-};
-
-class Batch {
-public:
-    Workbench wb;
-    BatchDialogs dialogs;
-    BatchState state;
-    Host host{dialogs, state};
-
-    // Stops the script with a message of the runner's own.
-    void fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char text[TEXT_SIZE];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        dialogs.report(text, "", "");
-        dialogs.failed = true;
-    }
-};
 
 LogKind log_kind(const std::string& word) {
     return word == "tex" ? LOG_TEX : word == "html" ? LOG_HTML : LOG_STANDARD;
@@ -584,97 +361,16 @@ const Command COMMANDS[] = {
      "histogram X [bars N] [from N] [to N] [save FILE]", run_histogram},
 };
 
+}  // namespace
+
 const Command* find_command(const std::string& name) {
     for (const Command& c : COMMANDS)
         if (name == c.name) return &c;
     return nullptr;
 }
 
-struct Parsed {
-    int number;
-    const Command* command;
-    Args args;
-};
-
-// Checks every line before anything runs; false after printing the first fault.
-bool parse_script(const char* name, FILE* script, FILE* err, std::vector<Parsed>& parsed) {
-    std::string text;
-    int number = 0;
-    int c;
-    bool more = true;
-    while (more) {
-        text.clear();
-        while ((c = getc(script)) != EOF && c != '\n') text += (char)c;
-        more = c != EOF;
-        number++;
-        if (!more && text.empty()) break;
-        Words words;
-        std::string error;
-        const Command* command = nullptr;
-        Args args;
-        if (split_line(text, words, error) && !words.empty()) {
-            command = find_command(words[0]);
-            if (!command) {
-                error = "a command (";
-                for (const Command& known : COMMANDS)
-                    error += std::string(&known == COMMANDS ? "" : ", ") + known.name;
-                error += "), not \"" + words[0] + "\"";
-            }
-            else if (parse_args(*command, words, args, error) && command->check)
-                error = command->check(args);
-        }
-        if (!error.empty()) {
-            fprintf(err, "%s:%d: expected %s\n", name, number, error.c_str());
-            return false;
-        }
-        if (command) parsed.push_back({number, command, args});
-    }
-    // A read error ends the loop like the end of the file; half a script is no script.
-    if (ferror(script)) {
-        fprintf(err, "%s: could not read the script\n", name);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-const char* batch_script_argument(int argc, char** argv, bool* missing) {
-    *missing = false;
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-batch") != 0) continue;
-        if (i + 1 < argc) return argv[i + 1];
-        *missing = true;
-        return nullptr;
-    }
-    return nullptr;
-}
-
-int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
-    std::vector<Parsed> lines;
-    if (!parse_script(name, script, err, lines)) return 2;
-
-    auto owned = std::make_unique<Batch>();
-    Batch& b = *owned;
-    set_default_preferences(b.wb.prefs, b.wb.geometry);
-    b.wb.out.set_echo(out);
-    b.dialogs.err = err;
-    b.dialogs.script = name;
-    for (const Parsed& p : lines) {
-        b.dialogs.line = p.number;
-        bool answering = strcmp(p.command->name, "answer") == 0;
-        p.command->run(b, p.args);
-        if (!answering) b.dialogs.answer.reset();
-        b.dialogs.text.reset();
-        fflush(out);
-        if (b.dialogs.failed) break;
-    }
-    for (LogEntry& e : b.wb.out.logs.log)
-        if (e.file) fclose(e.file);
-    // Standard output is the script's result: a full disk must not pass for success.
-    if (fflush(out) != 0 || ferror(out)) {
-        fprintf(err, "%s: could not write the standard output\n", name);
-        return 1;
-    }
-    return b.dialogs.failed ? 1 : 0;
+std::string command_names() {
+    std::string names;
+    for (const Command& c : COMMANDS) names += std::string(names.empty() ? "" : ", ") + c.name;
+    return names;
 }

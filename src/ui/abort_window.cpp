@@ -1,6 +1,8 @@
-#include "app/abort_window.h"
+#include "ui/abort_window.h"
 
 #include "help/tips_window.h"
+#include "ui/app_context.h"
+#include "ui/widgets.h"
 
 void create_abort_window(AbortWindow& w) {
     w.form = fl_bgn_form(FL_UP_BOX, 150, 50);
@@ -22,7 +24,3 @@ void hide_abort_window(AbortWindow& w) {
 }
 
 void request_abort(FL_OBJECT*, long) { app().wb.abort_requested = 1; }
-
-int ignore_close(FL_FORM*, void*) { return FL_IGNORE; }
-
-void do_nothing(FL_OBJECT*, long) {}

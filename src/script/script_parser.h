@@ -1,0 +1,36 @@
+// Reading a script: a line into words, the words against a command's syntax.
+// Every line is checked before anything runs.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Words = std::vector<std::string>;
+
+// What a command line says once parsed against its syntax.
+struct Args {
+    std::vector<Words> slots;  // one entry per positional slot
+    std::optional<int> from, to, bars;
+    std::optional<std::string> save, fitted, vs, desc;
+    bool overwrite = false;
+
+    const std::string& word(int slot) const { return slots[slot][0]; }
+};
+
+struct Command;
+
+struct ParsedLine {
+    int number;
+    const Command* command;
+    Args args;
+};
+
+// Blanks separate words, double quotes hold blanks, "#" outside quotes starts a
+// comment; false with what was expected.
+bool split_line(const std::string& text, Words& words, std::string& error);
+// Fills args from the words after the command name; false with what was expected.
+bool parse_args(const Command& c, const Words& words, Args& args, std::string& error);
+// Parses the whole script; false after printing the first fault to err.
+bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedLine>& parsed);
