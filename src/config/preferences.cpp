@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "output/output.h"
 
@@ -260,15 +261,14 @@ int load_or_create_preferences(Preferences& p, Output& out) {
     if (!home) return -2;
     char path[TEXT_SIZE];
     if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path) return -2;
-    if (FILE* f = fopen(path, "r")) {
-        read_preferences(f, p, out);
-        fclose(f);
+    if (FilePtr f{fopen(path, "r")}) {
+        read_preferences(f.get(), p, out);
         return 0;
     }
-    FILE* f = fopen(path, "w");
+    FilePtr f(fopen(path, "w"));
     if (!f) return -2;
-    int failed = write_preferences(f, p);
-    if (fclose(f) != 0) failed = -1;
+    int failed = write_preferences(f.get(), p);
+    if (fclose(f.release()) != 0) failed = -1;
     return failed ? -2 : 1;
 }
 
@@ -284,9 +284,6 @@ void probe_help_dir(Preferences& p) {
     for (int k = 0; k < HELP_TOPICS; k++) {
         char path[2 * TEXT_SIZE];
         snprintf(path, sizeof path, "%s%s", p.help_dir, HELP_TOPIC_FILES[k]);
-        if (FILE* f = fopen(path, "r")) {
-            p.help_topic[k] = 1;
-            fclose(f);
-        }
+        if (FilePtr f{fopen(path, "r")}) p.help_topic[k] = 1;
     }
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/busy_scope.h"
+#include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -17,11 +19,6 @@ bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' &&
 
 // Like atof: the leading numeric part, 0 when there is none.
 float item_value(const char* item) { return (float)strtod(item, nullptr); }
-
-void finish(Host& host) {
-    host.state.leave_busy();
-    host.state.show_status("Ready");
-}
 
 // Takes back the newest slot of a half-built import without a "drop" line.
 void release_last_slot(Dataset& d) {
@@ -119,34 +116,23 @@ bool LineScanner::at_end_of_file() {
 }
 
 void ascii_import_command(Workbench& wb, Host& host) {
-    host.state.enter_busy();
-    host.state.show_status("Importing Dataset");
+    BusyScope busy(host.state, "Importing Dataset");
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
-    if (!chosen || chosen->empty()) {
-        host.state.show_status("Ready");
-        host.state.leave_busy();
-        return;
-    }
-    FILE* f = fopen(chosen->c_str(), "r");
+    if (!chosen || chosen->empty()) return;
+    FilePtr f(fopen(chosen->c_str(), "r"));
     if (!f) {
         host.dialogs.alert("Could not open requested file for reading", "", "");
-        finish(host);
         return;
     }
     int answer = host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows",
                                      "Cancel");
-    if (answer == 3) {
-        finish(host);
-        fclose(f);
-        return;
-    }
+    if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
     if (wb.import_by_columns)
-        ascii_import_columns(wb, host, f, chosen->c_str());
+        ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
-        ascii_import_rows(wb, host, f, chosen->c_str());
+        ascii_import_rows(wb, host, f.release(), chosen->c_str());
     refresh_graph_variables(wb, REFRESH_ALL);
-    finish(host);
 }
 
 int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
@@ -176,6 +162,7 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
 }
 
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
+    FilePtr owned(f);
     Dataset& d = wb.data;
     int start = d.variable_count;
     auto result_line = [&] {
@@ -196,26 +183,20 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
                 line.rest_is_blank();
                 continue;
             }
-            fclose(f);
             host.dialogs.alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h",
                                "");
             d.present = 1;
             d.saved = 0;
             result_line();
-            finish(host);
             return;
         }
         if (ascii_row_line(wb, host, f) < 0) {
-            fclose(f);
             low_memory(host);
             result_line();
-            finish(host);
             return;
         }
     }
-    fclose(f);
     result_line();
-    host.state.leave_busy();
 }
 
 int count_columns(FILE* f) {
@@ -244,34 +225,31 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
     return line.rest_is_blank();
 }
 
-void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) {
+void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* name) {
+    FilePtr f(given);
     Dataset& d = wb.data;
     int columns = 0;
     while (columns == 0) {
-        int c = getc(f);
+        int c = getc(f.get());
         if (c == EOF) break;
-        ungetc(c, f);
-        columns = count_columns(f);
+        ungetc(c, f.get());
+        columns = count_columns(f.get());
     }
     if (columns == 0) {
-        fclose(f);
         host.dialogs.alert("I can't find anything in the specified file", "", "");
-        finish(host);
         return;
     }
     if (columns > MAX_VARS - d.variable_count) {
-        fclose(f);
         host.dialogs.alert("No room to add all these variables",
                            "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
-        finish(host);
         return;
     }
 
     // The second pass reads the same open file from its start; only a file that
     // cannot be rewound (a pipe) is opened again by its name.
-    if (fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        f = fopen(name, "r");
+    if (fseek(f.get(), 0, SEEK_SET) != 0) {
+        f.reset();
+        f.reset(fopen(name, "r"));
     }
 
     int first = d.variable_count;
@@ -282,9 +260,7 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
         number = free_number(d, "col", number + 1, var_name);
         if (add_variable(d, var_name, "Column imported Data") < 0) {
             while (d.variable_count > first) release_last_slot(d);
-            if (f) fclose(f);
             low_memory(host);
-            finish(host);
             return;
         }
     }
@@ -292,7 +268,7 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
     int rows = 0;
     bool truncated = false;
     if (f) {
-        LineScanner line(f);
+        LineScanner line(f.get());
         while (!line.at_end_of_file()) {
             if (!line.begin_line()) continue;
             if (!read_row_values(wb, first, columns, rows, line)) {
@@ -307,7 +283,6 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
                 break;
             }
         }
-        fclose(f);
     }
     if (truncated)
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",

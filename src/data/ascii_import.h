@@ -11,8 +11,7 @@ struct Workbench;
 // The File menu's Import: asks for the file and the layout.
 void ascii_import_command(Workbench& wb, Host& host);
 
-// Both take an open file and close it. By columns leaves the busy state to the
-// caller (except where it stops with an alert); by rows leaves it itself.
+// Both take an open file and close it; the busy state is the caller's.
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char* name);
 

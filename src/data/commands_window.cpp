@@ -1,5 +1,6 @@
 #include "data/commands_window.h"
 
+#include "core/busy_scope.h"
 #include "data/commands.h"
 #include "help/tips_window.h"
 #include "ui/app_context.h"
@@ -71,8 +72,7 @@ void drop_all_pressed(FL_OBJECT*, long) {
 
 void drop_done(FL_OBJECT*, long) {
     fl_hide_form(windows.drop.form);
-    app().state.show_status("Ready");
-    app().state.leave_busy();
+    end_busy(app().state);
 }
 
 void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().wb.drop_all_obs = (int)all_obs; }
@@ -112,8 +112,7 @@ void rename_ok(FL_OBJECT*, long) {
     int slot = selected_slot(w.list);
     if (slot < 0) {
         fl_hide_form(w.form);
-        a.state.show_status("Ready");
-        a.state.leave_busy();
+        end_busy(a.state);
         return;
     }
     Host host = a.host();

@@ -1,5 +1,6 @@
 #include "data/generate_window.h"
 
+#include "core/busy_scope.h"
 #include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
@@ -240,7 +241,6 @@ int generate_window_closed(FL_FORM* form, void*) {
     } else {
         remember_geometry(a.wb, form, SLOT_GENERATE);
     }
-    a.state.show_status("Ready");
-    a.state.leave_busy();
+    end_busy(a.state);
     return FL_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -13,6 +14,12 @@ enum BlankAnswer { BLANK_UNASKED, BLANK_ZERO, BLANK_MISSING, BLANK_IGNORE };
 
 InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& request) {
     Dataset& d = wb.data;
+    BusyScope busy(host.state, ADOPT_BUSY);
+    // Given up: the window stays open and busy, and its next close reads it again.
+    auto keep = [&busy] {
+        busy.release();
+        return INPUT_KEPT;
+    };
     host.state.show_status("Reading Inputed Data...");
     char name[NAME_SIZE], desc[LABEL_SIZE];
     snprintf(name, sizeof name, "%s", request.name.c_str());
@@ -41,13 +48,13 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
             host.dialogs.alert("No Room to Add More Variables!",
                                "You can compile a \"bigger\" version of zorvat by editing the",
                                "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
-            return INPUT_KEPT;
+            return keep();
         }
-        if (!ask_free_name(d, host.dialogs, name)) return INPUT_KEPT;
+        if (!ask_free_name(d, host.dialogs, name)) return keep();
         int v = add_variable(d, name, desc);
         if (v < 0) {
             host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
-            return INPUT_KEPT;
+            return keep();
         }
         Variable& var = d.variables[v];
         for (float x : values) var.values[var.count++] = x;
@@ -58,8 +65,6 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         result = INPUT_CREATED;
     }
     rip_missing_tails(wb);
-    host.state.show_status("Ready");
-    host.state.leave_busy();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include "core/busy_scope.h"
 #include "data/input.h"
 #include "help/tips_window.h"
 #include "ui/app_context.h"
@@ -144,8 +145,7 @@ void edit_chosen(FL_OBJECT*, long) {
     fl_hide_form(chooser.form);
     int line = fl_get_browser(chooser.list);
     if (line <= 0) {
-        a.state.show_status("Ready");
-        a.state.leave_busy();
+        end_busy(a.state);
         return;
     }
     InputRequest contents = take_for_edit(a.wb, line - 1);

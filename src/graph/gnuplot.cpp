@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/file_ptr.h"
 #include "core/host.h"
 #include "core/workbench.h"
 
@@ -191,8 +192,7 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
     Preferences& p = wb.prefs;
     char file[TEXT_SIZE];
     graph_file_name(name, file);
-    if (FILE* existing = fopen(file, "r")) {
-        fclose(existing);
+    if (FilePtr existing{fopen(file, "r")}) {
         if (p.graph_overwrite_on == 0) {
             host.dialogs.alert("Save File already Exists", "", "");
             return 0;

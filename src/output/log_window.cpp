@@ -1,5 +1,6 @@
 #include "output/log_window.h"
 
+#include "core/busy_scope.h"
 #include "help/tips_window.h"
 #include "output/logs.h"
 #include "ui/app_context.h"
@@ -171,8 +172,6 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
 }
 
 int close_log_window(FL_FORM*, void*) {
-    AppContext& a = app();
-    a.state.leave_busy();
-    a.state.show_status("Ready");
+    end_busy(app().state);
     return FL_OK;
 }

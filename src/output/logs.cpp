@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "config/preferences.h"
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 #include "output/typeset.h"
 
@@ -147,8 +148,7 @@ int log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
         case 7:
             if (typed[0] && strcmp(typed, e.name) != 0 && !open_from_window(wb, host, kind, typed))
                 return 0;
-            host.state.show_status("Ready");
-            host.state.leave_busy();
+            end_busy(host.state);
             return 1;
         default: return 0;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_ptr.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/generate.h"
@@ -44,16 +45,16 @@ void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
 void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
-    FILE* f = fopen(path.c_str(), "r");
+    FilePtr f(fopen(path.c_str(), "r"));
     if (!f) {
         // The File menu's Import says this, not the command line's option.
         b.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
     if (a.word(0) == "columns")
-        ascii_import_columns(b.wb, b.host, f, path.c_str());
+        ascii_import_columns(b.wb, b.host, f.release(), path.c_str());
     else
-        ascii_import_rows(b.wb, b.host, f, path.c_str());
+        ascii_import_rows(b.wb, b.host, f.release(), path.c_str());
     refresh_graph_variables(b.wb, REFRESH_ALL);
 }
 
@@ -89,9 +90,8 @@ void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, 2); }
 
 void run_set(Batch& b, const Args& a) {
     std::string line = a.word(0) + " " + a.word(1) + "\n";
-    FILE* f = fmemopen(line.data(), line.size(), "r");
-    read_preferences(f, b.wb.prefs, b.wb.out);
-    fclose(f);
+    FilePtr f(fmemopen(line.data(), line.size(), "r"));
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
 }
 
 void run_prefs(Batch& b, const Args& a) {
@@ -103,13 +103,12 @@ void run_prefs(Batch& b, const Args& a) {
     char path[TEXT_SIZE];
     // A cut path would name some other file.
     bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FILE* f = fits ? fopen(path, "r") : nullptr;
+    FilePtr f(fits ? fopen(path, "r") : nullptr);
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;
     }
-    read_preferences(f, b.wb.prefs, b.wb.out);
-    fclose(f);
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
 }
 
 void run_answer(Batch& b, const Args& a) { b.dialogs.answer = a.word(0); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 #include "stats/probability.h"
 
@@ -25,11 +26,6 @@ double coefficient(const float* x, const float* y, int n) {
     return (float)(sxy / (std::sqrt(sxx * syy) + 1e-20));
 }
 
-void finish(Host& host) {
-    host.state.leave_busy();
-    host.state.show_status("Ready");
-}
-
 }  // namespace
 
 float correlation_coefficient(const float* x, const float* y, int n) {
@@ -49,11 +45,12 @@ float correlation_significance(Dialogs& dialogs, const float* x, const float* y,
 }
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
+    BusyScope busy(host.state, ADOPT_BUSY);
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {
         host.dialogs.alert("From Value Greater than to Value!", "", "");
-        return finish(host);
+        return;
     }
     const std::vector<int>& vars = request.variables;
     int k = (int)vars.size();
@@ -62,10 +59,10 @@ void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
         size_t used = strlen(names);
         snprintf(names + used, sizeof names - used, " %s", wb.data.variables[v].name);
     }
-    if (k == 0) return finish(host);
+    if (k == 0) return;
     if (k == 1) {
         host.dialogs.alert("Can't Correlate a Variable with Itself!", "", "");
-        return finish(host);
+        return;
     }
     host.state.show_status("Correlating Variable(s)");
     Output& out = wb.out;
@@ -114,5 +111,4 @@ void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
         out.end_row();
     }
     out.close_table(k);
-    finish(host);
 }

@@ -189,7 +189,7 @@ TEST_F(Import, RowsMakeOneVariablePerDataLine) {
     EXPECT_STREQ("Row imported data", wb.data.variables[1].label);
     EXPECT_EQ((Strings{"imprt>\tImported 3 variable(s)"}), area.lines);
     EXPECT_EQ(0, wb.data.saved);
-    EXPECT_EQ("leave_busy", state.calls.back());
+    EXPECT_TRUE(state.calls.empty()) << "the busy state is the caller's";
 
     area.clear();
     rows("no data\n\n");

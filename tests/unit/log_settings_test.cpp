@@ -125,7 +125,7 @@ TEST_F(LogSettings, DoneWithTheSameNameWritesNoSecondHeader) {
     state.calls.clear();
     EXPECT_EQ(1, act(17, 0, path("s.log")));
     EXPECT_EQ(1u, count(read_file(path("s.log")), HEADER));
-    EXPECT_EQ((std::vector<std::string>{"status:Ready", "leave_busy"}), state.calls);
+    EXPECT_EQ((std::vector<std::string>{"leave_busy", "status:Ready"}), state.calls);
 
     // Retyping the same name in the field is no new file either.
     act(13, 0, path("s.log"));

@@ -47,8 +47,8 @@ TEST_F(SummarizeTest, PrintsTheTableToTheAreaAndTheLog) {
     EXPECT_EQ(want.log, log());
     EXPECT_EQ(1, wb.range.from);
     EXPECT_EQ(8, wb.range.to);
-    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "status:Ready",
-                                      "leave_busy"};
+    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "leave_busy",
+                                      "status:Ready"};
     EXPECT_EQ(calls, state.calls);
 }
 
