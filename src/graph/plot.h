@@ -2,6 +2,8 @@
 // graph in the output area and the logs.
 #pragma once
 
+#include <vector>
+
 #include "zorvat.h"
 
 struct Workbench;
@@ -40,3 +42,15 @@ struct ValueSpan {
     float lo = 0, hi = 0;
 };
 ValueSpan value_span(const Workbench& wb, const int* vars, int nvars, int from, int to);
+
+// A histogram's bars over lo..hi (lo < hi): bar b covers edges[b] up to edges[b + 1],
+// the last bar its upper edge too. The edges step by width in float from lo, so the
+// last one may miss hi by a rounding. Heights are the bars' shares of all n values;
+// a value outside lo..hi is in no bar.
+struct HistogramBins {
+    float width = 0;
+    std::vector<float> edges;    // bars + 1
+    std::vector<int> counts;     // bars
+    std::vector<float> heights;  // bars
+};
+HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int bars);

@@ -133,6 +133,38 @@ TEST_F(PlotData, HistogramBarsFollowTheirBounds) {
               data_file());
 }
 
+// The binning alone, on values in no particular order.
+TEST(HistogramBins, CountsEachValueInTheBarWhoseLowerEdgeItReaches) {
+    const float big = 16777216;  // 2^24, where floats are 2 apart
+    struct Case {
+        const char* what;
+        std::vector<float> values;
+        float lo, hi;
+        int bars;
+        float width;
+        std::vector<float> edges;
+        std::vector<int> counts;
+        std::vector<float> heights;
+    } cases[] = {
+        {"a value on an edge opens the next bar; hi is in the last",
+         {3, 0, 2, 1, 1}, 0, 3, 3, 1, {0, 1, 2, 3}, {1, 2, 2}, {0.2f, 0.4f, 0.4f}},
+        {"one bar", {2, 0.5f, 1}, 0.5f, 2, 1, 1.5f, {0.5f, 2}, {3}, {1}},
+        {"values outside the range count in no bar but in the shares",
+         {-1, 0, 1.5f, 3, 4}, 0, 3, 3, 1, {0, 1, 2, 3}, {1, 1, 1}, {0.2f, 0.2f, 0.2f}},
+        // big + 0.5 rounds back to big: every edge is big, the first three bars are
+        // empty and the last one takes both values though it ends short of hi
+        {"a width lost to rounding", {big + 2, big}, big, big + 2, 4, 0.5f,
+         {big, big, big, big, big}, {0, 0, 0, 2}, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        HistogramBins h = histogram_bins(c.values.data(), (int)c.values.size(), c.lo, c.hi, c.bars);
+        EXPECT_EQ(c.width, h.width) << c.what;
+        EXPECT_EQ(c.edges, h.edges) << c.what;
+        EXPECT_EQ(c.counts, h.counts) << c.what;
+        EXPECT_EQ(c.heights, h.heights) << c.what;
+    }
+}
+
 TEST_F(PlotData, HistogramRefusalsAndWarnings) {
     int v = add("v", {5, 5, 5});
     int w = add("w", {1, M, 2});

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "fakes.h"
 
 namespace {
 
@@ -103,36 +102,40 @@ TEST(IncompleteBeta, AgreesWithIndependentValues) {
             cases.push_back({nu / 2.0f, 0.5f, x, t_two_sided(nu, t)});
         }
     }
-    ScriptedDialogs dialogs;
     for (const BetaCase& c : cases) {
-        float got = incomplete_beta(dialogs, c.a, c.b, c.x);
-        EXPECT_NEAR((double)c.want, got, 1e-6 + 2e-6 * (double)c.want)
+        BetaResult got = incomplete_beta(c.a, c.b, c.x);
+        EXPECT_NEAR((double)c.want, got.value, 1e-6 + 2e-6 * (double)c.want)
             << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
+        EXPECT_TRUE(got.converged) << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
     }
 }
 
 TEST(IncompleteBeta, TenDegreesOfFreedomAt2228IsTheFivePercentPoint) {
-    ScriptedDialogs dialogs;
-    EXPECT_NEAR(0.05, incomplete_beta(dialogs, 5, 0.5f, 10 / (10 + 2.228f * 2.228f)), 1e-4);
+    EXPECT_NEAR(0.05, incomplete_beta(5, 0.5f, 10 / (10 + 2.228f * 2.228f)).value, 1e-4);
 }
 
-TEST(IncompleteBeta, WarnsWhenTheFractionDoesNotConverge) {
-    ScriptedDialogs dialogs;
-    dialogs.expect_warn("Calculation of Beta Function did not Converge",
-                        "Expect very innacurate results in current/forthcoming output", "");
-    float value = incomplete_beta(dialogs, 50000, 50000, 0.5f);
-    EXPECT_NEAR(0.5, value, 0.01);
-    EXPECT_EQ(1u, dialogs.shown.size());
+// Lentz's fraction for I_x(a, a) at x = 1/2 needs terms of the order of sqrt(a):
+// 5000 is within its 99, 50000 is not. The value is still near the symmetric 1/2.
+TEST(IncompleteBeta, FlagsAFractionThatRunsOutOfTerms) {
+    BetaResult far = incomplete_beta(50000, 50000, 0.5f);
+    EXPECT_FALSE(far.converged);
+    EXPECT_NEAR(0.5, far.value, 0.01);
+    EXPECT_FALSE(beta_continued_fraction(50000, 50000, 0.5f).converged);
+    // and on the other branch, where the fraction runs for (b, a) at 1 - x: the switch
+    // at (a + 1) / (a + b + 2) lies just below 1/2
+    EXPECT_FALSE(incomplete_beta(50000, 50001, 0.5f).converged);
 
-    ScriptedDialogs quiet;  // fails on any box
-    EXPECT_NEAR(0.5, incomplete_beta(quiet, 5000, 5000, 0.5f), 1e-5);
-    EXPECT_TRUE(quiet.shown.empty());
+    BetaResult near = incomplete_beta(5000, 5000, 0.5f);
+    EXPECT_TRUE(near.converged);
+    EXPECT_NEAR(0.5, near.value, 1e-5);
+    EXPECT_TRUE(beta_continued_fraction(5000, 5000, 0.5f).converged);
 }
 
-TEST(IncompleteBeta, NanArgumentGivesNanWithoutAWarning) {
-    ScriptedDialogs quiet;
-    EXPECT_TRUE(std::isnan(incomplete_beta(quiet, 1.5f, 0.5f, NAN)));
-    EXPECT_TRUE(std::isnan(incomplete_beta(quiet, NAN, 0.5f, 0.5f)));
+TEST(IncompleteBeta, NanArgumentGivesNanCountedAsConverged) {
+    for (BetaResult r : {incomplete_beta(1.5f, 0.5f, NAN), incomplete_beta(NAN, 0.5f, 0.5f)}) {
+        EXPECT_TRUE(std::isnan(r.value));
+        EXPECT_TRUE(r.converged);
+    }
 }
 
 }  // namespace

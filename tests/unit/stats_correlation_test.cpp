@@ -39,6 +39,37 @@ TEST_F(CorrelationTest, PrintsTheLowerTriangleWithPairwiseDeletion) {
     EXPECT_EQ(calls, state.calls);
 }
 
+// The same a, b and c as above, computed without printing; the order of the
+// variables is the request's, not the dataset's.
+TEST_F(CorrelationTest, TableHoldsTheLowerTriangleOfPairwiseResults) {
+    add("a", {1, 2, 3, 4, 5});
+    add("b", {2, 4, 5, 4, 5});
+    add("c", {2, -999999, 1, 2, 8, 9});
+    add("d", {-999999, 3});
+    CorrelationTable t = correlation_table(wb, {2, 0, 1, 3}, 1, 6);
+    ASSERT_EQ((std::vector<int>{2, 0, 1, 3}), t.variables);
+    ASSERT_EQ(16u, t.cells.size());
+
+    // a with c, b with c: four pairs, and on 2 degrees of freedom the significance is 1 - |r|
+    double r_ca = 172 / std::sqrt(140.0 * 492), r_cb = 5 / std::sqrt(6 * 30.75);
+    EXPECT_EQ(4, t.at(1, 0).pairs);
+    EXPECT_FLOAT_EQ((float)r_ca, t.at(1, 0).r);
+    EXPECT_NEAR(1 - r_ca, t.at(1, 0).significance, 1e-6);
+    EXPECT_EQ(4, t.at(2, 0).pairs);
+    EXPECT_FLOAT_EQ((float)r_cb, t.at(2, 0).r);
+    EXPECT_NEAR(1 - r_cb, t.at(2, 0).significance, 1e-6);
+    // b with a: sxy = 6, sxx = 10, syy = 6 over five pairs
+    EXPECT_EQ(5, t.at(2, 1).pairs);
+    EXPECT_FLOAT_EQ((float)(6 / std::sqrt(60.0)), t.at(2, 1).r);
+    EXPECT_NEAR(0.124027, t.at(2, 1).significance, 1e-6);
+    // d has one value, at 2, where c is missing: one pair with a and b, none with c
+    EXPECT_EQ(0, t.at(3, 0).pairs);
+    EXPECT_EQ(1, t.at(3, 1).pairs);
+    EXPECT_EQ(1, t.at(3, 2).pairs);
+    for (const CorrelationCell& c : t.cells) EXPECT_TRUE(c.converged);
+    EXPECT_TRUE(area.lines.empty());
+}
+
 TEST_F(CorrelationTest, TooFewPairsLeaveTheCellBlankOrTheSignificanceNan) {
     add("a", {1, 2, 3, 4, 5});
     add("two", {7, -999999, 9});
@@ -58,10 +89,10 @@ TEST_F(CorrelationTest, TooFewPairsLeaveTheCellBlankOrTheSignificanceNan) {
 TEST_F(CorrelationTest, ConstantVariableCorrelatesAsZeroWithSignificanceOne) {
     float x[] = {1, 2, 3, 4}, c[] = {5, 5, 5, 5};
     EXPECT_EQ(0.0f, correlation_coefficient(x, c, 4));
-    EXPECT_FLOAT_EQ(1.0f, correlation_significance(dialogs, x, c, 4));
+    EXPECT_FLOAT_EQ(1.0f, correlation_significance(x, c, 4).value);
     float y[] = {2, 4, 6, 8};
     EXPECT_FLOAT_EQ(1.0f, correlation_coefficient(x, y, 4));
-    EXPECT_NEAR(0.0f, correlation_significance(dialogs, x, y, 4), 1e-6);
+    EXPECT_NEAR(0.0f, correlation_significance(x, y, 4).value, 1e-6);
 }
 
 TEST_F(CorrelationTest, RefusalsPrintNothing) {
@@ -97,9 +128,10 @@ namespace {
 TEST(CorrelationSignificance, KeepsItsSixthDecimalNearOne) {
     const float x[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const float y[] = {4, 7, 2, 0, 1, 9, 8, 6, 0, 3};
-    ScriptedDialogs dialogs;
     EXPECT_NEAR(-0.0330289129538, correlation_coefficient(x, y, 10), 5e-8);
-    EXPECT_NEAR(0.927828020333, correlation_significance(dialogs, x, y, 10), 2e-7);
+    BetaResult sig = correlation_significance(x, y, 10);
+    EXPECT_NEAR(0.927828020333, sig.value, 2e-7);
+    EXPECT_TRUE(sig.converged);
 }
 
 }  // namespace

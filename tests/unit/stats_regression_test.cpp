@@ -147,7 +147,7 @@ TEST_F(RegressionTest, CorrelatedRegressorsMatchTheExactSolution) {
 
     int regressors[] = {0, 1, 2};
     OlsFit fit;
-    ASSERT_EQ(OLS_OK, fit_ols(wb, host, 3, regressors, 3, 1, 10, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb, 3, regressors, 3, 1, 10, fit));
     EXPECT_EQ(10, fit.observations);
     for (int j = 0; j < p; j++)
         EXPECT_NEAR(e.b[j].get_d(), (double)fit.coefficient[j], 1e-12 * std::fabs(e.b[j].get_d()))
@@ -206,7 +206,7 @@ TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
     }
     EXPECT_LT(worst, 1e-6);
     OlsFit fit;
-    fit_ols(wb, host, dependent, regressors.data(), degree, 1, n, fit);
+    fit_ols(wb, dependent, regressors.data(), degree, 1, n, fit);
     EXPECT_NEAR(mpq_class(e.ssr / e.sst).get_d(), fit.r_square, 1e-6);
     EXPECT_NEAR(std::sqrt(mpq_class(e.sse / (n - degree - 1)).get_d()), fit.root_mse,
                 1e-5 * fit.root_mse);
