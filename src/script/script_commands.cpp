@@ -60,32 +60,31 @@ void run_import(Batch& b, const Args& a) {
 // Scripts never view a file.
 class NoViewer : public FileViewer {
 public:
-    int show_file(const char*) override { return 0; }
+    bool show_file(const char*) override { return false; }
 };
 
-// The settings window's object of the given unit (1 Logging, 2 Verbose, 3 File:).
-void log_setting(Batch& b, LogKind kind, int unit, int button, const char* file_name) {
+// What the log's settings window does when the control is used.
+void log_setting(Batch& b, LogKind kind, LogControl control, bool button, const char* file_name) {
     NoViewer viewer;
-    LogSettingsRequest request{10 * (kind + 1) + unit, button, file_name};
-    log_settings_action(b.wb, b.host, viewer, request);
+    log_settings_action(b.wb, b.host, viewer, LogSettingsRequest{kind, control, button, file_name});
 }
 
 void run_log(Batch& b, const Args& a) {
-    log_setting(b, log_kind(a.word(0)), 3, 0, a.word(1).c_str());
+    log_setting(b, log_kind(a.word(0)), LOG_FILE_NAME, false, a.word(1).c_str());
 }
 
-void set_log_flag(Batch& b, const Args& a, int unit) {
+void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
     if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
         b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
                a.word(0).c_str());
         return;
     }
-    log_setting(b, kind, unit, a.word(1) == "on", "");
+    log_setting(b, kind, checkbutton, a.word(1) == "on", "");
 }
 
-void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, 1); }
-void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, 2); }
+void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, LOG_LOGGING); }
+void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, LOG_VERBOSE); }
 
 void run_set(Batch& b, const Args& a) {
     std::string line = a.word(0) + " " + a.word(1) + "\n";
