@@ -225,13 +225,13 @@ struct CalculatorKey {
 };
 
 const CalculatorKey CALCULATOR_KEYS[] = {
-    {"+", [](Workbench&, Calculator& c) { press_operator(c, 1); }},
-    {"-", [](Workbench&, Calculator& c) { press_operator(c, 2); }},
-    {"x", [](Workbench&, Calculator& c) { press_operator(c, 3); }},
-    {"/", [](Workbench&, Calculator& c) { press_operator(c, 4); }},
+    {"+", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_ADD); }},
+    {"-", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_SUBTRACT); }},
+    {"x", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_MULTIPLY); }},
+    {"/", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_DIVIDE); }},
     {"<", [](Workbench&, Calculator& c) { press_erase(c); }},
     {"go", [](Workbench& wb, Calculator& c) { press_go(wb, c); }},
-    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, 1); }},
+    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, list_operand()); }},
     {"lag1", [](Workbench&, Calculator& c) { shift_operand(c, -1); }},
     {"forw1", [](Workbench&, Calculator& c) { shift_operand(c, 1); }},
     {"log", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_LOG); }},
@@ -273,7 +273,7 @@ void run_generate(Batch& b, const Args& a) {
         if (named) {
             std::vector<int> slot;
             if (!variables(b, Words{keys[++i]}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         } else if (const CalculatorKey* key = calculator_key(word)) {
             key->press(wb, c);
         } else if (is_number_word(word)) {
@@ -281,7 +281,7 @@ void run_generate(Batch& b, const Args& a) {
         } else {
             std::vector<int> slot;
             if (!variables(b, Words{word}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         }
     }
     write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
