@@ -291,10 +291,10 @@ void run_generate(Batch& b, const Args& a) {
 // terminal, so a graph goes only into its saved file; closing the session waits
 // until gnuplot has read everything, so the next graph cannot overwrite the data
 // file under it.
-void run_graph(Batch& b, const Args& a, bool histogram) {
+void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
-    if (histogram) {
+    if (mode == GRAPH_HISTOGRAM) {
         if (!variables(b, a.slots[0], xs)) return;
     } else if (!variables(b, a.slots[0], ys) || !variables(b, Words{*a.vs}, xs)) {
         return;
@@ -310,9 +310,9 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
 
     GnuplotSession& s = b.wb.gnuplot;
-    s.screen_terminal = 0;
+    s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
-    if (histogram)
+    if (mode == GRAPH_HISTOGRAM)
         draw_histogram(b.wb, b.host, r);
     else
         plot_variables(b.wb, b.host, r);
@@ -326,8 +326,8 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
         b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
-void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
-void run_histogram(Batch& b, const Args& a) { run_graph(b, a, true); }
+void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
+void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, AvailabilityRulesAreAppliedToTheWidgets) {
     EXPECT_TRUE(active(m.button[BUTTON_SAVE]));
 
     // Graph window open: one at a time.
-    a.wb.gnuplot.window_open = 1;
+    a.wb.gnuplot.window_open = true;
     refresh_commands(a);
     EXPECT_FALSE(active(m.menu[MENU_GRAPH]));
     EXPECT_FALSE(active(m.button[BUTTON_PLOT]));
