@@ -258,7 +258,7 @@ void MainCommandState::leave_busy() {
 }
 
 void MainCommandState::show_abort(const char* title) {
-    app_.wb.abort_requested = 0;
+    app_.wb.abort_requested = false;
     show_abort_window(app_.abort_window, title);
 }
 

@@ -196,7 +196,7 @@ void set_default_preferences(Preferences& p, WindowGeometry* geometry) {
     copy_text(p.tex_graphmacrol, "\\midinsert\\centerline{\\epsfbox{");
     copy_text(p.tex_graphmacror, "}}\\endinsert");
     p.nn_hidden_nodes = 4;
-    p.anova_two_way = 0;
+    p.anova_two_way = false;
     if (geometry)
         for (int i = 0; i < GEOMETRY_SLOTS; i++) geometry[i] = WindowGeometry{};
 }
@@ -255,21 +255,22 @@ int write_preferences(FILE* stream, const Preferences& prefs) {
     return fflush(stream) == 0 && !ferror(stream) ? 0 : -1;
 }
 
-int load_or_create_preferences(Preferences& p, Output& out) {
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
     const char* home = getenv("HOME");
-    if (!home) return -2;
+    if (!home) return PREFERENCES_UNAVAILABLE;
     char path[TEXT_SIZE];
-    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path) return -2;
+    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path)
+        return PREFERENCES_UNAVAILABLE;
     if (FILE* f = fopen(path, "r")) {
         read_preferences(f, p, out);
         fclose(f);
-        return 0;
+        return PREFERENCES_READ;
     }
     FILE* f = fopen(path, "w");
-    if (!f) return -2;
+    if (!f) return PREFERENCES_UNAVAILABLE;
     int failed = write_preferences(f, p);
     if (fclose(f) != 0) failed = -1;
-    return failed ? -2 : 1;
+    return failed ? PREFERENCES_UNAVAILABLE : PREFERENCES_CREATED;
 }
 
 void probe_help_dir(Preferences& p) {

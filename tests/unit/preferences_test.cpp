@@ -124,15 +124,15 @@ TEST_F(PreferencesTest, HandEditedValuesOutsideTheWindowsBoundsAreLimited) {
 TEST_F(PreferencesTest, LoadOrCreate) {
     std::string old_home = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", dir.c_str(), 1);
-    EXPECT_EQ(1, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_CREATED, load_or_create_preferences(p, out));
     EXPECT_EQ(DEFAULT_ZORVATRC, read_file(dir + "/.zorvatrc"));
     write_file(dir + "/.zorvatrc", "numb_bars 5\n");
-    EXPECT_EQ(0, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_READ, load_or_create_preferences(p, out));
     EXPECT_EQ(5, p.numb_bars);
     setenv("HOME", (dir + "/no/such/dir").c_str(), 1);
-    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_UNAVAILABLE, load_or_create_preferences(p, out));
     unsetenv("HOME");
-    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_UNAVAILABLE, load_or_create_preferences(p, out));
     setenv("HOME", old_home.c_str(), 1);
 }
 
@@ -159,10 +159,10 @@ TEST_F(PreferencesTest, DefaultsResetTheWorkingValuesAndGeometries) {
     WindowGeometry g[GEOMETRY_SLOTS];
     g[3] = WindowGeometry{1, 2, 3, 4};
     p.nn_hidden_nodes = 9;
-    p.anova_two_way = 1;
+    p.anova_two_way = true;
     set_default_preferences(p, g);
     EXPECT_EQ(4, p.nn_hidden_nodes);
-    EXPECT_EQ(0, p.anova_two_way);
+    EXPECT_FALSE(p.anova_two_way);
     EXPECT_EQ(-1, g[3].x);
 }
 
