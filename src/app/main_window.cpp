@@ -211,7 +211,8 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 3) open_regression_window(a);
             break;
         case MENU_GRAPH:
-            if (item == 1 || item == 2) show_graph_window(a, item);
+            if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
+            if (item == 2) show_graph_window(a, GRAPH_PLOT);
             break;
         default: break;  // the other menus' windows are added with their commands
     }
@@ -222,7 +223,7 @@ void run_button(Application& a, int button) {
     switch (button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
-        case BUTTON_PLOT: show_graph_window(a, 2); break;
+        case BUTTON_PLOT: show_graph_window(a, GRAPH_PLOT); break;
         case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
@@ -257,7 +258,7 @@ void MainCommandState::leave_busy() {
 }
 
 void MainCommandState::show_abort(const char* title) {
-    app_.wb.abort_requested = 0;
+    app_.wb.abort_requested = false;
     show_abort_window(app_.abort_window, title);
 }
 

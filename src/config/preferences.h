@@ -29,7 +29,7 @@ struct Preferences {
 
     // Working values reset with the defaults but never written to the file.
     int nn_hidden_nodes;
-    int anova_two_way;
+    bool anova_two_way;
 
     // Filled once at start-up by probe_help_dir.
     char help_dir[TEXT_SIZE];
@@ -45,6 +45,11 @@ void read_preferences(FILE* stream, Preferences& p, Output& out);
 bool is_preference_key(const char* name);
 // Returns 0 when every write and the flush succeeded.
 int write_preferences(FILE* stream, const Preferences& p);
-// 0 read, 1 created with the values in memory, -2 neither possible.
-int load_or_create_preferences(Preferences& p, Output& out);
+
+enum PreferencesOutcome {
+    PREFERENCES_READ,
+    PREFERENCES_CREATED,      // with the values in memory
+    PREFERENCES_UNAVAILABLE,  // neither readable nor creatable, or no HOME
+};
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out);
 void probe_help_dir(Preferences& p);

@@ -29,8 +29,8 @@ struct Workbench {
     // Per-variable plot attributes, reset whenever the graph lists are rebuilt.
     int line_style[MAX_VARS] = {};
     int point_style[MAX_VARS] = {};
-    int abort_requested = 0;
+    bool abort_requested = false;
     // The Drop window's "All OBS" mode and the ASCII import's remembered layout.
-    int drop_all_obs = 1;
-    int import_by_columns = 1;
+    bool drop_all_obs = true;
+    bool import_by_columns = true;
 };

@@ -58,13 +58,16 @@ void erase_pressed(FL_OBJECT*, long) {
     show_displays();
 }
 
-void operator_pressed(FL_OBJECT*, long op) {
-    press_operator(window.calc, (int)op);
+// The keys' arguments count from 1 in the order of Operator.
+void operator_pressed(FL_OBJECT*, long key) {
+    press_operator(window.calc, (Operator)(key - 1));
     show_displays();
 }
 
+// Item 1 is "(current)", item k + 2 slot k (see fill_operand_choice).
 void operand_chosen(FL_OBJECT* obj, long) {
-    choose_operand(window.calc, fl_get_choice(obj));
+    int item = fl_get_choice(obj);
+    choose_operand(window.calc, item >= 2 ? variable_operand(item - 2) : list_operand());
     show_displays();
 }
 

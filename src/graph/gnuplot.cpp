@@ -90,7 +90,7 @@ int open_gnuplot(Workbench& wb, Host& host) {
     // Later shell commands must not hold gnuplot's input open.
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     s.child_pid = pid;
-    s.broken = 0;
+    s.broken = false;
     s.pipe_fd = fds[1];
     if (!s.screen_terminal) send_gnuplot(s, NO_SCREEN);
     return fds[1];
@@ -103,7 +103,7 @@ bool send_gnuplot(GnuplotSession& s, const char* text) {
         ssize_t n = write(s.pipe_fd, text, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            s.broken = 1;
+            s.broken = true;
             return false;
         }
         text += n;
@@ -222,7 +222,7 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
     return 1;
 }
 
-int begin_graph_session(Workbench& wb, Host& host) {
+bool begin_graph_session(Workbench& wb, Host& host) {
     for (int v = 0; v < wb.data.variable_count; v++) {
         wb.point_style[v] = 0;
         wb.line_style[v] = v % 6 + 1;
@@ -232,9 +232,9 @@ int begin_graph_session(Workbench& wb, Host& host) {
         host.dialogs.alert("Hmmmm I can't seen to run gnuplot",
                            "Sorry, can't graph anything without it",
                            "You can get it from http://www.gnuplot.info/");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void close_gnuplot(GnuplotSession& s) {
@@ -256,5 +256,5 @@ void close_gnuplot(GnuplotSession& s) {
         unlink(s.data_file_name);
         s.data_file_name[0] = '\0';
     }
-    s.broken = 0;
+    s.broken = false;
 }

@@ -37,9 +37,9 @@ void show_flags(const Preferences& p) {
     fl_set_button(graph.normal, p.graph_normal_on == 1);
 }
 
-void set_mode(int mode) {
-    fl_set_button(graph.histogram, mode == 1);
-    fl_set_button(graph.plot, mode != 1);
+void set_mode(GraphMode mode) {
+    fl_set_button(graph.histogram, mode == GRAPH_HISTOGRAM);
+    fl_set_button(graph.plot, mode == GRAPH_PLOT);
 }
 
 void go_callback(FL_OBJECT*, long) {
@@ -74,7 +74,10 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) { close_graph_window(app()); }
 
-void mode_callback(FL_OBJECT*, long mode) { set_mode((int)mode); }
+// The Histogram button's argument is 1, the Plot button's 2.
+void mode_callback(FL_OBJECT*, long button) {
+    set_mode(button == 1 ? GRAPH_HISTOGRAM : GRAPH_PLOT);
+}
 
 void bars_callback(FL_OBJECT* obj, long) {
     app().wb.prefs.numb_bars = (int)fl_get_counter_value(obj);
@@ -308,7 +311,7 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
         fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
-void show_graph_window(AppContext& a, int mode) {
+void show_graph_window(AppContext& a, GraphMode mode) {
     Workbench& wb = a.wb;
     if (wb.gnuplot.window_open) return;  // one gnuplot at a time
     disable_graph_controls(a);
@@ -358,10 +361,10 @@ int graph_close_handler(FL_FORM*, void*) {
 
 void disable_graph_controls(AppContext& a) {
     a.set_graph_commands(false);
-    a.wb.gnuplot.window_open = 1;
+    a.wb.gnuplot.window_open = true;
 }
 
 void enable_graph_controls(AppContext& a) {
     a.set_graph_commands(true);
-    a.wb.gnuplot.window_open = 0;
+    a.wb.gnuplot.window_open = false;
 }

@@ -28,7 +28,7 @@ void send_text_setting(GnuplotSession& s, const char* command, const char* text)
     send_gnuplot(s, "\"\n");
 }
 
-void send_range(GnuplotSession& s, const char* axis, int automatic, double from, double& to) {
+void send_range(GnuplotSession& s, const char* axis, bool automatic, double from, double& to) {
     if (automatic) return;
     if (from == to) to = from + 0.1;
     send_gnuplotf(s, "set %srange[%f:%f]\n", axis, from, to);

@@ -9,6 +9,8 @@
 struct Workbench;
 struct Host;
 
+enum GraphMode { GRAPH_HISTOGRAM, GRAPH_PLOT };
+
 // What the graph window holds when Go! is pressed.
 struct GraphRequest {
     int x = -1;  // slot of the X variable, -1 when none is selected
@@ -17,9 +19,9 @@ struct GraphRequest {
     int from = 1, to = 0;  // observation numbers
     // Axis ranges apply when the Auto button is off. An empty interval is widened
     // (to becomes from + 0.1) and the window shows the widened value.
-    int x_auto = 1;
+    bool x_auto = true;
     double x_from = 0, x_to = 0;
-    int y_auto = 1;
+    bool y_auto = true;
     double y_from = 0, y_to = 0;
     char title[TEXT_SIZE] = "";
     char x_label[TEXT_SIZE] = "";

@@ -13,6 +13,11 @@ LogWindows windows;
 const char* const TITLES[LOG_KINDS] = {"Log File Settings", "TeXLog File Settings",
                                        "HTML Log File Settings"};
 
+// Each object's callback code, as the toolkit hands it back: the tens are the log,
+// the units the control.
+int code_of(LogKind kind, LogControl control) { return 10 * (kind + 1) + control + 1; }
+LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
+LogControl control_of(long code) { return (LogControl)(code % 10 - 1); }
 
 FL_OBJECT* add(FL_OBJECT* obj, int code, const char* tip) {
     fl_set_object_lsize(obj, 12);
@@ -35,19 +40,20 @@ struct Tips {
 
 void create_log_window(LogKind kind, const Tips& tips) {
     LogWindow& w = windows.log[kind];
-    int base = 10 * (kind + 1);
+    auto code = [kind](LogControl control) { return code_of(kind, control); };
     w.form = fl_bgn_form(FL_UP_BOX, 210, 180);
-    w.logging = checkbutton(10, "Logging", base + 1, tips.logging);
-    w.verbose = checkbutton(100, "Verbose", base + 2, "Log everything (or just tables)");
-    w.file = add(fl_add_input(FL_NORMAL_INPUT, 40, 50, 160, 30, "File:"), base + 3, nullptr);
+    w.logging = checkbutton(10, "Logging", code(LOG_LOGGING), tips.logging);
+    w.verbose = checkbutton(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)");
+    w.file = add(fl_add_input(FL_NORMAL_INPUT, 40, 50, 160, 30, "File:"), code(LOG_FILE_NAME),
+                 nullptr);
     if (kind == LOG_TEX) {
-        w.view = button(10, 100, 90, "View Source", base + 4, tips.view);
-        w.view_dvi = button(110, 100, 90, "View DVI", base + 5, tips.view_dvi);
+        w.view = button(10, 100, 90, "View Source", code(LOG_VIEW), tips.view);
+        w.view_dvi = button(110, 100, 90, "View DVI", code(LOG_VIEW_DVI), tips.view_dvi);
     } else {
-        w.view = button(10, 100, 190, "View Log", base + 4, tips.view);
+        w.view = button(10, 100, 190, "View Log", code(LOG_VIEW), tips.view);
     }
-    if (tips.print) w.print = button(10, 140, 90, "Print", base + 6, tips.print);
-    w.done = button(110, 140, 90, "Done", base + 7, tips.done);
+    if (tips.print) w.print = button(10, 140, 90, "Print", code(LOG_PRINT), tips.print);
+    w.done = button(110, 140, 90, "Done", code(LOG_DONE), tips.done);
     fl_end_form();
     fl_set_form_atclose(w.form, close_log_window, nullptr);
 }
@@ -80,21 +86,19 @@ void create_viewer() {
 
 class BrowserViewer : public FileViewer {
 public:
-    int show_file(const char* file_name) override {
+    bool show_file(const char* file_name) override {
         LogViewer& v = windows.viewer;
         fl_clear_browser(v.browser);
-        if (!fl_load_browser(v.browser, file_name)) return 0;
+        if (!fl_load_browser(v.browser, file_name)) return false;
         if (v.form->visible) {
             fl_set_form_title(v.form, file_name);
             fl_raise_form(v.form);
         } else {
             fl_show_form(v.form, FL_PLACE_FREE, FL_FULLBORDER, file_name);
         }
-        return 1;
+        return true;
     }
 };
-
-LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
 
 // Printing and the TeX preview hold up the event loop until their commands end
 // (the DVI viewer until it is closed), so each status text is sent to the screen
@@ -159,7 +163,8 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     LogKind kind = kind_of(code);
     LogWindow& w = windows.log[kind];
     LogSettingsRequest request;
-    request.code = (int)code;
+    request.kind = kind;
+    request.control = control_of(code);
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
     FlushingState state(a.state);

@@ -61,32 +61,31 @@ void run_import(Batch& b, const Args& a) {
 // Scripts never view a file.
 class NoViewer : public FileViewer {
 public:
-    int show_file(const char*) override { return 0; }
+    bool show_file(const char*) override { return false; }
 };
 
-// The settings window's object of the given unit (1 Logging, 2 Verbose, 3 File:).
-void log_setting(Batch& b, LogKind kind, int unit, int button, const char* file_name) {
+// What the log's settings window does when the control is used.
+void log_setting(Batch& b, LogKind kind, LogControl control, bool button, const char* file_name) {
     NoViewer viewer;
-    LogSettingsRequest request{10 * (kind + 1) + unit, button, file_name};
-    log_settings_action(b.wb, b.host, viewer, request);
+    log_settings_action(b.wb, b.host, viewer, LogSettingsRequest{kind, control, button, file_name});
 }
 
 void run_log(Batch& b, const Args& a) {
-    log_setting(b, log_kind(a.word(0)), 3, 0, a.word(1).c_str());
+    log_setting(b, log_kind(a.word(0)), LOG_FILE_NAME, false, a.word(1).c_str());
 }
 
-void set_log_flag(Batch& b, const Args& a, int unit) {
+void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
     if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
         b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
                a.word(0).c_str());
         return;
     }
-    log_setting(b, kind, unit, a.word(1) == "on", "");
+    log_setting(b, kind, checkbutton, a.word(1) == "on", "");
 }
 
-void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, 1); }
-void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, 2); }
+void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, LOG_LOGGING); }
+void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, LOG_VERBOSE); }
 
 void run_set(Batch& b, const Args& a) {
     std::string line = a.word(0) + " " + a.word(1) + "\n";
@@ -225,13 +224,13 @@ struct CalculatorKey {
 };
 
 const CalculatorKey CALCULATOR_KEYS[] = {
-    {"+", [](Workbench&, Calculator& c) { press_operator(c, 1); }},
-    {"-", [](Workbench&, Calculator& c) { press_operator(c, 2); }},
-    {"x", [](Workbench&, Calculator& c) { press_operator(c, 3); }},
-    {"/", [](Workbench&, Calculator& c) { press_operator(c, 4); }},
+    {"+", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_ADD); }},
+    {"-", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_SUBTRACT); }},
+    {"x", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_MULTIPLY); }},
+    {"/", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_DIVIDE); }},
     {"<", [](Workbench&, Calculator& c) { press_erase(c); }},
     {"go", [](Workbench& wb, Calculator& c) { press_go(wb, c); }},
-    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, 1); }},
+    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, list_operand()); }},
     {"lag1", [](Workbench&, Calculator& c) { shift_operand(c, -1); }},
     {"forw1", [](Workbench&, Calculator& c) { shift_operand(c, 1); }},
     {"log", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_LOG); }},
@@ -273,7 +272,7 @@ void run_generate(Batch& b, const Args& a) {
         if (named) {
             std::vector<int> slot;
             if (!variables(b, Words{keys[++i]}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         } else if (const CalculatorKey* key = calculator_key(word)) {
             key->press(wb, c);
         } else if (is_number_word(word)) {
@@ -281,7 +280,7 @@ void run_generate(Batch& b, const Args& a) {
         } else {
             std::vector<int> slot;
             if (!variables(b, Words{word}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         }
     }
     write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
@@ -291,10 +290,10 @@ void run_generate(Batch& b, const Args& a) {
 // terminal, so a graph goes only into its saved file; closing the session waits
 // until gnuplot has read everything, so the next graph cannot overwrite the data
 // file under it.
-void run_graph(Batch& b, const Args& a, bool histogram) {
+void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
-    if (histogram) {
+    if (mode == GRAPH_HISTOGRAM) {
         if (!variables(b, a.slots[0], xs)) return;
     } else if (!variables(b, a.slots[0], ys) || !variables(b, Words{*a.vs}, xs)) {
         return;
@@ -310,9 +309,9 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
 
     GnuplotSession& s = b.wb.gnuplot;
-    s.screen_terminal = 0;
+    s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
-    if (histogram)
+    if (mode == GRAPH_HISTOGRAM)
         draw_histogram(b.wb, b.host, r);
     else
         plot_variables(b.wb, b.host, r);
@@ -326,8 +325,8 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
         b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
-void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
-void run_histogram(Batch& b, const Args& a) { run_graph(b, a, true); }
+void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
+void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {

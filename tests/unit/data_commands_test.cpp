@@ -26,7 +26,7 @@ struct AbortingState : RecordingState {
     Workbench* wb = nullptr;
     int abort_at = -1, polls = 0;
     void poll() override {
-        if (++polls == abort_at) wb->abort_requested = 1;
+        if (++polls == abort_at) wb->abort_requested = true;
     }
 };
 

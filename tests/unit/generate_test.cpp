@@ -74,17 +74,20 @@ TEST_F(Generate, OpensWithZerosOverTheLongestVariable) {
     EXPECT_EQ(50, wb.range.to);
     EXPECT_EQ("+", operator_display(c));
     EXPECT_EQ("", operand_display(wb, c));
-    EXPECT_EQ(0, c.changed);
+    EXPECT_FALSE(c.changed);
 }
 
 TEST_F(Generate, ANumberCombinesWithEveryValueThatIsNotMissing) {
     struct Case {
         const char* keys;
-        int op;
+        Operator op;
         Floats want;
     } cases[] = {
-        {"2", 3, {2, M, 6}},     {"2.5", 1, {3.5f, M, 5.5f}}, {"10", 2, {-9, M, -7}},
-        {"4", 4, {0.25f, M, 0.75f}}, {"0", 4, {1, M, 3}},     // dividing by 0 leaves the value
+        {"2", OPERATOR_MULTIPLY, {2, M, 6}},
+        {"2.5", OPERATOR_ADD, {3.5f, M, 5.5f}},
+        {"10", OPERATOR_SUBTRACT, {-9, M, -7}},
+        {"4", OPERATOR_DIVIDE, {0.25f, M, 0.75f}},
+        {"0", OPERATOR_DIVIDE, {1, M, 3}},  // dividing by 0 leaves the value
     };
     for (const Case& k : cases) {
         set_list({1, M, 3});
@@ -94,7 +97,7 @@ TEST_F(Generate, ANumberCombinesWithEveryValueThatIsNotMissing) {
         press_go(wb, c);
         EXPECT_EQ(k.want, list()) << k.keys;
         EXPECT_EQ("", c.number);
-        EXPECT_EQ(1, c.changed);
+        EXPECT_TRUE(c.changed);
     }
 }
 
@@ -104,10 +107,10 @@ TEST_F(Generate, NumberKeys) {
     press_erase(c);
     press_erase(c);
     EXPECT_EQ("1.", c.number);
-    press_operator(c, 4);
+    press_operator(c, OPERATOR_DIVIDE);
     EXPECT_EQ("/", operator_display(c));
     add("y", {1});
-    choose_operand(c, 2);
+    choose_operand(c, variable_operand(0));
     EXPECT_EQ("y[0]", operand_display(wb, c));
     press_digit(c, '7');  // a digit after a variable starts a new number
     EXPECT_EQ("7", operand_display(wb, c));
@@ -118,9 +121,12 @@ TEST_F(Generate, NumberKeys) {
 
 TEST_F(Generate, WithNothingTypedTheListIsCombinedWithItself) {
     struct Case {
-        int op;
+        Operator op;
         Floats want;
-    } cases[] = {{1, {2, 4, 6}}, {2, {0, 0, 0}}, {3, {1, 4, 9}}, {4, {1, 1, 1}}};
+    } cases[] = {{OPERATOR_ADD, {2, 4, 6}},
+                 {OPERATOR_SUBTRACT, {0, 0, 0}},
+                 {OPERATOR_MULTIPLY, {1, 4, 9}},
+                 {OPERATOR_DIVIDE, {1, 1, 1}}};
     for (const Case& k : cases) {
         set_list({0, 0, 0});
         apply_transform(wb, c, TRANSFORM_OBS);
@@ -130,10 +136,10 @@ TEST_F(Generate, WithNothingTypedTheListIsCombinedWithItself) {
     }
     // Shifted onto itself: line k with line k+1; the last has no partner.
     set_list({1, 2, M, 4});
-    choose_operand(c, 1);
+    choose_operand(c, list_operand());
     shift_operand(c, 1);
     EXPECT_EQ("(current)[1]", operand_display(wb, c));
-    press_operator(c, 1);
+    press_operator(c, OPERATOR_ADD);
     press_go(wb, c);
     EXPECT_EQ((Floats{3, 2, M, 4}), list());
     EXPECT_TRUE(c.number_operand);
@@ -144,7 +150,7 @@ TEST_F(Generate, AVariableOperandWithALag) {
     add("x", {5});
     add("y", {10, 20, 30, 40});
     set_list({1, 2, 3, 4, 5});
-    choose_operand(c, 3);
+    choose_operand(c, variable_operand(1));
     shift_operand(c, -1);
     EXPECT_EQ("y[-1]", operand_display(wb, c));
     press_go(wb, c);
@@ -153,9 +159,9 @@ TEST_F(Generate, AVariableOperandWithALag) {
 
     // Forward by one, and from 3: still counted from y's first observation.
     set_list({1, 1, 1}, 3);
-    choose_operand(c, 3);
+    choose_operand(c, variable_operand(1));
     shift_operand(c, 1);  // choosing again reset the shift
-    press_operator(c, 3);
+    press_operator(c, OPERATOR_MULTIPLY);
     press_go(wb, c);
     EXPECT_EQ((Floats{20, 30, M}), list());
 
@@ -164,7 +170,7 @@ TEST_F(Generate, AVariableOperandWithALag) {
     wb.data.variables[1].values[1] = M;
     set_list({6, 6, 6});
     shift_operand(c, -1);
-    press_operator(c, 4);
+    press_operator(c, OPERATOR_DIVIDE);
     press_go(wb, c);  // no number typed: the remembered y, now unshifted
     EXPECT_EQ((Floats{6, M, 0.2f}), list());
 }
@@ -208,12 +214,12 @@ TEST_F(Generate, OnlyGoMarksTheListChangedAndMissingOrZeroClearIt) {
     set_list({1, 2});
     for (Transform t : {TRANSFORM_LOG, TRANSFORM_PERCENT, TRANSFORM_LAG, TRANSFORM_RAND}) {
         apply_transform(wb, c, t);
-        EXPECT_EQ(0, c.changed);
+        EXPECT_FALSE(c.changed);
     }
     press_go(wb, c);
-    EXPECT_EQ(1, c.changed);
+    EXPECT_TRUE(c.changed);
     apply_transform(wb, c, TRANSFORM_ZERO);
-    EXPECT_EQ(0, c.changed);
+    EXPECT_FALSE(c.changed);
     // Done with an unchanged list writes nothing and asks nothing.
     EXPECT_TRUE(generate_done(wb, host, c, {"new", ""}));
     EXPECT_EQ(0, wb.data.variable_count);
@@ -223,11 +229,11 @@ TEST_F(Generate, OnlyGoMarksTheListChangedAndMissingOrZeroClearIt) {
 TEST_F(Generate, SixDecimalsBetweenSteps) {
     set_list({1});
     type("3");
-    press_operator(c, 4);
+    press_operator(c, OPERATOR_DIVIDE);
     press_go(wb, c);
     EXPECT_EQ(Strings{"0.333333"}, c.lines);
     type("3");
-    press_operator(c, 3);
+    press_operator(c, OPERATOR_MULTIPLY);
     press_go(wb, c);
     EXPECT_EQ(Strings{"0.999999"}, c.lines);
 }
@@ -296,17 +302,17 @@ TEST_F(Generate, WriteOverAnExistingVariable) {
 }
 
 TEST_F(Generate, WriteAsksForAMissingNameAndMayBeCancelled) {
-    c.changed = 1;
+    c.changed = true;
     dialogs.expect_input("Please supply a Variable Name:", "");
     dialogs.expect_input("Please supply a Variable Name:", std::nullopt);
     EXPECT_FALSE(write_values(wb, host, c, {"", ""}, false));
     EXPECT_EQ(0, wb.data.variable_count);
-    EXPECT_EQ(1, c.changed);  // nothing was written: Cancel must still ask
+    EXPECT_TRUE(c.changed);  // nothing was written: Cancel must still ask
 
     dialogs.expect_input("Please supply a Variable Name:", "a very long name indeed, too long");
     EXPECT_TRUE(write_values(wb, host, c, {"", ""}, false));
     EXPECT_STREQ("a very long name in", wb.data.variables[0].name);
-    EXPECT_EQ(0, c.changed);
+    EXPECT_FALSE(c.changed);
 }
 
 TEST_F(Generate, DoneKeepsTheWindowWhenNothingCouldBeWritten) {
@@ -315,7 +321,7 @@ TEST_F(Generate, DoneKeepsTheWindowWhenNothingCouldBeWritten) {
     press_go(wb, c);  // the list plus itself
     dialogs.expect_choice("Variable Name already Exists", "Overwrite exisiting values?", "", 2);
     EXPECT_FALSE(generate_done(wb, host, c, {"y", ""}));
-    EXPECT_EQ(1, c.changed);
+    EXPECT_TRUE(c.changed);
 
     char name[NAME_SIZE];
     for (int v = 1; v < MAX_VARS; v++) {
@@ -333,13 +339,13 @@ TEST_F(Generate, DoneKeepsTheWindowWhenNothingCouldBeWritten) {
     EXPECT_FALSE(write_values(wb, host, c, {"fresh", ""}, false));
 
     dialogs.expect_choice("Variable Name already Exists", "Overwrite exisiting values?", "", 1);
-    c.changed = 1;
+    c.changed = true;
     EXPECT_TRUE(generate_done(wb, host, c, {"y", ""}));
     EXPECT_EQ((Floats{4}), var(0));
 }
 
 TEST_F(Generate, CancelAsksOnlyAboutUnsavedArithmetic) {
-    c.changed = 1;
+    c.changed = true;
     for (int answer : {2, 3}) {
         dialogs.expect_choice("Exit generate/replace (Data not saved!)?", "", "", answer);
         EXPECT_FALSE(generate_cancel(host, c));

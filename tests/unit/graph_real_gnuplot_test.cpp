@@ -87,7 +87,7 @@ struct RealGnuplot : ::testing::Test {
         int b = add("b", {1, 3, -999999.0f, 2, 5});
         int h = add("h", {1.5f, 2, 2.5f, 2.2f, 3.1f, 4, 2.8f, 3.3f, 1.1f, 2.9f});
         capture_stderr();
-        ASSERT_EQ(1, begin_graph_session(*wb, host));
+        ASSERT_TRUE(begin_graph_session(*wb, host));
         show_gnuplot_logo(*wb, host);
         wait_for_gnuplot();
 
@@ -101,8 +101,8 @@ struct RealGnuplot : ::testing::Test {
         wb->point_style[b] = 7;
         ASSERT_EQ(1, plot_variables(*wb, host, r));
         wait_for_gnuplot();
-        r.x_auto = 0, r.x_from = 0, r.x_to = 7;
-        r.y_auto = 0, r.y_from = 3, r.y_to = 3;  // widened to 3.1
+        r.x_auto = false, r.x_from = 0, r.x_to = 7;
+        r.y_auto = false, r.y_from = 3, r.y_to = 3;  // widened to 3.1
         ASSERT_EQ(1, plot_variables(*wb, host, r));
         wait_for_gnuplot();
 
@@ -111,7 +111,7 @@ struct RealGnuplot : ::testing::Test {
         wb->prefs.numb_bars = 4;
         ASSERT_EQ(1, draw_histogram(*wb, host, hist));
         wait_for_gnuplot();
-        hist.x_auto = 0, hist.x_from = 0, hist.x_to = 5;
+        hist.x_auto = false, hist.x_from = 0, hist.x_to = 5;
         snprintf(hist.save_as, TEXT_SIZE, "%s", (dir + "/h.eps").c_str());
         snprintf(hist.format, TEXT_SIZE, "%s", wb->prefs.graph_output_format);
         snprintf(hist.options, TEXT_SIZE, "%s", wb->prefs.graph_output_options);
@@ -128,7 +128,7 @@ struct RealGnuplot : ::testing::Test {
         restore_stderr();
         EXPECT_EQ(-1, kill(pid, 0)) << "gnuplot outlived its session";
         EXPECT_EQ(ESRCH, errno);
-        EXPECT_EQ(0, wb->gnuplot.broken) << "gnuplot stopped reading";
+        EXPECT_FALSE(wb->gnuplot.broken) << "gnuplot stopped reading";
     }
 
     void expect_valid_files(const std::string& expected_stderr = "") {
@@ -156,7 +156,7 @@ TEST_F(RealGnuplot, AcceptsEveryCommandOnItsScreen) {
 TEST_F(RealGnuplot, SavesWithoutAnyScreen) {
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     unsetenv("DISPLAY");
-    wb->gnuplot.screen_terminal = 0;
+    wb->gnuplot.screen_terminal = false;
     draw_everything();
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     // Graphs that are not saved go quietly into nothing: gnuplot has nothing to

@@ -64,7 +64,7 @@ struct GnuplotStream : ::testing::Test {
         return v;
     }
     void start() {
-        ASSERT_EQ(1, begin_graph_session(*wb, host));
+        ASSERT_TRUE(begin_graph_session(*wb, host));
         ASSERT_GE(wb->gnuplot.pipe_fd, 0);
     }
     // Ends the session (gnuplot reads to the end of its input) and returns what it
@@ -172,8 +172,8 @@ TEST_F(GnuplotStream, AxisRangesTitlesAndLabels) {
     start();
     GraphRequest r;
     r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = 3;
-    r.x_auto = 0, r.x_from = 2, r.x_to = 2;  // an empty interval is widened by 0.1
-    r.y_auto = 0, r.y_from = -1.5, r.y_to = 9;
+    r.x_auto = false, r.x_from = 2, r.x_to = 2;  // an empty interval is widened by 0.1
+    r.y_auto = false, r.y_from = -1.5, r.y_to = 9;
     snprintf(r.title, TEXT_SIZE, "%s", "My \"big\"\nplot");
     snprintf(r.x_label, TEXT_SIZE, "%s", "time `date`");
     snprintf(r.y_label, TEXT_SIZE, "%s", "'single' ok");
@@ -194,8 +194,8 @@ TEST_F(GnuplotStream, HistogramWithAndWithoutTheNormalCurve) {
     wb->prefs.numb_bars = 2;
     GraphRequest r;
     r.x = v, r.from = 1, r.to = 4;
-    r.x_auto = 0, r.x_from = 0, r.x_to = 50;
-    r.y_auto = 0, r.y_from = 7, r.y_to = 8;  // a histogram never sends a Y range
+    r.x_auto = false, r.x_from = 0, r.x_to = 50;
+    r.y_auto = false, r.y_from = 7, r.y_to = 8;  // a histogram never sends a Y range
     snprintf(r.title, TEXT_SIZE, "%s", "Spread");
     ASSERT_EQ(1, draw_histogram(*wb, host, r));
     wb->prefs.graph_normal_on = 0;
@@ -224,7 +224,7 @@ TEST_F(GnuplotStream, SavingSendsTheTerminalThenReturnsToTheScreen) {
     EXPECT_STREQ("", wb->prefs.graph_output_options);
 
     // Without a screen terminal the file is closed and nothing goes back to x11.
-    wb->gnuplot.screen_terminal = 0;
+    wb->gnuplot.screen_terminal = false;
     ASSERT_EQ(1, save_graph_as(*wb, host, target.c_str(), "postscript",
                                "eps 'helvetica' 20; system 'touch pwned' `id`"));
     EXPECT_EQ((std::vector<std::string>{"set term png ", "set output '" + target + "'", "replot",
@@ -353,7 +353,7 @@ TEST_F(GnuplotStream, MissingGnuplotNeitherBlocksNorKills) {
     std::string chunk(4000, 'x');
     chunk += "\n";
     for (int i = 0; i < 100; i++) send_gnuplot(wb->gnuplot, chunk.c_str());
-    EXPECT_EQ(1, wb->gnuplot.broken);
+    EXPECT_TRUE(wb->gnuplot.broken);
     EXPECT_FALSE(send_gnuplot(wb->gnuplot, "replot\n"));
     show_gnuplot_logo(*wb, host);  // still fine
     close_gnuplot(wb->gnuplot);

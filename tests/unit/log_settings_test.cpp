@@ -21,12 +21,12 @@ class RecordingViewer : public FileViewer {
 public:
     std::vector<std::string> names, contents;
     std::function<void()> during;
-    int show_file(const char* file_name) override {
+    bool show_file(const char* file_name) override {
         names.push_back(file_name);
-        if (!file_exists(file_name)) return 0;
+        if (!file_exists(file_name)) return false;
         contents.push_back(read_file(file_name));
         if (during) during();
-        return 1;
+        return true;
     }
 };
 
@@ -48,8 +48,12 @@ struct LogSettings : ::testing::Test {
     }
     LogEntry& entry(LogKind k) { return wb.out.logs.log[k]; }
     std::string path(const char* name) { return dir + "/" + name; }
-    int act(int code, int button = 0, const std::string& typed = "") {
-        return log_settings_action(wb, host, viewer, {code, button, typed.c_str()});
+    bool act(LogKind kind, LogControl control, bool button = false,
+             const std::string& typed = "") {
+        return log_settings_action(wb, host, viewer, {kind, control, button, typed.c_str()});
+    }
+    bool type(LogKind kind, const std::string& name) {
+        return act(kind, LOG_FILE_NAME, false, name);
     }
     void table() {
         wb.out.open_table(1, "T");
@@ -61,7 +65,7 @@ struct LogSettings : ::testing::Test {
 
 TEST_F(LogSettings, TypedFileNameAppendsTheHeaderAfterWhatTheFileHolds) {
     write_file(path("old.log"), "earlier session\n");
-    EXPECT_EQ(0, act(13, 0, path("old.log")));
+    EXPECT_FALSE(type(LOG_STANDARD, path("old.log")));
     LogEntry& e = entry(LOG_STANDARD);
     EXPECT_EQ(path("old.log"), e.name);
     EXPECT_EQ(1, e.logging);
@@ -72,20 +76,20 @@ TEST_F(LogSettings, TypedFileNameAppendsTheHeaderAfterWhatTheFileHolds) {
     EXPECT_EQ("#\n", text.substr(text.size() - 2));
 
     // The TeX log's header carries the preamble.
-    act(23, 0, path("t.tex"));
+    type(LOG_TEX, path("t.tex"));
     std::string tex = read_file(path("t.tex"));
     EXPECT_EQ(0u, tex.find(std::string("%\n%") + HEADER));
     std::string end = "%\n\\input epsf \\input pictex\n";
     EXPECT_EQ(end, tex.substr(tex.size() - end.size()));
-    act(33, 0, path("h.html"));
+    type(LOG_HTML, path("h.html"));
     EXPECT_EQ(0u, read_file(path("h.html")).find(std::string("<P> ") + HEADER));
 }
 
 TEST_F(LogSettings, FailedOpenKeepsThePreviousFile) {
-    act(13, 0, path("a.log"));
+    type(LOG_STANDARD, path("a.log"));
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
                          "(Is it a legal file name?)", "");
-    act(13, 0, path("no/such/dir/b.log"));
+    type(LOG_STANDARD, path("no/such/dir/b.log"));
     EXPECT_EQ(path("a.log"), entry(LOG_STANDARD).name);
     wb.out.print_line("t", "still here");
     EXPECT_EQ(1u, count(read_file(path("a.log")), "t>\tstill here\n"));
@@ -93,22 +97,22 @@ TEST_F(LogSettings, FailedOpenKeepsThePreviousFile) {
     // Never opened: still nothing.
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
                          "(Is it a legal file name?)", "");
-    act(33, 0, "");
+    type(LOG_HTML, "");
     EXPECT_STREQ("", entry(LOG_HTML).name);
     EXPECT_EQ(nullptr, entry(LOG_HTML).file);
 }
 
 TEST_F(LogSettings, LoggingAndVerboseBelongToTheirOwnLog) {
-    act(13, 0, path("s.log"));
-    act(23, 0, path("t.tex"));
-    act(11, 0);
+    type(LOG_STANDARD, path("s.log"));
+    type(LOG_TEX, path("t.tex"));
+    act(LOG_STANDARD, LOG_LOGGING, false);
     table();
-    act(11, 1);
+    act(LOG_STANDARD, LOG_LOGGING, true);
     EXPECT_EQ(0u, count(read_file(path("s.log")), "tbl>  cell"));
     table();
     EXPECT_EQ(1u, count(read_file(path("s.log")), "tbl>  cell"));
 
-    act(22, 0);
+    act(LOG_TEX, LOG_VERBOSE, false);
     EXPECT_EQ(0, entry(LOG_TEX).verbose);
     EXPECT_EQ(1, entry(LOG_STANDARD).verbose);
     size_t tables = count(read_file(path("t.tex")), "\\endinsert");
@@ -121,40 +125,40 @@ TEST_F(LogSettings, LoggingAndVerboseBelongToTheirOwnLog) {
 }
 
 TEST_F(LogSettings, DoneWithTheSameNameWritesNoSecondHeader) {
-    act(13, 0, path("s.log"));
+    type(LOG_STANDARD, path("s.log"));
     state.calls.clear();
-    EXPECT_EQ(1, act(17, 0, path("s.log")));
+    EXPECT_TRUE(act(LOG_STANDARD, LOG_DONE, false, path("s.log")));
     EXPECT_EQ(1u, count(read_file(path("s.log")), HEADER));
     EXPECT_EQ((std::vector<std::string>{"leave_busy", "status:Ready"}), state.calls);
 
     // Retyping the same name in the field is no new file either.
-    act(13, 0, path("s.log"));
+    type(LOG_STANDARD, path("s.log"));
     EXPECT_EQ(1u, count(read_file(path("s.log")), HEADER));
 }
 
 TEST_F(LogSettings, DoneOpensANewNameAndStaysOpenWhenThatFails) {
-    EXPECT_EQ(1, act(27, 0, path("t.tex")));
+    EXPECT_TRUE(act(LOG_TEX, LOG_DONE, false, path("t.tex")));
     EXPECT_EQ(path("t.tex"), entry(LOG_TEX).name);
     EXPECT_EQ(1u, count(read_file(path("t.tex")), HEADER));
 
     state.calls.clear();
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
                          "(Is it a legal file name?)", "");
-    EXPECT_EQ(0, act(27, 0, path("none/t.tex")));
+    EXPECT_FALSE(act(LOG_TEX, LOG_DONE, false, path("none/t.tex")));
     EXPECT_TRUE(state.calls.empty());  // still busy, the window stays
 
-    EXPECT_EQ(1, act(37, 0, ""));  // an empty field opens nothing
+    EXPECT_TRUE(act(LOG_HTML, LOG_DONE, false, ""));  // an empty field opens nothing
     EXPECT_STREQ("", entry(LOG_HTML).name);
 }
 
 TEST_F(LogSettings, ViewShowsEverythingSoFarAndLoggingGoesOn) {
-    act(33, 0, path("h.html"));
+    type(LOG_HTML, path("h.html"));
     wb.out.print_line("t", "first");
     table();
     FILE* during = (FILE*)1;
     viewer.during = [&] { during = entry(LOG_HTML).file; };
     state.calls.clear();
-    act(34);
+    act(LOG_HTML, LOG_VIEW);
     ASSERT_EQ(1u, viewer.contents.size());
     EXPECT_EQ(path("h.html"), viewer.names[0]);
     EXPECT_EQ(read_file(path("h.html")), viewer.contents[0]);
@@ -172,14 +176,14 @@ TEST_F(LogSettings, ViewShowsEverythingSoFarAndLoggingGoesOn) {
 TEST_F(LogSettings, LogWhoseFileCannotBeReopenedIsLeftAlone) {
     std::string sub = dir + "/sub";
     mkdir(sub.c_str(), 0755);
-    act(13, 0, sub + "/s.log");
+    type(LOG_STANDARD, sub + "/s.log");
     viewer.during = [&] { remove_tree(sub); };
-    act(14);
+    act(LOG_STANDARD, LOG_VIEW);
     LogEntry& e = entry(LOG_STANDARD);
     EXPECT_TRUE(log_file_lost(e));
     EXPECT_EQ(0, e.logging);
     EXPECT_EQ("Could not reopen the log file: logging is off", state.status);
-    act(11, 1);  // cannot be switched back on while there is no file
+    act(LOG_STANDARD, LOG_LOGGING, true);  // cannot be switched back on while there is no file
     EXPECT_EQ(0, e.logging);
     wb.out.print_line("t", "goes nowhere");
     table();
@@ -193,16 +197,16 @@ TEST_F(LogSettings, LogWhoseFileCannotBeReopenedIsLeftAlone) {
     EXPECT_EQ("Could not reopen the log file: logging is off", state.status);
 
     // A new name brings it back.
-    act(13, 0, path("new.log"));
+    type(LOG_STANDARD, path("new.log"));
     EXPECT_FALSE(log_file_lost(e));
     EXPECT_EQ(1, e.logging);
 }
 
 TEST_F(LogSettings, UnreadableFileIsSaidSo) {
-    act(13, 0, path("s.log"));
+    type(LOG_STANDARD, path("s.log"));
     snprintf(entry(LOG_STANDARD).name, TEXT_SIZE, "%s", path("gone/s.log").c_str());
     dialogs.expect_alert("Sorry, could not read the requested file", path("gone/s.log"), "");
-    act(14);
+    act(LOG_STANDARD, LOG_VIEW);
 }
 
 TEST_F(LogSettings, WindowStateFollowsTheLog) {
@@ -214,8 +218,8 @@ TEST_F(LogSettings, WindowStateFollowsTheLog) {
     EXPECT_EQ(0, s.verbose_available);
     EXPECT_EQ(0, s.actions_available);
 
-    act(23, 0, path("t.tex"));
-    act(21, 0);
+    type(LOG_TEX, path("t.tex"));
+    act(LOG_TEX, LOG_LOGGING, false);
     s = log_window_state(entry(LOG_TEX));
     EXPECT_EQ(path("t.tex"), s.file_name);
     EXPECT_EQ(0, s.logging);
@@ -236,11 +240,15 @@ TEST_F(LogSettings, MenuItemsEnterTheBusyStateWithTheirTexts) {
     }
 }
 
-TEST_F(LogSettings, UnusedCodesDoNothing) {
-    act(33, 0, path("h.html"));
-    act(13, 0, path("s.log"));
+TEST_F(LogSettings, ControlsALogsWindowLacksDoNothing) {
+    type(LOG_HTML, path("h.html"));
+    type(LOG_STANDARD, path("s.log"));
     std::string before = read_file(path("h.html"));
-    for (int code : {15, 35, 36, 10, 40, 0, -11}) EXPECT_EQ(0, act(code, 1)) << code;
+    struct Case {
+        LogKind kind;
+        LogControl control;
+    } cases[] = {{LOG_STANDARD, LOG_VIEW_DVI}, {LOG_HTML, LOG_VIEW_DVI}, {LOG_HTML, LOG_PRINT}};
+    for (const Case& c : cases) EXPECT_FALSE(act(c.kind, c.control, true)) << c.kind << c.control;
     EXPECT_TRUE(viewer.names.empty());
     EXPECT_EQ(before, read_file(path("h.html")));
     EXPECT_NE(nullptr, entry(LOG_HTML).file);

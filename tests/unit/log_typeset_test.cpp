@@ -19,7 +19,7 @@ namespace {
 
 class NoViewer : public FileViewer {
 public:
-    int show_file(const char*) override { return 0; }
+    bool show_file(const char*) override { return false; }
 };
 
 std::set<std::string> listing(const std::string& dir) {
@@ -97,7 +97,8 @@ TEST_F(TexPreview, ViewDviTypesetsTheLogPlusByeAndLeavesNothingBehind) {
     write_tex_log();
     std::string log_before = read_file("run.tex");
     state.calls.clear();
-    EXPECT_EQ(0, log_settings_action(wb, host, viewer, {25, 0, "run.tex"}));
+    EXPECT_FALSE(
+        log_settings_action(wb, host, viewer, {LOG_TEX, LOG_VIEW_DVI, false, "run.tex"}));
     EXPECT_EQ((std::vector<std::string>{"status:Preview a TeXLog file ...",
                                         "status:Configuring TeXLog"}),
               state.calls);
@@ -140,7 +141,7 @@ TEST_F(TexPreview, PrintKeepsWhatTheDviPrinterWroteInTheCurrentDirectory) {
                             "/args\nhead -c 2 zorvat_temp.dvi > zorvat_temp.ps\n");
     chmod(printer.c_str(), 0755);
     snprintf(wb.prefs.dviprint_command, TEXT_SIZE, "%s", printer.c_str());
-    log_settings_action(wb, host, viewer, {26, 0, "run.tex"});
+    log_settings_action(wb, host, viewer, {LOG_TEX, LOG_PRINT, false, "run.tex"});
     EXPECT_EQ("zorvat_temp.dvi\n", read_file(rec + "/args"));
     EXPECT_EQ((std::set<std::string>{"g.eps", "run.tex", "zorvat_temp.ps"}), listing(work));
     EXPECT_EQ("\xF7\x02", read_file("zorvat_temp.ps"));

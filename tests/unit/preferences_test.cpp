@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <sstream>
 
 #include "core/workbench.h"
 #include "default_zorvatrc.h"
@@ -121,18 +123,106 @@ TEST_F(PreferencesTest, HandEditedValuesOutsideTheWindowsBoundsAreLimited) {
     EXPECT_EQ(1, p.ga_bitsize);
 }
 
+// The key at the start of a settings line.
+std::string key_of(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// Every key goes through its own row: read from a line of its own, held to its
+// limits, and written back as the one changed line of the default file.
+TEST_F(PreferencesTest, EveryKeyIsReadLimitedAndWrittenByItsRow) {
+    struct Case {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"quick_dropping 1", "quick_dropping 1"},
+        {"graph_key_on 1", "graph_key_on 1"},
+        {"graph_overwrite_on 0", "graph_overwrite_on 0"},
+        {"graph_normal_on 0", "graph_normal_on 0"},
+        {"ga_force 0", "ga_force 0"},
+        {"ga_cross_ok 0", "ga_cross_ok 0"},
+        {"ga_mutate_ok 0", "ga_mutate_ok 0"},
+        {"ga_perturbe_ok 0", "ga_perturbe_ok 0"},
+        {"pearls_of_wisdom 0", "pearls_of_wisdom 0"},
+        {"nn_annealing 1", "nn_annealing 1"},
+        {"nn_pictex 1", "nn_pictex 1"},
+        {"balloon_help 0", "balloon_help 0"},
+        {"assume_sample 1", "assume_sample 1"},
+        {"missing_value -99", "missing_value -99.000000"},
+        {"numb_bars 15", "numb_bars 15"},
+        {"numb_bars 80", "numb_bars 50"},
+        {"numb_bars 0", "numb_bars 1"},
+        {"ga_cycles 0", "ga_cycles 1"},
+        {"ga_cycles 60000", "ga_cycles 50000"},
+        {"nn_cycles 0", "nn_cycles 0"},
+        {"nn_cycles -1", "nn_cycles 0"},
+        {"nn_cycles 50001", "nn_cycles 50000"},
+        {"nn_learn 0.25", "nn_learn 0.250000"},
+        {"nn_learn 25", "nn_learn 20.000000"},
+        {"nn_learn -1", "nn_learn 0.000000"},
+        {"nn_learn nan", "nn_learn 0.000000"},
+        {"nn_squash 1", "nn_squash 1"},
+        {"nn_squash 7", "nn_squash 3"},
+        {"ga_update 0", "ga_update 1"},
+        {"ga_update 50001", "ga_update 50000"},
+        {"ga_mutate -5", "ga_mutate 1"},
+        {"ga_maxreal 1000", "ga_maxreal 1000"},
+        {"ga_maxreal 1001", "ga_maxreal 1000"},
+        {"ga_bitsize 0", "ga_bitsize 1"},
+        {"ga_bitsize 101", "ga_bitsize 100"},
+        {"ga_poolsize 100000", "ga_poolsize 256"},
+        {"ga_swap 257", "ga_swap 256"},
+        {"ga_swap 0", "ga_swap 1"},
+        {"ga_cross 0", "ga_cross 1"},
+        {"ga_cross 50001", "ga_cross 50000"},
+        {"ga_perturbe 0", "ga_perturbe 1"},
+        {"ga_perturbe 99999", "ga_perturbe 50000"},
+        {"ga_tolerance -3", "ga_tolerance 0"},
+        {"ga_tolerance 1001", "ga_tolerance 1000"},
+        {"main_font 9", "main_font 9"},  // no limits
+        {"graph_output_format png", "graph_output_format png"},
+        {"graph_output_options small color", "graph_output_options small color"},
+        {"gnuplot_geometry 640x480", "gnuplot_geometry 640x480"},
+        {"print_command lpr -P office", "print_command lpr -P office"},
+        {"tex_command etex", "tex_command etex"},
+        {"dviview_command xdvi", "dviview_command xdvi"},
+        {"dviprint_command dvips -Pwww", "dviprint_command dvips -Pwww"},
+        {"tex_preamble \\input epsf", "tex_preamble \\input epsf"},
+        {"tex_graphmacrol \\centerline{", "tex_graphmacrol \\centerline{"},
+        {"tex_graphmacror }", "tex_graphmacror }"},
+    };
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        set_default_preferences(p, nullptr);
+        read(std::string(c.read) + "\n");
+        std::string key = key_of(c.written), want = DEFAULT_ZORVATRC;
+        size_t at = want.find("\n" + key + " ") + 1;
+        want.replace(at, want.find('\n', at) - at, c.written);
+        EXPECT_EQ(want, written()) << c.read;
+        EXPECT_TRUE(is_preference_key(key.c_str())) << key;
+        covered.insert(key);
+    }
+    EXPECT_TRUE(area.lines.empty());
+
+    // A key added to the file needs its case here.
+    std::set<std::string> keys;
+    std::istringstream file(DEFAULT_ZORVATRC);
+    for (std::string line; std::getline(file, line);)
+        if (line[0] != '#') keys.insert(key_of(line));
+    EXPECT_EQ(39u, keys.size());
+    EXPECT_EQ(keys, covered);
+}
+
 TEST_F(PreferencesTest, LoadOrCreate) {
     std::string old_home = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", dir.c_str(), 1);
-    EXPECT_EQ(1, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_CREATED, load_or_create_preferences(p, out));
     EXPECT_EQ(DEFAULT_ZORVATRC, read_file(dir + "/.zorvatrc"));
     write_file(dir + "/.zorvatrc", "numb_bars 5\n");
-    EXPECT_EQ(0, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_READ, load_or_create_preferences(p, out));
     EXPECT_EQ(5, p.numb_bars);
     setenv("HOME", (dir + "/no/such/dir").c_str(), 1);
-    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_UNAVAILABLE, load_or_create_preferences(p, out));
     unsetenv("HOME");
-    EXPECT_EQ(-2, load_or_create_preferences(p, out));
+    EXPECT_EQ(PREFERENCES_UNAVAILABLE, load_or_create_preferences(p, out));
     setenv("HOME", old_home.c_str(), 1);
 }
 
@@ -159,10 +249,10 @@ TEST_F(PreferencesTest, DefaultsResetTheWorkingValuesAndGeometries) {
     WindowGeometry g[GEOMETRY_SLOTS];
     g[3] = WindowGeometry{1, 2, 3, 4};
     p.nn_hidden_nodes = 9;
-    p.anova_two_way = 1;
+    p.anova_two_way = true;
     set_default_preferences(p, g);
     EXPECT_EQ(4, p.nn_hidden_nodes);
-    EXPECT_EQ(0, p.anova_two_way);
+    EXPECT_FALSE(p.anova_two_way);
     EXPECT_EQ(-1, g[3].x);
 }
 
