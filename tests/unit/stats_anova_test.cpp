@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "exact_tails.h"
 #include "stats/anova.h"
 #include "stats_fixture.h"
 
@@ -17,18 +18,6 @@ std::string f14(double v) {
 }
 std::string d14(int v) { return pad(std::to_string(v), 14); }
 const std::string B14(14, ' ');
-
-// P(F > f) for F(d1, d2) with d1 even: I_x(d2/2, d1/2) at x = d2 / (d2 + d1 f) is
-// the finite sum x^a sum_{j < d1/2} (a)_j / j! (1 - x)^j.
-long double f_upper_tail(int d1, int d2, long double f) {
-    long double a = d2 / 2.0L, x = d2 / (d2 + d1 * f);
-    long double term = std::pow(x, a), sum = term;
-    for (int j = 1; j < d1 / 2; j++) {
-        term *= (a + j - 1) / j * (1 - x);
-        sum += term;
-    }
-    return sum;
-}
 
 // The exact one-way sums on the stored floats.
 struct ExactOneWay {
