@@ -71,6 +71,9 @@ void create_filter_window() {
     fl_end_group();
     obj = fl_add_text(FL_NORMAL_TEXT, 210, 10, 80, 20, "Filter to Use");
     fl_set_object_lsize(obj, 12);
+    // Centred over the buttons, the caption keeps inside the window where its box
+    // is narrower than the text.
+    fl_set_object_lalign(obj, FL_ALIGN_CENTER);
     window.from = counter(180, "From:", "Limit filter to observations starting here.");
     window.to = counter(200, "To:", "Limit filter to observations ending here.");
     window.go = button(30, "Go", go_callback, "Perform the selected filtration.");

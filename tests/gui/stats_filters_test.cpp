@@ -48,6 +48,7 @@ TEST_F(FilterWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     for (FL_OBJECT* obj = w.form->first; obj; obj = obj->next)
         if (obj->objclass == FL_TEXT) {
             check_laid({obj, 210, 10, 80, 20, "Filter to Use", 12, nullptr});
+            EXPECT_EQ(FL_ALIGN_CENTER, obj->align);
             caption = true;
         }
     EXPECT_TRUE(caption);
