@@ -167,7 +167,8 @@ TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
     std::vector<int> group_n(k), category_n(categories), cell_n(k * categories);
     for (int t = 0; t < k; t++)
         for (int q = request.from; q <= request.to; q++) {
-            if (!observation_available(wb, r.groups[t], q) || !observation_available(wb, r.block, q))
+            if (!observation_available(wb, r.groups[t], q) ||
+                !observation_available(wb, r.block, q))
                 continue;
             float x = wb.data.variables[r.groups[t]].values[q - 1];
             int c = block_category(block.values[q - 1], r.lo, r.hi, categories);
@@ -214,11 +215,11 @@ TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
     std::vector<Real> group_mean(k), category_mean(categories), cell_mean(k * categories);
     for (int t = 0; t < k; t++) group_mean[t] = group_sum[t] / group_n[t];
     for (int c = 0; c < categories; c++) category_mean[c] = category_sum[c] / category_n[c];
-    for (int i = 0; i < k * categories; i++)
-        cell_mean[i] = cell_n[i] ? cell_sum[i] / cell_n[i] : 0;
+    for (int i = 0; i < k * categories; i++) cell_mean[i] = cell_n[i] ? cell_sum[i] / cell_n[i] : 0;
     Real sst = 0, ssa = 0, ssb = 0, ssi = 0;
     for (const Observation& o : obs) sst += (o.x - grand) * (o.x - grand);
-    for (int t = 0; t < k; t++) ssa += group_n[t] * (group_mean[t] - grand) * (group_mean[t] - grand);
+    for (int t = 0; t < k; t++)
+        ssa += group_n[t] * (group_mean[t] - grand) * (group_mean[t] - grand);
     for (int c = 0; c < categories; c++)
         ssb += category_n[c] * (category_mean[c] - grand) * (category_mean[c] - grand);
     r.groups_source.ss = (double)ssa;
@@ -344,7 +345,9 @@ bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int grou
     char number[TEXT_SIZE];
     switch (status) {
         case ANOVA_OK: return false;
-        case ANOVA_FROM_AFTER_TO: host.dialogs.alert("From Value Great than To Value", "", ""); break;
+        case ANOVA_FROM_AFTER_TO:
+            host.dialogs.alert("From Value Great than To Value", "", "");
+            break;
         case ANOVA_NO_VARIABLES: host.dialogs.alert("No variables Selected", "", ""); break;
         case ANOVA_ONE_VARIABLE:
             host.dialogs.alert("ANOVA Requires at Least Two Variables", "", "");

@@ -64,8 +64,8 @@ struct TwoWayAnova {
     int categories = 0;
     float lo = 0, hi = 0;  // the block's smallest and largest value in the range
     double width = 0;
-    int group = -1;     // a variable slot, for the refusals
-    int category = 0;   // 1-based, for the refusals
+    int group = -1;      // a variable slot, for the refusals
+    int category = 0;    // 1-based, for the refusals
     int replicates = 1;  // observations per cell
     int observations = 0;
     AnovaSource groups_source, blocks, interaction, error;

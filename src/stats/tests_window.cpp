@@ -18,10 +18,9 @@ struct TestSpec {
 };
 
 const TestSpec SPECS[TEST_KINDS] = {
-    {"Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST,
-     sign_test_go},
-    {"Test Equality of Means", "Waiting for Mean Equality Test Specifications...",
-     SLOT_MEANS_TEST, means_test_go},
+    {"Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST, sign_test_go},
+    {"Test Equality of Means", "Waiting for Mean Equality Test Specifications...", SLOT_MEANS_TEST,
+     means_test_go},
     {"Durbin-Watson Test", "Waiting for Durbin-Watson Test variable specification...",
      SLOT_DURBIN_WATSON, durbin_watson_go},
 };
@@ -122,8 +121,8 @@ void create_durbin_watson_window() {
     w.first = list(10, 280, "Residuals Variable");
     range_counters(w, 170);
     w.go = button(10, 220, "Go", go_callback, TEST_DURBIN_WATSON, "Perform the test.");
-    w.done = button(160, 220, "Done", done_callback, TEST_DURBIN_WATSON,
-                    "OK, I'm done doing testing.");
+    w.done =
+        button(160, 220, "Done", done_callback, TEST_DURBIN_WATSON, "OK, I'm done doing testing.");
     fl_end_form();
 }
 

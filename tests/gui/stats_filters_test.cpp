@@ -25,7 +25,8 @@ TEST_F(FilterWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(280, w.form->h);
     const Laid places[] = {
         {w.variables, 20, 30, 170, 140, "Variable to Overwrite", 12, nullptr},
-        {w.outliers, 200, 60, 90, 30, "X Outliers", 12, "Remove observation more than 3 SD from Mean"},
+        {w.outliers, 200, 60, 90, 30, "X Outliers", 12,
+         "Remove observation more than 3 SD from Mean"},
         {w.detrend, 200, 110, 90, 30, "Detrend", 12, "Remove linear trend."},
         {w.from, 90, 180, 140, 20, "From:", 12, "Limit filter to observations starting here."},
         {w.to, 90, 200, 140, 20, "To:", 12, "Limit filter to observations ending here."},

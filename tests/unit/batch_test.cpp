@@ -125,7 +125,8 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"signtest a b p half", "s.zb:2: expected a number after \"p\"\n"},
         {"signtest a", "s.zb:2: expected usage: signtest A B [p P] [from N] [to N]\n"},
         {"anova a b categories 3", "s.zb:2: expected categories only after block\n"},
-        {"anova a b block c categories x", "s.zb:2: expected a whole number after \"categories\"\n"},
+        {"anova a b block c categories x",
+         "s.zb:2: expected a whole number after \"categories\"\n"},
         {"durbinwatson e f", "s.zb:2: expected unexpected \"f\"; usage: durbinwatson V [from N] "
                              "[to N]\n"},
     };
@@ -502,11 +503,14 @@ TEST_F(BatchTest, StatisticsRefusalsStopAndFilterWarningsGoOn) {
         std::string line, err;
         int status;
     } cases[] = {
-        {"ttest a a", "s.zb:2: I can tell you right now that they're equal / (You selected the same "
-                      "variable twice)\n", 1},
+        {"ttest a a",
+         "s.zb:2: I can tell you right now that they're equal / (You selected the same variable "
+         "twice)\n",
+         1},
         {"signtest a z from 3 to 2", "s.zb:2: From Value greater than To Value\n", 1},
         {"anova a", "s.zb:2: ANOVA Requires at Least Two Variables\n", 1},
-        {"anova a z block s", "s.zb:2: No variation in Block Variable / Just do One Way Anova?\n", 1},
+        {"anova a z block s",
+         "s.zb:2: No variation in Block Variable / Just do One Way Anova?\n", 1},
         {"durbinwatson s", "s.zb:2: Not enough degress of freedom\n", 1},
         {"outliers s a", "s.zb:2: s does not have enough observations\n", 0},
         {"detrend nope", "s.zb:2: no variable named \"nope\"\n", 1},

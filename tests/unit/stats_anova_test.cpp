@@ -18,6 +18,8 @@ std::string f14(double v) {
 }
 std::string d14(int v) { return pad(std::to_string(v), 14); }
 const std::string B14(14, ' ');
+const std::string HEADER2 =
+    "      Variation        Squares       Freedom       Squares       F Ratio       Prob(F)";
 
 // The exact one-way sums on the stored floats.
 struct ExactOneWay {
@@ -51,7 +53,7 @@ Expected one_way_table(const std::string& title, const ExactOneWay& e, int k) {
     Expected want;
     want.line("anova", "One Way Analysis of Variance").title(title);
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row("      Variation        Squares       Freedom       Squares       F Ratio       Prob(F)")
+    want.row(HEADER2)
         .rule(6);
     want.row(" Between Groups " + f14(e.ssb.get_d()) + d14(df_b) + f14(msb.get_d()) +
              f14(f.get_d()) + f14(prob));
@@ -75,9 +77,10 @@ TEST_F(AnovaTest, OneWayOfTwoSmallGroups) {
     Expected want;
     want.line("anova", "One Way Analysis of Variance").title("One Way ANOVA on: a  b  ");
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row("      Variation        Squares       Freedom       Squares       F Ratio       Prob(F)")
+    want.row(HEADER2)
         .rule(6);
-    want.row(" Between Groups         13.500             1        13.500        13.500         0.979");
+    want.row(" Between Groups         13.500             1        13.500        13.500"
+             "         0.979");
     want.row("  Within Groups          4.000             4         1.000" + B14 + B14).rule(6);
     want.row("          Total         17.500             5" + B14 + B14 + B14).close();
     EXPECT_EQ(want.area, area.lines);
@@ -111,7 +114,8 @@ TEST_F(AnovaTest, NistOneWaySetsMatchTheExactAnswerOnTheStoredFloats) {
         const char* file;
         double offset;
         int groups, observations;
-    } cases[] = {{"SmLs01.dat", 0, 9, 189}, {"SiRstv.dat", 0, 5, 25}, {"SmLs01.dat", 999999, 9, 189}};
+    } cases[] = {
+        {"SmLs01.dat", 0, 9, 189}, {"SiRstv.dat", 0, 5, 25}, {"SmLs01.dat", 999999, 9, 189}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " + " + std::to_string(c.offset));
         wb = Workbench();
@@ -148,7 +152,7 @@ TEST_F(AnovaTest, NistOneWaySetsMatchTheExactAnswerOnTheStoredFloats) {
 Expected two_way_header(Expected& want, const char* title) {
     want.title(title);
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row("      Variation        Squares       Freedom       Squares       F Ratio       Prob(F)")
+    want.row(HEADER2)
         .rule(6);
     return want;
 }
@@ -173,8 +177,10 @@ TEST_F(AnovaTest, TwoWayWithOneObservationPerCell) {
     want.row("       2         1.667 to 2.333         ");
     want.row("       3         2.333 to 3.000         ").close();
     two_way_header(want, "Two Way ANOVA (1 observation per cell)");
-    want.row(" Between Groups          6.000             1         6.000        12.000         0.926");
-    want.row(" Between Blocks          9.000             2         4.500         9.000         0.900");
+    want.row(" Between Groups          6.000             1         6.000        12.000"
+             "         0.926");
+    want.row(" Between Blocks          9.000             2         4.500         9.000"
+             "         0.900");
     want.row("          Error          1.000             2         0.500" + B14 + B14).rule(6);
     want.row("          Total         16.000             5" + B14 + B14 + B14).close();
     EXPECT_EQ(want.area, area.lines);

@@ -10,6 +10,7 @@ namespace {
 using FiltersTest = StatsTest;
 
 const float M = -999999;  // the default missing-value code
+const char DETRENDED[] = "filter>\ty detrended (intercept = 0.800000, slope 0.628571)";
 
 FilterRequest request(FilterKind kind, std::vector<int> variables, int from, int to) {
     FilterRequest r;
@@ -75,8 +76,7 @@ TEST_F(FiltersTest, OutliersCompareStrictlyAndARerunCanRemoveMore) {
 TEST_F(FiltersTest, DetrendKeepsTheMean) {
     add("y", {1, 3, 2, 4, 3, 5});
     filter_go(wb, host, request(FILTER_DETREND, {0}, 1, 6));
-    EXPECT_EQ(std::vector<std::string>{"filter>\ty detrended (intercept = 0.800000, slope 0.628571)"},
-              area.lines);
+    EXPECT_EQ(std::vector<std::string>{DETRENDED}, area.lines);
     std::vector<float> got = values(wb, 0);
     double want[] = {2.5714286, 3.9428571, 2.3142857, 3.6857143, 2.0571429, 3.4285714};
     double sum = 0;
@@ -94,8 +94,7 @@ TEST_F(FiltersTest, MissingValuesKeepTheirPlaceAndUseNoTimeIndex) {
     add("y", {7, 1, M, 3, 2, 4, 3, 5});
     add("longer", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     filter_go(wb, host, request(FILTER_DETREND, {0}, 2, 10));
-    EXPECT_EQ(std::vector<std::string>{"filter>\ty detrended (intercept = 0.800000, slope 0.628571)"},
-              area.lines);
+    EXPECT_EQ(std::vector<std::string>{DETRENDED}, area.lines);
     std::vector<float> got = values(wb, 0);
     ASSERT_EQ(8u, got.size());
     EXPECT_EQ(7, got[0]);
@@ -116,7 +115,8 @@ TEST_F(FiltersTest, MissingValuesKeepTheirPlaceAndUseNoTimeIndex) {
 // least-squares fit on the stored floats.
 TEST_F(FiltersTest, DetrendFarFromZeroMatchesTheExactFit) {
     std::vector<float> y;
-    for (int i = 1; i <= 200; i++) y.push_back(1000000.0f + 0.375f * i + (float)((i * 37) % 11) / 8);
+    for (int i = 1; i <= 200; i++)
+        y.push_back(1000000.0f + 0.375f * i + (float)((i * 37) % 11) / 8);
     add("y", y);
     int n = 200;
     mpq_class ybar = 0, tbar(n + 1, 2), stt = 0, sty = 0;
@@ -145,8 +145,7 @@ TEST_F(FiltersTest, TooFewValuesWarnAndTheOthersAreStillFiltered) {
     add("y", {1, 3, 2, 4, 3, 5});
     dialogs.expect_warn("short does not have enough observations", "", "");
     filter_go(wb, host, request(FILTER_DETREND, {0, 1}, 1, 6));
-    EXPECT_EQ(std::vector<std::string>{"filter>\ty detrended (intercept = 0.800000, slope 0.628571)"},
-              area.lines);
+    EXPECT_EQ(std::vector<std::string>{DETRENDED}, area.lines);
     EXPECT_EQ(4, values(wb, 0)[0]);
 
     // From beyond the count leaves nothing to filter.

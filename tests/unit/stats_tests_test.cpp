@@ -87,7 +87,8 @@ TEST_F(TestsTest, SignTestAtPointThreeOverARange) {
     int m = n - e;
     ASSERT_GT(m, 34);
     double phat = (double)g / m, z = (phat - 0.3) / std::sqrt(0.3 * 0.7 / m);
-    long double upper = binomial_at_least(g, m, 0.3f), lower = 1 - binomial_at_least(g + 1, m, 0.3f);
+    long double upper = binomial_at_least(g, m, 0.3f);
+    long double lower = 1 - binomial_at_least(g + 1, m, 0.3f);
     long double one = std::min(upper, lower);
     sign_test_go(wb, host, TestRequest{0, 1, 3, 42, 0.3});
     Expected want = sign_table({"a", "b", std::to_string(n), std::to_string(g), std::to_string(l),
@@ -189,25 +190,29 @@ TEST_F(TestsTest, RefusalsShowAnAlertAndPrintNothing) {
     add("a", {1, 2, 3, 4});
     add("b", {1, 2, 3, 5});
     add("one", {1, M, M, M});
+    const char* pair = "You have to choose two variables to perform the test on";
+    const char* few = "Not enough degrees of freedom in data";
     struct Case {
         void (*go)(Workbench&, Host&, const TestRequest&);
         TestRequest request;
         const char *l1, *l2;
     } cases[] = {
-        {sign_test_go, {0, 0, 1, 4}, "There is little point in Sign Testing a variable against itself",
+        {sign_test_go, {0, 0, 1, 4},
+         "There is little point in Sign Testing a variable against itself",
          "(I'm not going to bother)"},
-        {sign_test_go, {0, -1, 1, 4}, "You have to choose two variables to perform the test on", ""},
-        {sign_test_go, {-1, -1, 1, 4}, "You have to choose two variables to perform the test on", ""},
+        {sign_test_go, {0, -1, 1, 4}, pair, ""},
+        {sign_test_go, {-1, -1, 1, 4}, pair, ""},
         {sign_test_go, {0, 1, 3, 2}, "From Value greater than To Value", ""},
         {sign_test_go, {0, 1, 1, 3}, "All Observations are Equal", "(Can't perform the test)"},
         {sign_test_go, {0, 2, 2, 4}, "All Observations are Equal", "(Can't perform the test)"},
         {means_test_go, {1, 1, 1, 4}, "I can tell you right now that they're equal",
          "(You selected the same variable twice)"},
-        {means_test_go, {-1, 1, 1, 4}, "You have to choose two variables to perform the test on", ""},
+        {means_test_go, {-1, 1, 1, 4}, pair, ""},
         {means_test_go, {0, 1, 4, 1}, "From Value greater than To Value", ""},
-        {means_test_go, {0, 2, 1, 4}, "Not enough degrees of freedom in data", "Sadly, I can't go on"},
-        {means_test_go, {0, 1, 4, 4}, "Not enough degrees of freedom in data", "Sadly, I can't go on"},
-        {durbin_watson_go, {-1, -1, 1, 4}, "You have to choose a variable to perform the test on", ""},
+        {means_test_go, {0, 2, 1, 4}, few, "Sadly, I can't go on"},
+        {means_test_go, {0, 1, 4, 4}, few, "Sadly, I can't go on"},
+        {durbin_watson_go, {-1, -1, 1, 4}, "You have to choose a variable to perform the test on",
+         ""},
         {durbin_watson_go, {0, -1, 3, 2}, "From Value greater than To Value", ""},
         {durbin_watson_go, {2, -1, 1, 4}, "Not enough degress of freedom", ""},
         {durbin_watson_go, {0, -1, 4, 4}, "Not enough degress of freedom", ""},
