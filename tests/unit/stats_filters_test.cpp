@@ -57,8 +57,8 @@ TEST_F(FiltersTest, OutlierBeyondThreeDeviationsBecomesMissing) {
 // The limits are strict, and a second run recomputes them without the first
 // outliers, so it can find more.
 TEST_F(FiltersTest, OutliersCompareStrictlyAndARerunCanRemoveMore) {
-    // Nine values 0 and one 3: mean 0.3, s = 0.9, upper limit exactly 3.0.
-    add("edge", {0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
+    // Nine values -1 and one 9: mean 0, s = sqrt(90 / 10) = 3, upper limit exactly 9.
+    add("edge", {-1, -1, -1, -1, -1, -1, -1, -1, -1, 9});
     EXPECT_EQ(0, remove_outliers(wb, 1, 10, 0).changed);
 
     std::vector<float> x(30, 0.0f);
