@@ -14,9 +14,12 @@
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
+#include "stats/anova_window.h"
 #include "stats/correlation_window.h"
+#include "stats/filters_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
+#include "stats/tests_window.h"
 #include "ui/abort_window.h"
 #include "ui/widgets.h"
 
@@ -209,6 +212,14 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) open_summarize_window(a);
             if (item == 2) open_correlation_window(a);
             if (item == 3) open_regression_window(a);
+            if (item == 6) open_anova_window(a);
+            break;
+        case MENU_TEST:
+            if (item >= 1 && item <= TEST_KINDS) open_test_window(a, (TestKind)(item - 1));
+            break;
+        case MENU_FILTER:
+            if (item == 1) open_filter_window(a, FILTER_OUTLIERS);
+            if (item == 2) open_filter_window(a, FILTER_DETREND);
             break;
         case MENU_GRAPH:
             if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
@@ -280,6 +291,9 @@ void create_forms(Application& a) {
     create_command_windows();
     create_input_windows();
     create_generate_window();
+    create_anova_window();
+    create_test_windows();
+    create_filter_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,12 @@
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "stats/anova.h"
 #include "stats/correlation.h"
+#include "stats/filters.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
+#include "stats/tests.h"
 
 void Batch::fail(const char* format, ...) {
     char text[TEXT_SIZE];
@@ -170,6 +174,77 @@ void run_regress(Batch& b, const Args& a) {
     request.fitted.overwrite = a.overwrite;
     regression_go(b.wb, b.host, request);
 }
+
+// The ANOVA window: the listed groups, and with a block variable two-way.
+void run_anova(Batch& b, const Args& a) {
+    AnovaRequest request;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    if (a.block) {
+        std::vector<int> block;
+        if (!variables(b, Words{*a.block}, block)) return;
+        request.mode = ANOVA_TWO_WAY;
+        request.block = block[0];
+        request.categories = counter_value(a.categories.value_or(5), 1, MAX_CATEGORIES);
+    }
+    range(b, a, &request.from, &request.to);
+    anova_go(b.wb, b.host, request);
+}
+
+std::string check_anova(const Args& a) {
+    return a.categories && !a.block ? "categories only after block" : "";
+}
+
+// The two lists of a test window, or its one list when there is no second slot.
+bool test_request(Batch& b, const Args& a, TestRequest& request) {
+    std::vector<int> first, second;
+    if (!variables(b, a.slots[0], first)) return false;
+    if (a.slots.size() > 1 && !variables(b, a.slots[1], second)) return false;
+    request.first = first[0];
+    if (!second.empty()) request.second = second[0];
+    range(b, a, &request.from, &request.to);
+    return true;
+}
+
+// The null-probability counter runs from 0.01 to 0.99.
+double null_probability(const Args& a) {
+    double p = a.p ? strtod(a.p->c_str(), nullptr) : 0.5;
+    return p < 0.01 ? 0.01 : p > 0.99 ? 0.99 : p;
+}
+
+std::string check_signtest(const Args& a) {
+    if (!a.p) return "";
+    char* end;
+    double p = strtod(a.p->c_str(), &end);
+    return a.p->empty() || *end || std::isnan(p) ? "a number after \"p\"" : "";
+}
+
+void run_signtest(Batch& b, const Args& a) {
+    TestRequest request;
+    if (!test_request(b, a, request)) return;
+    request.null_p = null_probability(a);
+    sign_test_go(b.wb, b.host, request);
+}
+
+void run_ttest(Batch& b, const Args& a) {
+    TestRequest request;
+    if (test_request(b, a, request)) means_test_go(b.wb, b.host, request);
+}
+
+void run_durbinwatson(Batch& b, const Args& a) {
+    TestRequest request;
+    if (test_request(b, a, request)) durbin_watson_go(b.wb, b.host, request);
+}
+
+void run_filter(Batch& b, const Args& a, FilterKind kind) {
+    FilterRequest request;
+    request.kind = kind;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    range(b, a, &request.from, &request.to);
+    filter_go(b.wb, b.host, request);
+}
+
+void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
+void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
 
 void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
 
@@ -351,6 +426,14 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
+    {"anova", {"NAMES"}, {"block", "categories", "from", "to"},
+     "anova VARS [block B [categories C]] [from N] [to N]", run_anova, check_anova},
+    {"signtest", {"A", "B"}, {"p", "from", "to"}, "signtest A B [p P] [from N] [to N]",
+     run_signtest, check_signtest},
+    {"ttest", {"A", "B"}, {"from", "to"}, "ttest A B [from N] [to N]", run_ttest},
+    {"durbinwatson", {"V"}, {"from", "to"}, "durbinwatson V [from N] [to N]", run_durbinwatson},
+    {"outliers", {"NAMES"}, {"from", "to"}, "outliers VARS [from N] [to N]", run_outliers},
+    {"detrend", {"NAMES"}, {"from", "to"}, "detrend VARS [from N] [to N]", run_detrend},
     {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
      "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
     {"plot", {"NAMES"}, {"vs", "from", "to", "save"},

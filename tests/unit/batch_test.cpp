@@ -110,8 +110,8 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
     } cases[] = {
         {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
                      "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-                     "summarize, correlate, regress, generate, plot, histogram), not "
-                     "\"summon\"\n"},
+                     "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
+                     "outliers, detrend, generate, plot, histogram), not \"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
         {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
@@ -122,6 +122,13 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"logging tex maybe", "s.zb:2: expected one of on|off after logging\n"},
         {"save \"open quote", "s.zb:2: expected a closing double quote\n"},
         {"set nosuchkey 3", "s.zb:2: expected a preferences key after set, not \"nosuchkey\"\n"},
+        {"signtest a b p half", "s.zb:2: expected a number after \"p\"\n"},
+        {"signtest a", "s.zb:2: expected usage: signtest A B [p P] [from N] [to N]\n"},
+        {"anova a b categories 3", "s.zb:2: expected categories only after block\n"},
+        {"anova a b block c categories x",
+         "s.zb:2: expected a whole number after \"categories\"\n"},
+        {"durbinwatson e f", "s.zb:2: expected unexpected \"f\"; usage: durbinwatson V [from N] "
+                             "[to N]\n"},
     };
     for (const Case& c : cases) {
         BatchRun r = run("log standard " + path("L") + "\n" + c.line + "\n");
@@ -427,6 +434,125 @@ TEST_F(BatchTest, PrefsLoadAndDefaults) {
         setenv("HOME", saved_home.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// One variable a block in a .zvd file: name, empty label, count, values.
+std::string zvd_variable(const std::string& name, const std::vector<std::string>& values) {
+    std::string s = name + "\n_\n" + std::to_string(values.size()) + "\n";
+    for (const std::string& v : values) s += v + "\n";
+    return s;
+}
+
+// The ANOVA, test and filter commands run the windows' procedures: their tables
+// on standard output, warnings on standard error while the script goes on.
+TEST_F(BatchTest, AnovaTestsAndFiltersThroughTheirWindowsProcedures) {
+    std::string data = dataset(
+        "d.zvd", "stats_commands\n-999999\n" + zvd_variable("a", {"1", "2", "3"}) +
+                     zvd_variable("b", {"4", "5", "6"}) + zvd_variable("c", {"2", "4", "6"}) +
+                     zvd_variable("blk", {"1", "2", "3"}) +
+                     zvd_variable("hi", {"5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}) +
+                     zvd_variable("lo", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "20"}) +
+                     zvd_variable("e", {"1", "-1", "-999999", "1", "-1"}) +
+                     zvd_variable("y", {"1", "3", "2", "4", "3", "5"}));
+    BatchRun r = run("log standard " + path("L") + "\n"
+                     "load " + data + "\n"
+                     "anova a b\n"
+                     "anova a c blk block blk categories 3\n"
+                     "signtest hi lo\n"
+                     "ttest a b\n"
+                     "durbinwatson e from 2\n"
+                     "detrend y\n"
+                     "outliers a y\n"
+                     "save " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(r.out, after_header(read_file(path("L"))));
+    EXPECT_EQ("s.zb:5: Warning: You have selected a small number of observations! / The test is "
+              "exact, but on so few untied pairs / it has little power to reject the null "
+              "hypothesis.\n",
+              r.err);
+    for (const char* row :
+         {"anova>\tOne Way Analysis of Variance\n",
+          "tbl>   Between Groups         13.500             1        13.500        13.500         "
+          "0.979\n",
+          "anova>\tTwo Way ANOVA on: a  c   ( Block is blk, 3 categories) \n",
+          "tbl>         2         1.667 to 2.333         \n",
+          "tbl>   Between Blocks          9.000             2         4.500         9.000         "
+          "0.900\n",
+          "tbl>  One Sided Reject    0.011\n", "tbl>  Two Sided Reject    0.021\n",
+          "tbl>  T Statistic         t = -3.674\n",
+          "tbl>  Degrees of Freedom  3\n", "tbl>  Test  Statistic     2.666667\n",
+          "filter>\ty detrended (intercept = 0.800000, slope 0.628571)\n",
+          "filter>\tOutliers removed from a (0 value(s) changed)\n"})
+        EXPECT_NE(std::string::npos, r.out.find(row)) << row;
+    std::string saved = read_file(path("out.zvd"));
+    EXPECT_NE(std::string::npos,
+              saved.find("y\n_\n6\n2.571429\n3.942857\n2.314286\n3.685714\n2.057143\n3.428571\n"))
+        << saved;
+}
+
+TEST_F(BatchTest, StatisticsRefusalsStopAndFilterWarningsGoOn) {
+    std::string data = dataset("d.zvd", "stats_refusals\n-999999\n" +
+                                            zvd_variable("a", {"1", "2", "3", "4"}) +
+                                            zvd_variable("s", {"7"}) +
+                                            zvd_variable("z", {"0", "0", "0", "0"}));
+    struct Case {
+        std::string line, err;
+        int status;
+    } cases[] = {
+        {"ttest a a",
+         "s.zb:2: I can tell you right now that they're equal / (You selected the same variable "
+         "twice)\n",
+         1},
+        {"signtest a z from 3 to 2", "s.zb:2: From Value greater than To Value\n", 1},
+        {"anova a", "s.zb:2: ANOVA Requires at Least Two Variables\n", 1},
+        {"anova a z block s",
+         "s.zb:2: No variation in Block Variable / Just do One Way Anova?\n", 1},
+        {"durbinwatson s", "s.zb:2: Not enough degress of freedom\n", 1},
+        {"outliers s a", "s.zb:2: s does not have enough observations\n", 0},
+        {"detrend nope", "s.zb:2: no variable named \"nope\"\n", 1},
+    };
+    for (const Case& c : cases) {
+        BatchRun r = run("load " + data + "\n" + c.line + "\nsave " + path("after.zvd") + "\n");
+        EXPECT_EQ(c.status, r.status) << c.line;
+        EXPECT_EQ(c.err, r.err) << c.line;
+        EXPECT_EQ(c.status == 0, file_exists(path("after.zvd"))) << c.line;
+        remove(path("after.zvd").c_str());
+    }
+}
+
+// The null-probability counter holds 0.01 to 0.99, the categories counter 1 to 100.
+TEST_F(BatchTest, NullProbabilityAndCategoriesStayWithinTheirCounters) {
+    std::vector<std::string> x, y, b;
+    for (int i = 0; i < 40; i++) {
+        x.push_back(std::to_string(i % 7));
+        y.push_back(std::to_string(i % 5));
+        b.push_back(std::to_string(i));
+    }
+    std::string data = dataset("d.zvd", "counter_bounds\n-999999\n" + zvd_variable("x", x) +
+                                            zvd_variable("y", y) + zvd_variable("b", b));
+    struct Case {
+        std::string beyond, within;
+    } cases[] = {
+        {"signtest x y p 1.5", "signtest x y p 0.99"},
+        {"signtest x y p 0", "signtest x y p 0.01"},
+        {"anova x y block b categories 500", "anova x y block b categories 100"},
+        {"anova x y block b categories -3", "anova x y block b categories 1"},
+    };
+    for (const Case& c : cases) {
+        BatchRun beyond = run("load " + data + "\n" + c.beyond + "\n");
+        BatchRun within = run("load " + data + "\n" + c.within + "\n");
+        EXPECT_EQ(within.out, beyond.out) << c.beyond;
+        EXPECT_EQ(within.err, beyond.err) << c.beyond;
+        EXPECT_EQ(within.status, beyond.status) << c.beyond;
+    }
+    BatchRun p = run("load " + data + "\nsigntest x y p 0.3 from 5\n");
+    EXPECT_EQ(0, p.status) << p.err;
+    EXPECT_NE(std::string::npos, p.out.find("tbl>  Null Hypothesis     p = 0.300\n"));
+    EXPECT_NE(std::string::npos, p.out.find("tbl>  Total Observations  36\n"));
 }
 
 }  // namespace
