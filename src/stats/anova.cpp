@@ -35,7 +35,7 @@ void f_ratio(AnovaSource& s, const AnovaSource& error, Convergence& convergence)
     s.f = s.ms / error.ms;
     float d1 = (float)s.df, d2 = (float)error.df;
     float x = (float)(d2 / (d2 + d1 * s.f));
-    s.prob = 1.0f - convergence.note(beta_value(d2 / 2, d1 / 2, x));
+    s.prob = 1.0f - convergence.note(incomplete_beta(d2 / 2, d1 / 2, x));
 }
 
 void append_names(char* title, const Workbench& wb, const std::vector<int>& groups) {

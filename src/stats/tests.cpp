@@ -63,9 +63,9 @@ TestRequest within_range(Workbench& wb, const TestRequest& given) {
 }  // namespace
 
 BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
-    float upper = g >= 1 ? convergence.note(beta_value((float)g, (float)(m - g + 1), p)) : 1.0f;
+    float upper = g >= 1 ? convergence.note(incomplete_beta((float)g, (float)(m - g + 1), p)) : 1.0f;
     float lower =
-        g < m ? 1.0f - convergence.note(beta_value((float)(g + 1), (float)(m - g), p)) : 1.0f;
+        g < m ? 1.0f - convergence.note(incomplete_beta((float)(g + 1), (float)(m - g), p)) : 1.0f;
     float one = std::min(upper, lower);
     return {one, std::min(1.0f, 2 * one)};
 }
@@ -140,7 +140,7 @@ MeansTest means_test(const Workbench& wb, const TestRequest& request) {
     double pooled = ((r.n1 - 1) * r.variance1 + (r.n2 - 1) * r.variance2) / r.df;
     r.t = (r.mean1 - r.mean2) / std::sqrt(pooled * (1.0 / r.n1 + 1.0 / r.n2));
     float nu = (float)r.df;
-    r.prob_t = r.convergence.note(beta_value(nu / 2, 0.5f, (float)(nu / (nu + r.t * r.t))));
+    r.prob_t = r.convergence.note(incomplete_beta(nu / 2, 0.5f, (float)(nu / (nu + r.t * r.t))));
     return r;
 }
 
