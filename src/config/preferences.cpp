@@ -1,11 +1,10 @@
 #include "config/preferences.h"
 
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "output/output.h"
 
@@ -81,25 +80,6 @@ const char* const SECTION_III[] = {
 };
 
 void copy_text(char* field, const char* text) { snprintf(field, TEXT_SIZE, "%s", text); }
-
-bool parse_int(const char* word, int* out) {
-    char* end;
-    errno = 0;
-    long v = strtol(word, &end, 10);
-    if (end == word) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *out = (int)v;
-    return true;
-}
-
-bool parse_float(const char* word, float* out) {
-    char* end;
-    float v = strtof(word, &end);
-    if (end == word) return false;
-    *out = v;
-    return true;
-}
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -219,8 +199,12 @@ void read_preferences(FILE* stream, Preferences& p, Output& out) {
             known = true;
             switch (k.type) {
                 case FLAG:
-                case INTEGER: parse_int(word, static_cast<int*>(k.field)); break;
-                case REAL: parse_float(word, static_cast<float*>(k.field)); break;
+                case INTEGER: parse_d_value(word, static_cast<int*>(k.field)); break;
+                case REAL: {
+                    float* field = static_cast<float*>(k.field);
+                    *field = parse_f_item(word, *field);
+                    break;
+                }
                 case STRING: {
                     size_t len = strlen(key);
                     const char* value = line[len] ? line + len + 1 : "";

@@ -1,9 +1,9 @@
 #include "data/ascii_import.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -14,9 +14,6 @@ namespace {
 bool is_separator(int c) { return c == ' ' || c == '\t'; }
 bool is_line_end(int c) { return c == '\n' || c == EOF; }
 bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
-
-// Like atof: the leading numeric part, 0 when there is none.
-float item_value(const char* item) { return (float)strtod(item, nullptr); }
 
 void finish(Host& host) {
     host.state.leave_busy();
@@ -165,7 +162,7 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
     }
     Variable& var = d.variables[v];
     char item[TEXT_SIZE];
-    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = item_value(item);
+    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = parse_atof(item);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -239,7 +236,7 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = item_value(item);
+        d.variables[first + j].values[row] = parse_atof(item);
     }
     return line.rest_is_blank();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/host.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
@@ -147,8 +148,7 @@ bool observation_available(const Workbench& wb, int v, int observation) {
 }
 
 int within_counters(const Dataset& d, int value) {
-    int upper = largest_count(d) < 1 ? 1 : largest_count(d);
-    return value < 1 ? 1 : value > upper ? upper : value;
+    return counter_value(value, 1, largest_count(d) < 1 ? 1 : largest_count(d));
 }
 
 RangeCounters range_counters_for(const Dataset& d) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/generate.h"
@@ -132,12 +133,6 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     for (int v = 0; v < d.variable_count; v++)
         if (chosen[v]) slots.push_back(v);
     return true;
-}
-
-// A counter holds no value outside its bounds; the procedures rely on that.
-int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
 }
 
 // From and To as the window's counters would hold them.
