@@ -74,7 +74,7 @@ bool LineScanner::begin_line() {
     return true;
 }
 
-bool LineScanner::next_item(char* out) {
+bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
     out[0] = '\0';
     if (line_ended_) return false;
     int c;
@@ -86,7 +86,7 @@ bool LineScanner::next_item(char* out) {
     }
     size_t n = 0;
     while (!is_line_end(c) && !is_separator(c)) {
-        if (n + 1 < TEXT_SIZE) out[n++] = (char)c;
+        if (n + 1 < out.size()) out[n++] = (char)c;
         c = get();
     }
     out[n] = '\0';

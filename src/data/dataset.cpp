@@ -14,12 +14,12 @@ bool variable_name_free(const Dataset& d, const char* name) {
     return true;
 }
 
-bool ask_free_name(const Dataset& d, Dialogs& dialogs, char* name) {
-    while (name[0] == '\0' || !variable_name_free(d, name)) {
+bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> name) {
+    while (name[0] == '\0' || !variable_name_free(d, name.data())) {
         auto answer = dialogs.input(
             "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", "");
         if (!answer) return false;
-        snprintf(name, NAME_SIZE, "%s", answer->c_str());
+        snprintf(name.data(), name.size(), "%s", answer->c_str());
     }
     return true;
 }

@@ -252,8 +252,9 @@ void load_command(Workbench& wb, Host& host) {
     host.state.show_status("Ready");
 }
 
-int write_dataset_file(const Workbench& wb, const char* path, char* line1, char* line2) {
-    snprintf(line1, TEXT_SIZE, "Could not open requested file for writing");
+int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
+                       TextBuffer<TEXT_SIZE> line2) {
+    snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
     // Renaming would replace a file the user may not write; opening it for writing
@@ -297,7 +298,7 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     }
     if (!ok) {
         unlink(temp.c_str());
-        snprintf(line2, TEXT_SIZE, "(writing the file failed: %s)", strerror(err));
+        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(err));
         return -1;
     }
     return 0;
