@@ -21,6 +21,7 @@
 #include "stats/summarize_window.h"
 #include "stats/tests_window.h"
 #include "ui/abort_window.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 #include "app/about_icon.xpm"
@@ -158,12 +159,9 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
     obj = fl_bgn_group();
-    for (int i = 0; i < BUTTONS; i++) {
-        FL_OBJECT* b = m.button[i] =
-            fl_add_button(FL_NORMAL_BUTTON, 10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label);
-        fl_set_object_callback(b, button_callback, i);
-        attach_tip(b, BUTTON_SPECS[i].tip);
-    }
+    for (int i = 0; i < BUTTONS; i++)
+        m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
+                             BUTTON_SPECS[i].tip);
     fl_end_group();
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
@@ -176,7 +174,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     attach_tip(obj, "About zorvat");
 
-    obj = fl_add_text(FL_NORMAL_TEXT, 15, 443, 620, 30, "Status:");
+    obj = caption(15, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 

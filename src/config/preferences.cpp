@@ -1,5 +1,6 @@
 #include "config/preferences.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <span>
 
 #include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "output/output.h"
 
@@ -128,25 +130,6 @@ const char* const SECTION_III[] = {
 
 void copy_text(char* field, const char* text) { snprintf(field, TEXT_SIZE, "%s", text); }
 
-bool parse_int(const char* word, int* out) {
-    char* end;
-    errno = 0;
-    long v = strtol(word, &end, 10);
-    if (end == word) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *out = (int)v;
-    return true;
-}
-
-bool parse_float(const char* word, float* out) {
-    char* end;
-    float v = strtof(word, &end);
-    if (end == word) return false;
-    *out = v;
-    return true;
-}
-
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void hold_to_limits(const Key& k, Preferences& p) {
@@ -175,8 +158,8 @@ void read_value(const Key& k, Preferences& p, const char* line, const char* key,
                 const char* word) {
     switch (k.type) {
         case FLAG:
-        case INTEGER: parse_int(word, &(p.*k.whole)); break;
-        case REAL: parse_float(word, &(p.*k.real)); break;
+        case INTEGER: parse_d_value(word, &(p.*k.whole)); break;
+        case REAL: p.*k.real = parse_f_item(word, p.*k.real); break;
         case STRING: {
             size_t len = strlen(key);
             const char* value = line[len] ? line + len + 1 : "";

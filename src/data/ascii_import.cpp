@@ -1,11 +1,11 @@
 #include "data/ascii_import.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -17,8 +17,6 @@ bool is_separator(int c) { return c == ' ' || c == '\t'; }
 bool is_line_end(int c) { return c == '\n' || c == EOF; }
 bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
 
-// Like atof: the leading numeric part, 0 when there is none.
-float item_value(const char* item) { return (float)strtod(item, nullptr); }
 
 // Takes back the newest slot of a half-built import without a "drop" line.
 void release_last_slot(Dataset& d) {
@@ -74,7 +72,7 @@ bool LineScanner::begin_line() {
     return true;
 }
 
-bool LineScanner::next_item(char* out) {
+bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
     out[0] = '\0';
     if (line_ended_) return false;
     int c;
@@ -86,7 +84,7 @@ bool LineScanner::next_item(char* out) {
     }
     size_t n = 0;
     while (!is_line_end(c) && !is_separator(c)) {
-        if (n + 1 < TEXT_SIZE) out[n++] = (char)c;
+        if (n + 1 < out.size()) out[n++] = (char)c;
         c = get();
     }
     out[n] = '\0';
@@ -151,7 +149,7 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
     }
     Variable& var = d.variables[v];
     char item[TEXT_SIZE];
-    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = item_value(item);
+    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = parse_atof(item);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -220,7 +218,7 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = item_value(item);
+        d.variables[first + j].values[row] = parse_atof(item);
     }
     return line.rest_is_blank();
 }

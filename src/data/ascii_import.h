@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/host.h"
+#include "core/text_buffer.h"
 
 struct Workbench;
 
@@ -24,8 +25,8 @@ public:
     // Starts the next line; true when it is a data line (its first item begins
     // with + , - . / or a digit).
     bool begin_line();
-    // The next item of the line into out (TEXT_SIZE bytes); false at its end.
-    bool next_item(char* out);
+    // The next item of the line into out; false at its end.
+    bool next_item(TextBuffer<TEXT_SIZE> out);
     // Reads the rest of the line; true when it held only blanks.
     bool rest_is_blank();
     bool at_end_of_file();

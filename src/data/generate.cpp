@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -25,7 +26,7 @@ std::vector<float> read_list(const Calculator& c) {
     int n = list_length(c);
     std::vector<float> v(n > 0 ? n : 0, 0.0f);
     for (int i = 0; i < (int)v.size() && i < (int)c.lines.size(); i++)
-        v[i] = (float)atof(c.lines[i].c_str());
+        v[i] = parse_atof(c.lines[i].c_str());
     return v;
 }
 
@@ -90,7 +91,7 @@ void press_go(Workbench& wb, Calculator& c) {
     std::vector<float> v = read_list(c);
     int n = (int)v.size();
     if (c.number_operand && !c.number.empty()) {
-        float k = (float)atof(c.number.c_str());
+        float k = parse_atof(c.number.c_str());
         for (float& x : v)
             if (!is_missing(wb, x)) x = combine(c.op, x, k);
     } else {

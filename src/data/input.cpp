@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/busy_scope.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -30,7 +31,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     for (const std::string& line : request.lines) {
         if ((int)values.size() >= MAX_OBS) break;  // the window never holds more
         if (!line.empty()) {
-            values.push_back((float)atof(line.c_str()));
+            values.push_back(parse_atof(line.c_str()));
             continue;
         }
         if (blank == BLANK_UNASKED) {

@@ -1,7 +1,6 @@
 #include "data/zvd_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -38,22 +38,6 @@ bool TokenReader::at_end() {
 
 namespace {
 
-// "%f" on an item: a value that is not a number is unknown, so it reads as missing.
-float parse_value(const char* item, float missing) {
-    char* end;
-    float v = strtof(item, &end);
-    return end == item ? missing : v;
-}
-
-// "%i": decimal, octal with a leading 0, hexadecimal with 0x. A negative or
-// unreadable count reads as 0.
-int parse_count(const char* item) {
-    char* end;
-    long n = strtol(item, &end, 0);
-    if (end == item || n < 0) return 0;
-    return n > INT_MAX ? INT_MAX : (int)n;
-}
-
 bool looks_like_dataset(const char* first_item, Dialogs& dialogs, bool appending) {
     if (strchr(first_item, '_')) return true;
     int answer = dialogs.choice(appending ? "Hmmm. The File being Appended Seems Strange"
@@ -80,12 +64,14 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
                  "(I'm truncating it)");
 }
 
-// Reads n values into var after its present observations, never past MAX_OBS.
+// Reads n values into var after its present observations, never past MAX_OBS. A
+// value that is not a number is unknown, so it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
     char item[TEXT_SIZE];
     for (int j = 0; j < n && in.next(item, sizeof item); j++)
-        if (var.count < MAX_OBS) var.values[var.count++] = parse_value(item, wb.prefs.missing_value);
+        if (var.count < MAX_OBS)
+            var.values[var.count++] = parse_f_item(item, wb.prefs.missing_value);
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -106,7 +92,7 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
         d.variable_count--;
         return false;
     }
-    read_values(in, wb, dialogs, var, parse_count(count));
+    read_values(in, wb, dialogs, var, parse_i_count(count));
     return true;
 }
 
@@ -120,11 +106,8 @@ void all_to_memory_form(Dataset& d) {
 // Items 2 to the end of the file, then the names back to memory form.
 void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     char item[TEXT_SIZE];
-    if (in.next(item, sizeof item)) {
-        char* end;
-        float code = strtof(item, &end);
-        if (end != item) wb.prefs.missing_value = code;
-    }
+    if (in.next(item, sizeof item))
+        wb.prefs.missing_value = parse_f_item(item, wb.prefs.missing_value);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
     from_file_form(wb.data.label);
@@ -230,7 +213,7 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
     char item[TEXT_SIZE];
     if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
-    read_values(in, wb, dialogs, d.variables[found], parse_count(item));
+    read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
     return true;
 }
 
@@ -249,8 +232,9 @@ void load_command(Workbench& wb, Host& host) {
     refresh_graph_variables(wb, REFRESH_ALL);
 }
 
-int write_dataset_file(const Workbench& wb, const char* path, char* line1, char* line2) {
-    snprintf(line1, TEXT_SIZE, "Could not open requested file for writing");
+int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
+                       TextBuffer<TEXT_SIZE> line2) {
+    snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
     // Renaming would replace a file the user may not write; opening it for writing
@@ -294,7 +278,7 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     }
     if (!ok) {
         unlink(temp.c_str());
-        snprintf(line2, TEXT_SIZE, "(writing the file failed: %s)", strerror(err));
+        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(err));
         return -1;
     }
     return 0;

@@ -33,9 +33,10 @@ const char LOGO_STROKES[] =
 
 }  // namespace
 
-void clean_for_quotes(const char* text, char quote, bool drop_backquotes, char* out) {
+void clean_for_quotes(const char* text, char quote, bool drop_backquotes,
+                      TextBuffer<TEXT_SIZE> out) {
     size_t n = 0;
-    for (const char* p = text; *p && n + 1 < TEXT_SIZE; p++) {
+    for (const char* p = text; *p && n + 1 < out.size(); p++) {
         if (*p == quote || *p == '\n' || *p == '\r') continue;
         if (drop_backquotes && *p == '`') continue;
         out[n++] = *p;
@@ -175,15 +176,16 @@ void show_gnuplot_logo(Workbench& wb, Host& host) {
     send_gnuplotf(s, "plot '%s' using 1:2 w l lt 1\n", s.data_file_name);
 }
 
-void graph_file_name(const char* name, char* out) {
+void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out) {
     char clean[TEXT_SIZE];
     clean_for_quotes(name, '\'', false, clean);
     // gnuplot pipes its output into a shell command when the name starts with "|".
     const char* p = clean;
     while (*p == ' ' || *p == '\t') p++;
     size_t prefix = *p == '|' ? 2 : 0;
-    memcpy(out, "./", prefix);
-    snprintf(out + prefix, TEXT_SIZE - prefix, "%.*s", (int)(TEXT_SIZE - 1 - prefix), clean);
+    memcpy(out.data(), "./", prefix);
+    snprintf(out.data() + prefix, out.size() - prefix, "%.*s", (int)(out.size() - 1 - prefix),
+             clean);
 }
 
 int save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,

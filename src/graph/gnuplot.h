@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/text_buffer.h"
 #include "zorvat.h"
 
 struct Workbench;
@@ -46,8 +47,8 @@ void show_gnuplot_logo(Workbench& wb, Host& host);
 int save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
                   const char* options);
 // The file a save name stands for: without single quotes and line breaks, and never
-// a pipe into a shell command. out holds TEXT_SIZE bytes.
-void graph_file_name(const char* name, char* out);
+// a pipe into a shell command.
+void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out);
 // Stops gnuplot, waits for it and removes the data file. Safe to call when no
 // gnuplot runs.
 void close_gnuplot(GnuplotSession& s);
@@ -56,7 +57,8 @@ void close_gnuplot(GnuplotSession& s);
 // into pipe_fd. False, after telling the user, when gnuplot cannot be started.
 bool begin_graph_session(Workbench& wb, Host& host);
 
-// Copies text into out (TEXT_SIZE bytes) without the quote character, line breaks
-// and, when drop_backquotes, backquotes (gnuplot runs `...` as a shell command
-// everywhere but inside single quotes).
-void clean_for_quotes(const char* text, char quote, bool drop_backquotes, char* out);
+// Copies text into out without the quote character, line breaks and, when
+// drop_backquotes, backquotes (gnuplot runs `...` as a shell command everywhere
+// but inside single quotes).
+void clean_for_quotes(const char* text, char quote, bool drop_backquotes,
+                      TextBuffer<TEXT_SIZE> out);

@@ -4,6 +4,7 @@
 #include "help/tips_window.h"
 #include "output/logs.h"
 #include "ui/app_context.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -19,19 +20,13 @@ int code_of(LogKind kind, LogControl control) { return 10 * (kind + 1) + control
 LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
 LogControl control_of(long code) { return (LogControl)(code % 10 - 1); }
 
-FL_OBJECT* add(FL_OBJECT* obj, int code, const char* tip) {
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, log_settings_callback, code);
-    if (tip) attach_tip(obj, tip);
-    return obj;
+// Every widget of a log window reports to one callback with its code.
+FL_OBJECT* check(int x, const char* label, int code, const char* tip) {
+    return check_button(x, 20, 80, 20, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
 }
 
-FL_OBJECT* checkbutton(int x, const char* label, int code, const char* tip) {
-    return add(fl_add_checkbutton(FL_PUSH_BUTTON, x, 20, 80, 20, label), code, tip);
-}
-
-FL_OBJECT* button(int x, int y, int w, const char* label, int code, const char* tip) {
-    return add(fl_add_button(FL_NORMAL_BUTTON, x, y, w, 30, label), code, tip);
+FL_OBJECT* action(int x, int y, int w, const char* label, int code, const char* tip) {
+    return button(x, y, w, 30, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
 }
 
 struct Tips {
@@ -42,18 +37,19 @@ void create_log_window(LogKind kind, const Tips& tips) {
     LogWindow& w = windows.log[kind];
     auto code = [kind](LogControl control) { return code_of(kind, control); };
     w.form = fl_bgn_form(FL_UP_BOX, 210, 180);
-    w.logging = checkbutton(10, "Logging", code(LOG_LOGGING), tips.logging);
-    w.verbose = checkbutton(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)");
-    w.file = add(fl_add_input(FL_NORMAL_INPUT, 40, 50, 160, 30, "File:"), code(LOG_FILE_NAME),
-                 nullptr);
+    w.logging = check(10, "Logging", code(LOG_LOGGING), tips.logging);
+    w.verbose = check(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)");
+    w.file = input(40, 50, 160, 30, "File:");
+    fl_set_object_lsize(w.file, FL_NORMAL_SIZE);
+    fl_set_object_callback(w.file, log_settings_callback, code(LOG_FILE_NAME));
     if (kind == LOG_TEX) {
-        w.view = button(10, 100, 90, "View Source", code(LOG_VIEW), tips.view);
-        w.view_dvi = button(110, 100, 90, "View DVI", code(LOG_VIEW_DVI), tips.view_dvi);
+        w.view = action(10, 100, 90, "View Source", code(LOG_VIEW), tips.view);
+        w.view_dvi = action(110, 100, 90, "View DVI", code(LOG_VIEW_DVI), tips.view_dvi);
     } else {
-        w.view = button(10, 100, 190, "View Log", code(LOG_VIEW), tips.view);
+        w.view = action(10, 100, 190, "View Log", code(LOG_VIEW), tips.view);
     }
-    if (tips.print) w.print = button(10, 140, 90, "Print", code(LOG_PRINT), tips.print);
-    w.done = button(110, 140, 90, "Done", code(LOG_DONE), tips.done);
+    if (tips.print) w.print = action(10, 140, 90, "Print", code(LOG_PRINT), tips.print);
+    w.done = action(110, 140, 90, "Done", code(LOG_DONE), tips.done);
     fl_end_form();
     fl_set_form_atclose(w.form, close_log_window, nullptr);
 }
@@ -76,10 +72,8 @@ void create_viewer() {
     // A log is shown as it stands: no line of it is read as the browser's format codes.
     fl_set_browser_specialkey(v.browser, '\001');
     fl_set_object_gravity(v.browser, FL_NorthWest, FL_SouthEast);
-    v.dismiss = fl_add_button(FL_NORMAL_BUTTON, 5, 300, 420, 30, "Dismiss");
-    fl_set_object_lsize(v.dismiss, 12);
+    v.dismiss = button(5, 300, 420, 30, "Dismiss", dismiss_viewer, 0, nullptr, FL_NORMAL_SIZE);
     fl_set_object_gravity(v.dismiss, FL_SouthWest, FL_SouthEast);
-    fl_set_object_callback(v.dismiss, dismiss_viewer, 0);
     fl_end_form();
     fl_set_form_atclose(v.form, close_viewer, nullptr);
 }

@@ -53,27 +53,27 @@ static const char* tex_form(char c, char one[3]) {
     return one;
 }
 
-void tex_escape(const char* text, char* out) {
+void tex_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
     size_t n = 0;
     for (const char* p = text; *p; p++) {
         char one[3];
         const char* form = tex_form(*p, one);
         size_t len = strlen(form);
-        if (n + len >= TEXT_SIZE) break;
-        memcpy(out + n, form, len);
+        if (n + len >= out.size()) break;
+        memcpy(out.data() + n, form, len);
         n += len;
     }
     out[n] = '\0';
 }
 
-void html_escape(const char* text, char* out) {
+void html_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
     size_t n = 0;
     for (const char* p = text; *p; p++) {
         const char* entity = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : *p == '>' ? "&gt;" : nullptr;
         size_t len = entity ? strlen(entity) : 1;
-        if (n + len >= TEXT_SIZE) break;
+        if (n + len >= out.size()) break;
         if (entity) {
-            memcpy(out + n, entity, len);
+            memcpy(out.data() + n, entity, len);
             n += len;
         } else {
             out[n++] = *p;

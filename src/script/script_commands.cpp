@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/generate.h"
@@ -134,12 +135,6 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     for (int v = 0; v < d.variable_count; v++)
         if (chosen[v]) slots.push_back(v);
     return true;
-}
-
-// A counter holds no value outside its bounds; the procedures rely on that.
-int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
 }
 
 // From and To as the window's counters would hold them.

@@ -1,8 +1,8 @@
 #include "script/script_parser.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "script/script_commands.h"
 
 namespace {
@@ -11,14 +11,6 @@ bool is_keyword(const std::string& w, const std::vector<const char*>& allowed) {
     for (const char* k : allowed)
         if (w == k) return true;
     return false;
-}
-
-bool parse_int(const std::string& w, int* out) {
-    char* end;
-    long v = strtol(w.c_str(), &end, 10);
-    if (w.empty() || *end || v < -1000000000 || v > 1000000000) return false;
-    *out = (int)v;
-    return true;
 }
 
 }  // namespace
@@ -91,7 +83,7 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
                                    : k == "categories" ? &args.categories : nullptr;
         if (number) {
             int n;
-            if (!parse_int(value, &n)) {
+            if (!parse_whole_number(value, &n)) {
                 error = "a whole number after \"" + k + "\"";
                 return false;
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "fakes.h"
 #include "output/output.h"
@@ -197,6 +198,13 @@ TEST_F(Channel, OverlongTextIsCutNeverOverrun) {
     tex_escape(huge.c_str(), escaped);
     EXPECT_EQ(1022u, strlen(escaped));  // pairs of two: the last whole pair that fits
 }
+
+// The escapes write into a whole line's buffer: a shorter array or a bare pointer
+// is refused when the call is compiled, not overrun when it runs.
+static_assert(std::is_convertible_v<char (&)[TEXT_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char (&)[NAME_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char (&)[2 * TEXT_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char*, TextBuffer<TEXT_SIZE>>);
 
 TEST(TexEscape, BackslashesBeforeTheFiveSpecials) {
     char out[TEXT_SIZE];
