@@ -98,13 +98,7 @@ BetaResult correlation_significance(const float* x, const float* y, int n) {
     double r = correlation_coefficient(x, y, n);
     double nu = n - 2;
     float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
-    double t2 = (double)t * t;
-    double share = nu / (nu + t2);
-    if (share <= 0.5) return incomplete_beta((float)(nu / 2), 0.5f, (float)share);
-    // Near 1, the share itself would lose the digits that matter once held in a float; its
-    // complement keeps them, through I_x(a, b) = 1 - I_(1-x)(b, a).
-    BetaResult complement = incomplete_beta(0.5f, (float)(nu / 2), (float)(t2 / (nu + t2)));
-    return {(float)(1.0 - complement.value), complement.converged};
+    return t_two_sided(t, nu);
 }
 
 CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables,
