@@ -1,77 +1,12 @@
-#include <gmpxx.h>
-
 #include <cmath>
 
+#include "exact_least_squares.h"
 #include "stats/regression.h"
 #include "stats_fixture.h"
 
 namespace {
 
 using RegressionTest = StatsTest;
-
-// ---- exact least squares, for expected values -----------------------------------
-
-using Matrix = std::vector<std::vector<mpq_class>>;
-
-// Solves a x = b exactly (a square and regular) by Gauss-Jordan elimination.
-std::vector<mpq_class> solve_exact(Matrix a, std::vector<mpq_class> b) {
-    size_t n = b.size();
-    for (size_t c = 0; c < n; c++) {
-        size_t r = c;
-        while (a[r][c] == 0) r++;
-        std::swap(a[r], a[c]);
-        std::swap(b[r], b[c]);
-        for (size_t i = 0; i < n; i++) {
-            if (i == c || a[i][c] == 0) continue;
-            mpq_class f = a[i][c] / a[c][c];
-            for (size_t j = c; j < n; j++) a[i][j] -= f * a[c][j];
-            b[i] -= f * b[c];
-        }
-    }
-    for (size_t c = 0; c < n; c++) b[c] /= a[c][c];
-    return b;
-}
-
-// The exact least-squares fit of y on an intercept and the columns x, all taken
-// as the rationals the floats hold.
-struct ExactFit {
-    std::vector<mpq_class> b, fitted;
-    mpq_class sse, ssr, sst;
-    std::vector<mpq_class> inverse_diag;  // [(X'X)^-1]_jj
-};
-
-ExactFit exact_fit(const std::vector<std::vector<float>>& x, const std::vector<float>& y) {
-    size_t n = y.size(), p = x.size() + 1;
-    auto at = [&](size_t j, size_t i) { return j == 0 ? mpq_class(1) : mpq_class(x[j - 1][i]); };
-    Matrix xtx(p, std::vector<mpq_class>(p));
-    std::vector<mpq_class> xty(p);
-    for (size_t i = 0; i < n; i++)
-        for (size_t j = 0; j < p; j++) {
-            mpq_class xj = at(j, i);
-            xty[j] += xj * mpq_class(y[i]);
-            for (size_t k = 0; k < p; k++) xtx[j][k] += xj * at(k, i);
-        }
-    ExactFit e;
-    e.b = solve_exact(xtx, xty);
-    mpq_class mean = 0;
-    for (float v : y) mean += mpq_class(v);
-    mean /= (long)n;
-    for (size_t i = 0; i < n; i++) {
-        mpq_class f = 0;
-        for (size_t j = 0; j < p; j++) f += e.b[j] * at(j, i);
-        e.fitted.push_back(f);
-        mpq_class r = mpq_class(y[i]) - f, d = f - mean, t = mpq_class(y[i]) - mean;
-        e.sse += r * r;
-        e.ssr += d * d;
-        e.sst += t * t;
-    }
-    for (size_t j = 0; j < p; j++) {
-        std::vector<mpq_class> unit(p);
-        unit[j] = 1;
-        e.inverse_diag.push_back(solve_exact(xtx, unit)[j]);
-    }
-    return e;
-}
 
 std::string blank14() { return std::string(14, ' '); }
 std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
