@@ -10,6 +10,8 @@
 #include "data/commands.h"
 #include "data/generate.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit.h"
+#include "fit/nn_fit.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
@@ -172,6 +174,46 @@ void run_regress(Batch& b, const Args& a) {
     request.fitted.overwrite = a.overwrite;
     regression_go(b.wb, b.host, request);
 }
+
+void run_gafit(Batch& b, const Args& a) {
+    GaRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    start_ga_fit(b.wb, b.host, nullptr, request);
+}
+
+void run_nnfit(Batch& b, const Args& a) {
+    NnRequest request;
+    std::vector<int> output;
+    if (!variables(b, a.slots[0], output) || !variables(b, a.slots[1], request.inputs)) return;
+    request.output = output[0];
+    range(b, a, &request.from, &request.to);
+    // Held like the window's Hidden counter, for the fits that follow too.
+    Preferences& p = b.wb.prefs;
+    if (a.hidden) p.nn_hidden_nodes = counter_value(*a.hidden, 1, MAX_HIDDEN);
+    request.hidden = p.nn_hidden_nodes;
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    run_nn_fit(b.wb, b.host, nullptr, request);
+}
+
+std::string check_seed(const Args& a) {
+    const std::string& w = a.word(0);
+    char* end;
+    unsigned long long v = strtoull(w.c_str(), &end, 10);
+    bool whole = !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+    return whole && *end == '\0' && v <= 4294967295ULL ? ""
+                                                        : "a whole number from 0 to 4294967295 "
+                                                          "after seed";
+}
+
+// The fits and Generate's rand draw from the C library's one stream.
+void run_seed(Batch&, const Args& a) { srand((unsigned)strtoul(a.word(0).c_str(), nullptr, 10)); }
 
 void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
 
@@ -353,6 +395,11 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
+    {"gafit", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
+     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_gafit},
+    {"nnfit", {"OUT", "NAMES"}, {"hidden", "from", "to", "fitted", "overwrite"},
+     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]", run_nnfit},
+    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
     {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
      "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
     {"plot", {"NAMES"}, {"vs", "from", "to", "save"},

@@ -87,7 +87,8 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
         }
         const std::string& value = words[i++];
         std::optional<int>* number = k == "from" ? &args.from : k == "to" ? &args.to
-                                   : k == "bars" ? &args.bars : nullptr;
+                                   : k == "bars" ? &args.bars : k == "hidden" ? &args.hidden
+                                                                            : nullptr;
         if (number) {
             int n;
             if (!parse_int(value, &n)) {

@@ -12,7 +12,7 @@ using Words = std::vector<std::string>;
 // What a command line says once parsed against its syntax.
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
-    std::optional<int> from, to, bars;
+    std::optional<int> from, to, bars, hidden;
     std::optional<std::string> save, fitted, vs, desc;
     bool overwrite = false;
 
