@@ -395,17 +395,17 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
-    {"gafit", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
-     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_gafit},
-    {"nnfit", {"OUT", "NAMES"}, {"hidden", "from", "to", "fitted", "overwrite"},
-     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]", run_nnfit},
-    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
     {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
      "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
     {"plot", {"NAMES"}, {"vs", "from", "to", "save"},
      "plot YVARS vs X [from N] [to N] [save FILE]", run_plot},
     {"histogram", {"X"}, {"bars", "from", "to", "save"},
      "histogram X [bars N] [from N] [to N] [save FILE]", run_histogram},
+    {"gafit", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
+     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_gafit},
+    {"nnfit", {"OUT", "NAMES"}, {"hidden", "from", "to", "fitted", "overwrite"},
+     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]", run_nnfit},
+    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
 };
 
 }  // namespace

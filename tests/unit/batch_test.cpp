@@ -110,7 +110,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
     } cases[] = {
         {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
                      "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-                     "summarize, correlate, regress, generate, plot, histogram), not "
+                     "summarize, correlate, regress, generate, plot, histogram, gafit, nnfit, seed), not "
                      "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
