@@ -126,6 +126,9 @@ void create_progress_window() {
     obj = window.status = fl_add_browser(FL_NORMAL_BROWSER, 340, 160, 150, 30, "Status:");
     fl_set_object_lalign(obj, FL_ALIGN_LEFT);
     fl_set_object_dblbuffer(obj, 1);
+    // One line that changes every cycle: a scroll bar would only hide it.
+    fl_set_browser_hscrollbar(obj, FL_OFF);
+    fl_set_browser_vscrollbar(obj, FL_OFF);
     fl_set_object_gravity(obj, FL_SouthEast, FL_SouthEast);
     fl_end_form();
     fl_set_form_atclose(window.progress, ignore_close, nullptr);
