@@ -1,9 +1,15 @@
 #include "fit/worker_pool.h"
 
 #include <cstdlib>
+#include <system_error>
 
 WorkerPool::WorkerPool(int threads) {
-    for (int i = 1; i < threads; i++) workers_.emplace_back([this] { work(); });
+    // A system out of threads gives fewer of them, never a failed fit: the
+    // results do not depend on the number.
+    try {
+        for (int i = 1; i < threads; i++) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 WorkerPool::~WorkerPool() {
