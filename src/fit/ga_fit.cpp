@@ -198,7 +198,6 @@ GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& indep
         if (!usable) continue;
         for (int k = 0; k < rows.n; k++) rows.x.push_back(d.variables[independents[k]].values[i - 1]);
         rows.y.push_back(d.variables[dependent].values[i - 1]);
-        rows.observation.push_back(i);
         rows.count++;
     }
     return rows;

@@ -56,7 +56,6 @@ GaModel decode_ga_string(const unsigned char* string, const GaShape& shape, cons
 struct GaRows {
     int n = 0, count = 0;
     std::vector<float> x, y;
-    std::vector<int> observation;  // 1-based, for the fitted values
 };
 GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& independents, int from,
                int to);
