@@ -78,13 +78,13 @@ public:
 
 WindowView view;
 
-void counter_changed(FL_OBJECT* obj, long which) {
+void counter_changed(FL_OBJECT* obj, long code) {
     Workbench& wb = app().wb;
     int value = (int)fl_get_counter_value(obj);
-    const CounterSpec& spec = COUNTERS[which];
+    const CounterSpec& spec = COUNTERS[code - 1];
     if (spec.field)
         wb.prefs.*spec.field = value;
-    else if (which == GA_FROM)
+    else if (spec.which == GA_FROM)
         wb.range.from = value;
     else
         wb.range.to = value;
@@ -177,7 +177,7 @@ void create_ga_window() {
         caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT);
         obj = window.counter[c.which] = fl_add_counter(FL_NORMAL_COUNTER, c.x, c.y, 140, 30, "");
         fl_set_counter_precision(obj, 0);
-        fl_set_object_callback(obj, counter_changed, c.which);
+        fl_set_object_callback(obj, counter_changed, c.which + 1);
         attach_tip(obj, c.tip);
     }
     obj = window.fitted = fl_add_input(FL_NORMAL_INPUT, 50, 390, 140, 30, "Fitted:");

@@ -6,7 +6,8 @@
 
 struct AppContext;
 
-// The counters in the order of their callback codes (From is code 1).
+// The counters in the order of their callback codes: a counter's code is its
+// place here plus one (From 1, Tol 12).
 enum GaCounter {
     GA_FROM, GA_TO, GA_CYCLES, GA_UPDATE, GA_MUTATE, GA_MAXREAL, GA_BITSIZE, GA_POOL, GA_SWAP,
     GA_CROSS, GA_PERTURBE, GA_TOLERANCE, GA_COUNTERS

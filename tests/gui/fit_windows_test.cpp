@@ -180,6 +180,11 @@ TEST_F(FitWindowTest, GaWindowLayout) {
     EXPECT_EQ(FL_YELLOW, ga.go->lcol);
     EXPECT_EQ(12, ga.go->lsize);
     EXPECT_EQ(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE, text_labelled(ga.form, "Pert:")->align);
+    // The counters' callback codes.
+    const GaCounter by_code[] = {GA_FROM,     GA_TO,   GA_CYCLES, GA_UPDATE, GA_MUTATE,
+                                 GA_MAXREAL,  GA_BITSIZE, GA_POOL, GA_SWAP, GA_CROSS,
+                                 GA_PERTURBE, GA_TOLERANCE};
+    for (int code = 1; code <= 12; code++) EXPECT_EQ(code, ga.counter[by_code[code - 1]]->argument);
     // A caption beside each of the twelve counters.
     int captions = 0;
     for (const char* c : {"From:", "To:", "Cycles:", "Updates:", "Mutate:", "Pert:", "MaxR:",
@@ -237,13 +242,15 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     EXPECT_EQ(0, p.ga_cross_ok);
     EXPECT_EQ(1, p.ga_force);
 
-    fl_set_form_geometry(ga.form, 420, 310, 700, 490);
+    // Moved, not resized: the layout tests that may follow measure the objects.
+    fl_set_form_position(ga.form, 420, 310);
     fl_check_forms();
     press(ga.done);
     EXPECT_FALSE(ga.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(700, a.wb.geometry[SLOT_GA_FIT].w);
+    EXPECT_EQ(420, a.wb.geometry[SLOT_GA_FIT].x);
+    EXPECT_EQ(310, a.wb.geometry[SLOT_GA_FIT].y);
 }
 
 TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
@@ -405,6 +412,11 @@ TEST_F(FitWindowTest, NnWindowsLayout) {
     EXPECT_EQ(FL_LINE_CHART, nn.chart->type);
     EXPECT_EQ(FL_RED, nn.abort->lcol);
     for (FL_OBJECT* s : nn.squasher) EXPECT_EQ(FL_RADIO_BUTTON, s->type);
+    const std::pair<FL_OBJECT*, long> codes[] = {
+        {nn.done, 0},      {nn.go, 1},         {nn.cycles, 3},       {nn.learn, 4},
+        {nn.hidden, 5},    {nn.annealing, 10}, {nn.squasher[0], 11}, {nn.squasher[1], 12},
+        {nn.squasher[2], 13}, {nn.pictex, 15}};
+    for (auto [obj, code] : codes) EXPECT_EQ(code, obj->argument) << obj->label;
     double lower, upper, small, large;
     fl_get_counter_bounds(nn.hidden, &lower, &upper);
     EXPECT_EQ(1, lower);
