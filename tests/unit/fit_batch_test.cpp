@@ -98,7 +98,7 @@ TEST_F(FitBatchTest, QuestionsAnswersAndRefusals) {
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("s.zb:2: Variable Already Exists\n"));
 
-    for (const char* bad : {"seed", "seed -1", "seed 1.5", "seed 4294967296", "seed many"}) {
+    for (const char* bad : {"seed", "seed \"\"", "seed -1", "seed 1.5", "seed 4294967296", "seed many"}) {
         r = run(std::string(bad) + "\n");
         EXPECT_EQ(2, r.status) << bad;
         EXPECT_NE(std::string::npos, r.err.find("s.zb:1: expected ")) << bad;
