@@ -176,7 +176,8 @@ GaModel decode_ga_string(const unsigned char* string, const GaShape& shape, cons
     for (int k = 0; k < shape.n; k++)
         for (int t = 0; t < 4; t++) {
             if (string[shape.block(k) + t] != 1 && !(t == 0 && p.ga_force)) continue;
-            float c = (float)segment_value(string, shape.coefficient_segment(k, t), b) / m * maxreal;
+            float c =
+                (float)segment_value(string, shape.coefficient_segment(k, t), b) / m * maxreal;
             if (string[shape.term_field(k, t)] == 0) c = -c;
             float power = (float)segment_value(string, shape.power_segment(k, t), b) / m * 10.0f;
             if (shape.negative_inputs[k]) power = std::floor(power) + 1.0f;
@@ -196,7 +197,8 @@ GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& indep
         for (int k = 0; k < rows.n && usable; k++)
             usable = observation_available(wb, independents[k], i);
         if (!usable) continue;
-        for (int k = 0; k < rows.n; k++) rows.x.push_back(d.variables[independents[k]].values[i - 1]);
+        for (int k = 0; k < rows.n; k++)
+            rows.x.push_back(d.variables[independents[k]].values[i - 1]);
         rows.y.push_back(d.variables[dependent].values[i - 1]);
         rows.count++;
     }
@@ -443,16 +445,16 @@ void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const 
     int target = find_variable(d, name);
     int mode = REFRESH_COUNTS;
     if (target < 0) {
-        if (d.variable_count < MAX_VARS) target = add_variable(d, name, "Fitted Values from GA Fit");
+        if (d.variable_count < MAX_VARS)
+            target = add_variable(d, name, "Fitted Values from GA Fit");
         if (target < 0) {
             host.dialogs.alert("No Room to Add Fitted Variables", "", "");
             return;
         }
         mode = REFRESH_ADDED;
-    } else if (!request.overwrite &&
-               host.dialogs.choice("Name for Fitted Variable Exists",
-                                   "Should I overwrite it's current values?", "", "Yes", "No",
-                                   "Cancel") != 1) {
+    } else if (!request.overwrite && host.dialogs.choice("Name for Fitted Variable Exists",
+                                                         "Should I overwrite it's current values?",
+                                                         "", "Yes", "No", "Cancel") != 1) {
         return;
     }
     write_ga_fitted(wb, target, request.independents, model, request.from, request.to);

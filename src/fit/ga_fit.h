@@ -25,8 +25,8 @@ struct GaRequest {
 // Where the parts of a string lie: B bits a segment, n regressors.
 struct GaShape {
     int bits = 0, n = 0;
-    int length = 0;     // 1 + B + n (8B + 12)
-    float largest = 0;  // M = 2^B - 1, in single precision as the decoding uses it
+    int length = 0;                     // 1 + B + n (8B + 12)
+    float largest = 0;                  // M = 2^B - 1, in single precision as the decoding uses it
     std::vector<char> negative_inputs;  // per regressor: whole powers only
 
     int block(int k) const { return 1 + bits + k * (8 * bits + 12); }

@@ -38,25 +38,30 @@ const CounterSpec COUNTERS[GA_COUNTERS] = {
      &Preferences::ga_bitsize},
     {GA_POOL, 540, 320, "Pool:", "How many strings in the genetic pool?", 1, 256,
      &Preferences::ga_poolsize},
-    {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.",
-     1, 256, &Preferences::ga_swap},
+    {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.", 1,
+     256, &Preferences::ga_swap},
     {GA_CROSS, 540, 400, "Cross:", "1/N probability of a crossover.", 1, 50000,
      &Preferences::ga_cross},
     {GA_PERTURBE, 350, 440, "Pert:", "1/N probability of a perturbation.", 1, 50000,
      &Preferences::ga_perturbe},
-    {GA_TOLERANCE, 540, 440, "Tol:", "If fit error falls below this number, stop fitting.", 0,
-     1000, &Preferences::ga_tolerance},
+    {GA_TOLERANCE, 540, 440, "Tol:", "If fit error falls below this number, stop fitting.", 0, 1000,
+     &Preferences::ga_tolerance},
 };
 
 // The chart and the greying during a fit.
 class WindowView : public GaView {
 public:
     void set_controls_active(bool on) override {
-        FL_OBJECT* objects[] = {window.independents,       window.dependent,
-                                window.fitted,             window.overwrite,
-                                window.go,                 window.done,
-                                window.counter[GA_FROM],   window.counter[GA_TO],
-                                window.counter[GA_MAXREAL], window.counter[GA_BITSIZE],
+        FL_OBJECT* objects[] = {window.independents,
+                                window.dependent,
+                                window.fitted,
+                                window.overwrite,
+                                window.go,
+                                window.done,
+                                window.counter[GA_FROM],
+                                window.counter[GA_TO],
+                                window.counter[GA_MAXREAL],
+                                window.counter[GA_BITSIZE],
                                 window.counter[GA_POOL]};
         for (FL_OBJECT* obj : objects) set_available(obj, on);
         if (on) fl_set_object_lcol(window.go, FL_YELLOW);

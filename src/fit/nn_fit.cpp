@@ -252,7 +252,8 @@ void print_nn_tables(Workbench& wb, const NnRequest& request, const NeuralNet& n
     out.end_row();
     out.print_rule(columns);
     cell(out, true, ALIGN_RIGHT, "          BIAS");
-    for (int h = 0; h < hidden; h++) cell(out, false, ALIGN_RIGHT, "%14f", (double)net.hidden_bias[h]);
+    for (int h = 0; h < hidden; h++)
+        cell(out, false, ALIGN_RIGHT, "%14f", (double)net.hidden_bias[h]);
     cell(out, false, ALIGN_RIGHT, "%14f", (double)net.output_bias);
     out.end_row();
     out.print_rule(columns);
@@ -308,20 +309,24 @@ void write_nn_pictex(Output& out, const NeuralNet& net, const char* output_name,
     tex_escape(output_name, name);
     tex(out, "\\put {\\sevenrm %s} at %f %f\n", name, x_o + 0.5, 9.5);
     tex(out, "\\putrule from %f %f to %f %f\n", x_o + 0.5, 9.0, x_o + 0.5, 9.2);
-    tex(out, "%%\n%%   The next code segment draws the input to hidden weights\n"
-             "%%   (It can safely be deleted for clarity)\n%%\n");
+    tex(out,
+        "%%\n%%   The next code segment draws the input to hidden weights\n"
+        "%%   (It can safely be deleted for clarity)\n%%\n");
     tex(out, "\\setlinear\n");
     for (int k = 0; k < n; k++)
         for (int h = 0; h < hidden; h++)
             tex(out, "\\plot %f %f %f %f /\n", 4 * k + 0.5, 1.0, x_h(h) + 0.5, 4.0);
-    tex(out, "%%\n%%   This segment draws the hidden to output weights\n"
-             "%%   (It can safely be deleted for clarity)\n%%\n");
+    tex(out,
+        "%%\n%%   This segment draws the hidden to output weights\n"
+        "%%   (It can safely be deleted for clarity)\n%%\n");
     for (int h = 0; h < hidden; h++)
         tex(out, "\\plot %f %f %f %f /\n", x_h(h) + 0.5, 5.0, x_o + 0.5, 8.0);
-    tex(out, "%%\n%%   Finally, we draw the input to output weights\n"
-             "%%   (This will often need to be deleted for clarity)\n%%\n");
+    tex(out,
+        "%%\n%%   Finally, we draw the input to output weights\n"
+        "%%   (This will often need to be deleted for clarity)\n%%\n");
     tex(out, "\\setdots\n");
-    for (int k = 0; k < n; k++) tex(out, "\\plot %f %f %f %f /\n", 4 * k + 0.5, 1.0, x_o + 0.5, 8.0);
+    for (int k = 0; k < n; k++)
+        tex(out, "\\plot %f %f %f %f /\n", 4 * k + 0.5, 1.0, x_o + 0.5, 8.0);
     tex(out, "\\endpicture\n");
     tex(out, "\\hss\\egroup\n");
     tex(out, "\\bigskip\n");
@@ -383,7 +388,8 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
     snprintf(var.label, sizeof var.label, "%s", "Fitted Values from NN Fit");
     std::copy(values.begin(), values.end(), var.values.get());
     var.count = request.to;
-    wb.out.print_linef("nnfit", "%d observations fitted to %s", request.to - request.from + 1, name);
+    wb.out.print_linef("nnfit", "%d observations fitted to %s", request.to - request.from + 1,
+                       name);
     d.saved = 0;
     refresh_graph_variables(wb, mode);
     return true;
@@ -408,7 +414,9 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.to < request.from) return stop("From Value greater than To Value", "");
-    request.hidden = request.hidden < 1 ? 1 : request.hidden > MAX_HIDDEN ? MAX_HIDDEN : request.hidden;
+    request.hidden = request.hidden < 1            ? 1
+                     : request.hidden > MAX_HIDDEN ? MAX_HIDDEN
+                                                   : request.hidden;
 
     NnData data;
     host.state.show_status("Building Neural Net Matrix..");

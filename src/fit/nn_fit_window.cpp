@@ -16,15 +16,23 @@ NnWindow window;
 
 // The callback codes of the window's objects.
 enum Code {
-    CODE_DONE = 0, CODE_GO = 1, CODE_CYCLES = 3, CODE_LEARN = 4, CODE_HIDDEN = 5,
-    CODE_ANNEALING = 10, CODE_STEP = 11, CODE_STRAIGHT = 12, CODE_SIGMOID = 13, CODE_PICTEX = 15
+    CODE_DONE = 0,
+    CODE_GO = 1,
+    CODE_CYCLES = 3,
+    CODE_LEARN = 4,
+    CODE_HIDDEN = 5,
+    CODE_ANNEALING = 10,
+    CODE_STEP = 11,
+    CODE_STRAIGHT = 12,
+    CODE_SIGMOID = 13,
+    CODE_PICTEX = 15
 };
 
 class WindowView : public NnView {
 public:
     void set_controls_active(bool on) override {
-        FL_OBJECT* objects[] = {window.inputs, window.hidden,    window.output,
-                                window.from,   window.to,        window.fit,
+        FL_OBJECT* objects[] = {window.inputs,    window.hidden, window.output,
+                                window.from,      window.to,     window.fit,
                                 window.overwrite, window.go,     window.done};
         for (FL_OBJECT* obj : objects) set_available(obj, on);
     }
@@ -161,16 +169,17 @@ void create_nn_window() {
     fl_bgn_group();
     for (int i = 0; i < 3; i++) {
         const auto& s = squashers[i];
-        window.squasher[i] = with_code(
-            fl_add_lightbutton(FL_RADIO_BUTTON, 20, s.y, 80, 20, s.label), s.code, s.tip);
+        window.squasher[i] =
+            with_code(fl_add_lightbutton(FL_RADIO_BUTTON, 20, s.y, 80, 20, s.label), s.code, s.tip);
     }
     fl_end_group();
     window.pictex = check(260, "PiCTeX", CODE_PICTEX, "Include PiCTeX image of network in TeXLog");
-    window.annealing = check(280, "Annealing", CODE_ANNEALING, "Add some noise to the training process");
+    window.annealing =
+        check(280, "Annealing", CODE_ANNEALING, "Add some noise to the training process");
     window.overwrite = check(300, "Overwrite", -1, "Overwrite exisitng values in Fit:");
 
-    window.cycles = counter(190, "Cycles:", CODE_CYCLES,
-                            "How many training iterations should be performed?");
+    window.cycles =
+        counter(190, "Cycles:", CODE_CYCLES, "How many training iterations should be performed?");
     window.from = counter(210, "From:", -1, "Limit training to these observations.");
     window.to = counter(230, "To:", -1, "Limit training to these observations.");
     window.learn = counter(250, "Learn:", CODE_LEARN,

@@ -31,9 +31,9 @@ private:
     std::condition_variable start_, done_;
     const std::function<void(int)>* job_ = nullptr;
     int jobs_ = 0;
-    int next_ = 0;       // the next job to hand out
-    int finished_ = 0;   // jobs ended in this batch
-    long batch_ = 0;     // counts batches, so a worker sees each one once
+    int next_ = 0;      // the next job to hand out
+    int finished_ = 0;  // jobs ended in this batch
+    long batch_ = 0;    // counts batches, so a worker sees each one once
     bool stopping_ = false;
 };
 

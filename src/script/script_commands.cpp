@@ -204,7 +204,8 @@ void run_nnfit(Batch& b, const Args& a) {
 
 std::string check_seed(const Args& a) {
     const std::string& w = a.word(0);
-    bool digits = !w.empty() && w.size() <= 10 && w.find_first_not_of("0123456789") == std::string::npos;
+    bool digits =
+        !w.empty() && w.size() <= 10 && w.find_first_not_of("0123456789") == std::string::npos;
     if (digits && strtoull(w.c_str(), nullptr, 10) <= 4294967295ULL) return "";
     return "a whole number from 0 to 4294967295 after seed";
 }

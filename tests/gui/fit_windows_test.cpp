@@ -181,9 +181,9 @@ TEST_F(FitWindowTest, GaWindowLayout) {
     EXPECT_EQ(12, ga.go->lsize);
     EXPECT_EQ(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE, text_labelled(ga.form, "Pert:")->align);
     // The counters' callback codes.
-    const GaCounter by_code[] = {GA_FROM,     GA_TO,   GA_CYCLES, GA_UPDATE, GA_MUTATE,
-                                 GA_MAXREAL,  GA_BITSIZE, GA_POOL, GA_SWAP, GA_CROSS,
-                                 GA_PERTURBE, GA_TOLERANCE};
+    const GaCounter by_code[] = {GA_FROM,   GA_TO,      GA_CYCLES,   GA_UPDATE,
+                                 GA_MUTATE, GA_MAXREAL, GA_BITSIZE,  GA_POOL,
+                                 GA_SWAP,   GA_CROSS,   GA_PERTURBE, GA_TOLERANCE};
     for (int code = 1; code <= 12; code++) EXPECT_EQ(code, ga.counter[by_code[code - 1]]->argument);
     // A caption beside each of the twelve counters.
     int captions = 0;
@@ -212,12 +212,12 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
         GaCounter c;
         double value, lower, upper;
     };
-    for (Bounds b : {Bounds{GA_FROM, 1, 1, 24}, Bounds{GA_TO, 24, 1, 24},
-                     Bounds{GA_CYCLES, 77, 1, 50000}, Bounds{GA_UPDATE, 10, 1, 50000},
-                     Bounds{GA_MUTATE, 500, 1, 50000}, Bounds{GA_PERTURBE, 200, 1, 50000},
-                     Bounds{GA_MAXREAL, 500, 1, 1000}, Bounds{GA_BITSIZE, 12, 1, 100},
-                     Bounds{GA_POOL, 100, 1, 256}, Bounds{GA_SWAP, 2, 1, 256},
-                     Bounds{GA_CROSS, 200, 1, 50000}, Bounds{GA_TOLERANCE, 0, 0, 1000}}) {
+    for (Bounds b :
+         {Bounds{GA_FROM, 1, 1, 24}, Bounds{GA_TO, 24, 1, 24}, Bounds{GA_CYCLES, 77, 1, 50000},
+          Bounds{GA_UPDATE, 10, 1, 50000}, Bounds{GA_MUTATE, 500, 1, 50000},
+          Bounds{GA_PERTURBE, 200, 1, 50000}, Bounds{GA_MAXREAL, 500, 1, 1000},
+          Bounds{GA_BITSIZE, 12, 1, 100}, Bounds{GA_POOL, 100, 1, 256}, Bounds{GA_SWAP, 2, 1, 256},
+          Bounds{GA_CROSS, 200, 1, 50000}, Bounds{GA_TOLERANCE, 0, 0, 1000}}) {
         double lower, upper, small, large;
         fl_get_counter_bounds(ga.counter[b.c], &lower, &upper);
         fl_get_counter_step(ga.counter[b.c], &small, &large);
@@ -274,16 +274,15 @@ TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
     int yellow = 0, others = 0;
     during_the_run({
         [&] {
-            for (FL_OBJECT* o : {ga.go, ga.done, ga.dependent, ga.independents, ga.fitted,
-                                 ga.overwrite, ga.counter[GA_FROM], ga.counter[GA_TO],
-                                 ga.counter[GA_MAXREAL], ga.counter[GA_BITSIZE],
-                                 ga.counter[GA_POOL]})
+            for (FL_OBJECT* o :
+                 {ga.go, ga.done, ga.dependent, ga.independents, ga.fitted, ga.overwrite,
+                  ga.counter[GA_FROM], ga.counter[GA_TO], ga.counter[GA_MAXREAL],
+                  ga.counter[GA_BITSIZE], ga.counter[GA_POOL]})
                 greyed.push_back(!active(o) && o->lcol == FL_INACTIVE);
-            for (FL_OBJECT* o : {ga.counter[GA_CYCLES], ga.counter[GA_UPDATE],
-                                 ga.counter[GA_MUTATE], ga.counter[GA_PERTURBE],
-                                 ga.counter[GA_SWAP], ga.counter[GA_CROSS],
-                                 ga.counter[GA_TOLERANCE], ga.force, ga.mutation, ga.crossover,
-                                 ga.perturbation})
+            for (FL_OBJECT* o :
+                 {ga.counter[GA_CYCLES], ga.counter[GA_UPDATE], ga.counter[GA_MUTATE],
+                  ga.counter[GA_PERTURBE], ga.counter[GA_SWAP], ga.counter[GA_CROSS],
+                  ga.counter[GA_TOLERANCE], ga.force, ga.mutation, ga.crossover, ga.perturbation})
                 live.push_back(active(o));
             abort_shown = a.abort_window.form->visible &&
                           strcmp(a.abort_window.form->label, "Abort GAFit") == 0;
@@ -392,14 +391,15 @@ TEST_F(FitWindowTest, NnWindowsLayout) {
         {nn.pictex, 20, 260, 90, 20, "PiCTeX", "Include PiCTeX image of network in TeXLog"},
         {nn.annealing, 20, 280, 90, 20, "Annealing", "Add some noise to the training process"},
         {nn.overwrite, 20, 300, 90, 20, "Overwrite", "Overwrite exisitng values in Fit:"},
-        {nn.cycles, 140, 190, 140, 20, "Cycles:", "How many training iterations should be performed?"},
+        {nn.cycles, 140, 190, 140, 20,
+         "Cycles:", "How many training iterations should be performed?"},
         {nn.from, 140, 210, 140, 20, "From:", "Limit training to these observations."},
         {nn.to, 140, 230, 140, 20, "To:", "Limit training to these observations."},
-        {nn.learn, 140, 250, 140, 20, "Learn:",
-         "Set learning speed (smaller is slower, but more likely to reach optimum)."},
+        {nn.learn, 140, 250, 140, 20,
+         "Learn:", "Set learning speed (smaller is slower, but more likely to reach optimum)."},
         {nn.hidden, 140, 270, 140, 20, "Hidden:", "How many hidden nodes for the network?"},
-        {nn.fit, 140, 300, 140, 20, "Fit:",
-         "Variable name to store fitted observations after training."},
+        {nn.fit, 140, 300, 140, 20,
+         "Fit:", "Variable name to store fitted observations after training."},
         {nn.go, 20, 330, 120, 30, "Go", "Go ahead and train the specified network"},
         {nn.done, 160, 330, 120, 30, "Done", "OK, I'm done playing with Neural Networks"},
         {nn.abort, 10, 160, 200, 30, "Abort", "Abort the current fitting attempt"},
@@ -413,8 +413,8 @@ TEST_F(FitWindowTest, NnWindowsLayout) {
     EXPECT_EQ(FL_RED, nn.abort->lcol);
     for (FL_OBJECT* s : nn.squasher) EXPECT_EQ(FL_RADIO_BUTTON, s->type);
     const std::pair<FL_OBJECT*, long> codes[] = {
-        {nn.done, 0},      {nn.go, 1},         {nn.cycles, 3},       {nn.learn, 4},
-        {nn.hidden, 5},    {nn.annealing, 10}, {nn.squasher[0], 11}, {nn.squasher[1], 12},
+        {nn.done, 0},         {nn.go, 1},         {nn.cycles, 3},       {nn.learn, 4},
+        {nn.hidden, 5},       {nn.annealing, 10}, {nn.squasher[0], 11}, {nn.squasher[1], 12},
         {nn.squasher[2], 13}, {nn.pictex, 15}};
     for (auto [obj, code] : codes) EXPECT_EQ(code, obj->argument) << obj->label;
     double lower, upper, small, large;
@@ -499,8 +499,8 @@ TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
                 greyed.push_back(!active(o) && o->lcol == FL_INACTIVE);
             for (FL_OBJECT* o : {nn.cycles, nn.learn, nn.squasher[0], nn.annealing})
                 live.push_back(active(o));
-            progress_shown = nn.progress->visible &&
-                             strcmp(nn.progress->label, "Fitting Neural Network") == 0;
+            progress_shown =
+                nn.progress->visible && strcmp(nn.progress->label, "Fitting Neural Network") == 0;
         },
         [] {},
         [] {},

@@ -65,7 +65,9 @@ TEST_F(FitBatchTest, TheSameSeedGivesTheSameRunAnotherSeedAnother) {
     EXPECT_NE(body(first.out), body(other.out));
     EXPECT_NE(saved("a.zvd"), saved("c.zvd"));
 
-    EXPECT_NE(std::string::npos, first.out.find("gafit>\tGA Fitted Equation: y = a +/- b0 * (x)^p0 +/- b1 * (z)^p1 \n"));
+    EXPECT_NE(
+        std::string::npos,
+        first.out.find("gafit>\tGA Fitted Equation: y = a +/- b0 * (x)^p0 +/- b1 * (z)^p1 \n"));
     EXPECT_NE(std::string::npos, first.out.find("tbl>  Cycles         30\n"));
     EXPECT_NE(std::string::npos, first.out.find("gafit>\t30 observations fitted to g\n"));
     EXPECT_NE(std::string::npos, first.out.find("tbl>  Hidden Layer Nodes  2\n"));
@@ -84,9 +86,10 @@ TEST_F(FitBatchTest, HiddenIsHeldToTheCounterAndKept) {
 TEST_F(FitBatchTest, QuestionsAnswersAndRefusals) {
     BatchRun r = run("load " + data + "\nset ga_cycles 1\ngafit y x fitted x\n");
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("s.zb:3: unanswered question: Name for Fitted Variable Exists / Should I "
-              "overwrite it's current values? (answer Yes, No or Cancel)\n",
-              r.err);
+    EXPECT_EQ(
+        "s.zb:3: unanswered question: Name for Fitted Variable Exists / Should I "
+        "overwrite it's current values? (answer Yes, No or Cancel)\n",
+        r.err);
     r = run("load " + data + "\nset ga_cycles 1\nanswer yes\ngafit y x fitted x\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("gafit>\t30 observations fitted to x\n"));
@@ -98,7 +101,8 @@ TEST_F(FitBatchTest, QuestionsAnswersAndRefusals) {
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("s.zb:2: Variable Already Exists\n"));
 
-    for (const char* bad : {"seed", "seed \"\"", "seed -1", "seed 1.5", "seed 4294967296", "seed many"}) {
+    for (const char* bad :
+         {"seed", "seed \"\"", "seed -1", "seed 1.5", "seed 4294967296", "seed many"}) {
         r = run(std::string(bad) + "\n");
         EXPECT_EQ(2, r.status) << bad;
         EXPECT_NE(std::string::npos, r.err.find("s.zb:1: expected ")) << bad;

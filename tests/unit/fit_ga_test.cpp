@@ -81,9 +81,9 @@ struct Reference {
             float prediction = m.a;
             for (int k = 0; k < n; k++)
                 for (int t = 0; t < 4; t++)
-                    prediction = (float)(prediction + (double)m.b[4 * k + t] *
-                                                          pow((double)value(xs[k], i),
-                                                              (double)m.p[4 * k + t]));
+                    prediction =
+                        (float)(prediction + (double)m.b[4 * k + t] * pow((double)value(xs[k], i),
+                                                                          (double)m.p[4 * k + t]));
             double d = (double)prediction - (double)value(dependent, i);
             sum += d * d;
             count++;
@@ -152,8 +152,9 @@ struct Reference {
                     for (int s = 0; s <= n; s++)
                         if (rand() % p.ga_perturbe == 0) {
                             int first = 1;
-                            if (s > 0) first = rand() % 2 == 0 ? term(s - 1, 0) + 1
-                                                               : term(s - 1, 0) + B + 2;
+                            if (s > 0)
+                                first =
+                                    rand() % 2 == 0 ? term(s - 1, 0) + 1 : term(s - 1, 0) + B + 2;
                             double v = segment(pool[i], first);
                             v = rand() % 1000 <= 499 ? v + 1 : v - 1;
                             if (v >= 0 && v <= M) {
@@ -264,17 +265,47 @@ TEST_F(GaTest, DecodingTable) {
     // Positions: 0 intercept sign, 1-3 intercept, 4-7 term bits, term t's field at
     // 8 + 8t: sign, 3 coefficient bits, an unused bit, 3 power bits.
     const Case cases[] = {
-        {"intercept 5, negative; nothing forced", false, false, {0, 1, 3}, -10.0f,
-         {0, 0, 0, 0}, {1, 1, 1, 1}},
-        {"forced first term, coefficient sign 0 is negative", true, false, {2, 9, 10, 13},
-         4.0f, {-6, 0, 0, 0}, {10.0f / 7, 1, 1, 1}},
-        {"term 2 in by its bit, positive, power 7/7", false, false,
-         {6, 24, 25, 26, 27, 29, 30, 31}, 0.0f, {0, 0, 14, 0}, {1, 1, 10, 1}},
-        {"the unused bit changes nothing", false, false, {6, 24, 28}, 0.0f, {0, 0, 0, 0},
+        {"intercept 5, negative; nothing forced",
+         false,
+         false,
+         {0, 1, 3},
+         -10.0f,
+         {0, 0, 0, 0},
+         {1, 1, 1, 1}},
+        {"forced first term, coefficient sign 0 is negative",
+         true,
+         false,
+         {2, 9, 10, 13},
+         4.0f,
+         {-6, 0, 0, 0},
+         {10.0f / 7, 1, 1, 1}},
+        {"term 2 in by its bit, positive, power 7/7",
+         false,
+         false,
+         {6, 24, 25, 26, 27, 29, 30, 31},
+         0.0f,
+         {0, 0, 14, 0},
+         {1, 1, 10, 1}},
+        {"the unused bit changes nothing",
+         false,
+         false,
+         {6, 24, 28},
+         0.0f,
+         {0, 0, 0, 0},
          {1, 1, 0, 1}},
-        {"negative inputs: whole power plus one", true, true, {8, 9, 13, 14}, 0.0f,
-         {2, 0, 0, 0}, {5, 1, 1, 1}},
-        {"negative inputs, power 10 becomes 11", true, true, {13, 14, 15}, 0.0f, {-0.0f, 0, 0, 0},
+        {"negative inputs: whole power plus one",
+         true,
+         true,
+         {8, 9, 13, 14},
+         0.0f,
+         {2, 0, 0, 0},
+         {5, 1, 1, 1}},
+        {"negative inputs, power 10 becomes 11",
+         true,
+         true,
+         {13, 14, 15},
+         0.0f,
+         {-0.0f, 0, 0, 0},
          {11, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -309,8 +340,8 @@ TEST_F(GaTest, ARunDrawsAndComputesExactlyAsDescribed) {
     struct Settings {
         int force, cross_ok, mutate_ok, perturbe_ok, tolerance;
     };
-    for (Settings s : {Settings{1, 1, 1, 1, 0}, Settings{0, 1, 1, 1, 0},
-                       Settings{1, 0, 1, 0, 0}, Settings{1, 1, 0, 1, 3}}) {
+    for (Settings s : {Settings{1, 1, 1, 1, 0}, Settings{0, 1, 1, 1, 0}, Settings{1, 0, 1, 0, 0},
+                       Settings{1, 1, 0, 1, 3}}) {
         Preferences& p = wb.prefs;
         p.ga_force = s.force;
         p.ga_cross_ok = s.cross_ok;
@@ -564,7 +595,8 @@ TEST_F(GaTest, AnExistingNameAsksBeforeItIsOverwritten) {
     EXPECT_EQ(3, wb.data.variables[2].count);
     EXPECT_EQ(3, wb.data.variable_count);
 
-    while (wb.data.variable_count < MAX_VARS) add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
+    while (wb.data.variable_count < MAX_VARS)
+        add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     snprintf(r.fitted, sizeof r.fitted, "new");
     dialogs.expect_alert("No Room to Add Fitted Variables");
     start_ga_fit(wb, host, nullptr, r);
@@ -607,13 +639,19 @@ TEST_F(GaTest, RefusalsBeforeAnythingRuns) {
     const Case cases[] = {
         {-1, {1}, 1, 3, {"No Dependent Variable Selected!", "", ""}},
         // To 5 becomes y's 3, below From 4.
-        {0, {1}, 4, 5,
+        {0,
+         {1},
+         4,
+         5,
          {"From Value Greater than to Value!",
           "(or at least it is after to was adjusted to the dependent",
           "variables number of observations)"}},
         {0, {0}, 1, 3, {"No Independent Variable(s) Selected!", "", ""}},
         {0, {}, 1, 3, {"No Independent Variable(s) Selected!", "", ""}},
-        {0, {0, 2}, 1, 1,
+        {0,
+         {0, 2},
+         1,
+         1,
          {"No Observation in Range without Missing Values!",
           "(the dependent and every independent variable", "must be there)"}},
     };

@@ -116,7 +116,8 @@ float ref_train(RefNet& net, const RefRows& rows, int cycles, int kind, float le
                 net.ho[j] = anneal(net.ho[j] + learn * d * s[j]);
             }
             for (int k = 0; k < net.n; k++)
-                for (int j = 0; j < net.h; j++) net.ih[k][j] = anneal(net.ih[k][j] + learn * dh[j] * x[k]);
+                for (int j = 0; j < net.h; j++)
+                    net.ih[k][j] = anneal(net.ih[k][j] + learn * dh[j] * x[k]);
             for (int j = 0; j < net.h; j++) net.hb[j] = anneal(net.hb[j] + learn * dh[j]);
             e = e + std::fabs(o - y);
         }
@@ -135,7 +136,8 @@ std::string f14(float v) {
 void expect_weights(Expected& want, const RefNet& net, const std::vector<std::string>& inputs,
                     const std::string& output) {
     std::string header(14, ' ');
-    for (int j = 1; j <= net.h; j++) header += "           H" + std::string(j < 10 ? " " : "") + std::to_string(j);
+    for (int j = 1; j <= net.h; j++)
+        header += "           H" + std::string(j < 10 ? " " : "") + std::to_string(j);
     header += pad(output, 14);
     std::string bias = "          BIAS";
     for (int j = 0; j < net.h; j++) bias += f14(net.hb[j]);
@@ -205,17 +207,28 @@ TEST_F(NnTest, Squashers) {
         float x, want;
     };
     const Case cases[] = {
-        {SQUASH_STEP, -0.001f, 0},    {SQUASH_STEP, 0, 1},         {SQUASH_STEP, 7, 1},
-        {SQUASH_STRAIGHT, -1.5f, 0},  {SQUASH_STRAIGHT, -1, 0},    {SQUASH_STRAIGHT, 0, 0.5f},
-        {SQUASH_STRAIGHT, 0.5f, 0.75f}, {SQUASH_STRAIGHT, 1, 1},   {SQUASH_STRAIGHT, 3, 1},
-        {SQUASH_SIGMOID, 0, 0.5f},    {SQUASH_SIGMOID, 2, 0.880797f}, {SQUASH_SIGMOID, -2, 0.119203f},
+        {SQUASH_STEP, -0.001f, 0},
+        {SQUASH_STEP, 0, 1},
+        {SQUASH_STEP, 7, 1},
+        {SQUASH_STRAIGHT, -1.5f, 0},
+        {SQUASH_STRAIGHT, -1, 0},
+        {SQUASH_STRAIGHT, 0, 0.5f},
+        {SQUASH_STRAIGHT, 0.5f, 0.75f},
+        {SQUASH_STRAIGHT, 1, 1},
+        {SQUASH_STRAIGHT, 3, 1},
+        {SQUASH_SIGMOID, 0, 0.5f},
+        {SQUASH_SIGMOID, 2, 0.880797f},
+        {SQUASH_SIGMOID, -2, 0.119203f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.want, squash(c.x, c.squasher), 1e-6) << c.squasher << " " << c.x;
     // Only a hand-edited file brings another value: held to the nearest squasher.
     Preferences p = wb.prefs;
-    for (auto [value, want] : {std::pair{0, SQUASH_STEP}, {1, SQUASH_STEP}, {2, SQUASH_STRAIGHT},
-                               {3, SQUASH_SIGMOID}, {9, SQUASH_SIGMOID}}) {
+    for (auto [value, want] : {std::pair{0, SQUASH_STEP},
+                               {1, SQUASH_STEP},
+                               {2, SQUASH_STRAIGHT},
+                               {3, SQUASH_SIGMOID},
+                               {9, SQUASH_SIGMOID}}) {
         p.nn_squash = value;
         EXPECT_EQ(want, nn_squasher(p)) << value;
     }
@@ -318,10 +331,9 @@ TEST_F(NnTest, NoCyclesPrintsTheInitialWeightsAndErrorZero) {
     expect_weights(want, net, {"a", "b"}, "out");
     EXPECT_EQ(want.area, area.lines);
     EXPECT_EQ(want.log, log());
-    EXPECT_EQ((std::vector<std::string>{"status:Building Neural Net Matrix..",
-                                        "status:Zapping Missing Elements",
-                                        "status:Converting to 0-1",
-                                        "status:Fitting Neural Network..."}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "status:Building Neural Net Matrix..", "status:Zapping Missing Elements",
+                  "status:Converting to 0-1", "status:Fitting Neural Network..."}),
               state.calls);
 }
 
@@ -547,7 +559,8 @@ TEST_F(NnTexTest, TheLogWithThePictureTypesets) {
     ASSERT_NE(std::string::npos, text.find("\\beginpicture"));
     ASSERT_NE(std::string::npos, text.find("\\input epsf \\input pictex"));
     write_file(dir + "/run.tex", text + "\\bye\n");
-    std::string command = "cd '" + dir + "' && tex -interaction=batchmode run.tex </dev/null >/dev/null 2>&1";
+    std::string command =
+        "cd '" + dir + "' && tex -interaction=batchmode run.tex </dev/null >/dev/null 2>&1";
     EXPECT_EQ(0, system(command.c_str()));
     EXPECT_TRUE(file_exists(dir + "/run.dvi"));
     std::string tex_output = read_file(dir + "/run.log");
@@ -567,7 +580,8 @@ TEST_F(NnTexTest, StoringRefusalsLeaveThePictureOut) {
     EXPECT_NE(std::string::npos, tex_log().find("NN Fit: Weights"));  // the tables came first
     EXPECT_EQ(1, wb.data.variables[3].count);
 
-    while (wb.data.variable_count < MAX_VARS) add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
+    while (wb.data.variable_count < MAX_VARS)
+        add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     snprintf(r.fitted, sizeof r.fitted, "new");
     dialogs.expect_alert("No more Space left to Add Variables");
     run_nn_fit(wb, host, nullptr, r);
