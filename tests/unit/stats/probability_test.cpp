@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 // Tail probabilities worked out here without the functions under test: closed
