@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/busy_scope.h"
+#include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"
@@ -106,19 +108,17 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 continue;
             }
             i++;
-            FILE* f = fopen(file, "r");
+            FilePtr f(fopen(file, "r"));
             if (!f) {
                 host.dialogs.alert("Sorry, could not open the requested file to import data",
                                    "(Is it a legal file name?)", "");
                 return;
             }
-            host.state.enter_busy();
-            if (columns) {
-                ascii_import_columns(wb, host, f, file);
-                host.state.leave_busy();
-            } else {
-                ascii_import_rows(wb, host, f, file);
-            }
+            BusyScope busy(host.state);
+            if (columns)
+                ascii_import_columns(wb, host, f.release(), file);
+            else
+                ascii_import_rows(wb, host, f.release(), file);
             continue;
         }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     char title[64];
     snprintf(title, sizeof title, "zorvat v%d.%d", VERSION_MAJOR, VERSION_MINOR);
 
-    int result = reset_state(a.wb);
+    PreferencesOutcome result = reset_state(a.wb);
     refresh_commands(a);
     apply_main_font(a);
     fl_show_form(a.main.form, FL_PLACE_FREE, FL_FULLBORDER, title);

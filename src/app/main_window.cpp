@@ -16,10 +16,14 @@
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
+#include "stats/anova_window.h"
 #include "stats/correlation_window.h"
+#include "stats/filters_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
+#include "stats/tests_window.h"
 #include "ui/abort_window.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 #include "app/about_icon.xpm"
@@ -41,8 +45,7 @@ const MenuSpec MENU_SPECS[MENUS] = {
     {"File", 10, 40, "F", "Move data in and out of zorvat", "About|Load|Save|Append|Import|Quit"},
     {"Data", 60, 40, "D", "Examine and edit current dataset",
      "Input|Edit|Drop|Rename|Describe|List|Label|Generate"},
-    {"Log", 110, 40, "L", "Log zorvat output in various formats",
-     "Standard Log|TeX Log|HTML Log"},
+    {"Log", 110, 40, "L", "Log zorvat output in various formats", "Standard Log|TeX Log|HTML Log"},
     {"Graph", 160, 45, "G", "Use gnuplot to graph data", "Histogram|Plot"},
     {"Analysis", 220, 55, "A", "Perform statistical operations",
      "Summarize|Correlation|Regress|GA Fit|NN Fit|ANOVA"},
@@ -70,8 +73,8 @@ const ButtonSpec BUTTON_SPECS[BUTTONS] = {
 
 // The twelve objects a running command greys.
 const Menu BUSY_MENUS[] = {MENU_FILE, MENU_DATA, MENU_LOG, MENU_ANALYSIS, MENU_TEST, MENU_FILTER};
-const Button BUSY_BUTTONS[] = {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DESCRIBE, BUTTON_REGRESS,
-                               BUTTON_PREFERENCES, BUTTON_CLEAR};
+const Button BUSY_BUTTONS[] = {BUTTON_LOAD,    BUTTON_SAVE,        BUTTON_DESCRIBE,
+                               BUTTON_REGRESS, BUTTON_PREFERENCES, BUTTON_CLEAR};
 
 void file_menu(Application& a, int item) {
     Host host = a.host();
@@ -112,7 +115,6 @@ void menu_callback(FL_OBJECT* obj, long which) {
 }
 
 void button_callback(FL_OBJECT*, long which) { run_button(main_app(), (int)which); }
-
 
 void scroll_output(FL_OBJECT* obj, long) {
     fl_set_browser_topline(main_app().main.output_area, (int)fl_get_slider_value(obj));
@@ -157,12 +159,9 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
     obj = fl_bgn_group();
-    for (int i = 0; i < BUTTONS; i++) {
-        FL_OBJECT* b = m.button[i] =
-            fl_add_button(FL_NORMAL_BUTTON, 10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label);
-        fl_set_object_callback(b, button_callback, i);
-        attach_tip(b, BUTTON_SPECS[i].tip);
-    }
+    for (int i = 0; i < BUTTONS; i++)
+        m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
+                             BUTTON_SPECS[i].tip);
     fl_end_group();
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
@@ -175,7 +174,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     attach_tip(obj, "About zorvat");
 
-    obj = fl_add_text(FL_NORMAL_TEXT, 15, 443, 620, 30, "Status:");
+    obj = caption(15, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -213,9 +212,18 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 3) open_regression_window(a);
             if (item == 4) open_ga_window(a);
             if (item == 5) open_nn_window(a);
+            if (item == 6) open_anova_window(a);
+            break;
+        case MENU_TEST:
+            if (item >= 1 && item <= TEST_KINDS) open_test_window(a, (TestKind)(item - 1));
+            break;
+        case MENU_FILTER:
+            if (item == 1) open_filter_window(a, FILTER_OUTLIERS);
+            if (item == 2) open_filter_window(a, FILTER_DETREND);
             break;
         case MENU_GRAPH:
-            if (item == 1 || item == 2) show_graph_window(a, item);
+            if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
+            if (item == 2) show_graph_window(a, GRAPH_PLOT);
             break;
         default: break;  // the other menus' windows are added with their commands
     }
@@ -226,7 +234,7 @@ void run_button(Application& a, int button) {
     switch (button) {
         case BUTTON_LOAD: load_command(a.wb, host); break;
         case BUTTON_SAVE: save_command(a.wb, host); break;
-        case BUTTON_PLOT: show_graph_window(a, 2); break;
+        case BUTTON_PLOT: show_graph_window(a, GRAPH_PLOT); break;
         case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
@@ -261,7 +269,7 @@ void MainCommandState::leave_busy() {
 }
 
 void MainCommandState::show_abort(const char* title) {
-    app_.wb.abort_requested = 0;
+    app_.wb.abort_requested = false;
     show_abort_window(app_.abort_window, title);
 }
 
@@ -285,6 +293,9 @@ void create_forms(Application& a) {
     create_generate_window();
     create_ga_window();
     create_nn_window();
+    create_anova_window();
+    create_test_windows();
+    create_filter_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

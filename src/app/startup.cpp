@@ -5,7 +5,7 @@
 
 #include "core/workbench.h"
 
-int reset_state(Workbench& wb) {
+PreferencesOutcome reset_state(Workbench& wb) {
     Dataset& d = wb.data;
     d.saved = 1;
     d.present = 0;
@@ -17,29 +17,28 @@ int reset_state(Workbench& wb) {
         e.logging = e.verbose = 0;
         e.name[0] = '\0';
     }
-    wb.abort_requested = 0;
-    wb.drop_all_obs = 1;
-    wb.import_by_columns = 1;
+    wb.abort_requested = false;
+    wb.drop_all_obs = true;
+    wb.import_by_columns = true;
     set_default_preferences(wb.prefs, wb.geometry);
-    wb.gnuplot.window_open = 0;
+    wb.gnuplot.window_open = false;
     return load_or_create_preferences(wb.prefs, wb.out);
 }
 
-void report_preferences(Workbench& wb, Host& host, int result) {
+void report_preferences(Workbench& wb, Host& host, PreferencesOutcome result) {
     switch (result) {
-        case 0:
+        case PREFERENCES_READ:
             wb.out.print_line("start", "zorvat started (Preferences read from ~/.zorvatrc)");
             break;
-        case -2:
+        case PREFERENCES_UNAVAILABLE:
             host.state.show_status("Wierdness");
             host.dialogs.alert("Could not open ~/.zorvatrc!", "This is very strange ?!?",
                                "Do you have a HOME environment variable?");
             break;
-        case 1:
+        case PREFERENCES_CREATED:
             host.state.show_status("Welcome");
             host.dialogs.message("Welcome New User!", "",
                                  "Default configuration created in HOME/.zorvatrc");
             break;
-        default: break;
     }
 }

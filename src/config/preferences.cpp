@@ -5,50 +5,97 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "output/output.h"
 
 const char* const HELP_TOPIC_FILES[HELP_TOPICS] = {
-    "general.help", "file.help", "data.help",     "log.help",     "graph.help",
+    "general.help",  "file.help", "data.help",   "log.help",     "graph.help",
     "analysis.help", "test.help", "filter.help", "license.help", "tutorial.help"};
 
 namespace {
 
 enum KeyType { FLAG, INTEGER, REAL, STRING };
 
+// Where a read holds a number that a hand-edited file put outside what the
+// windows' counters allow (the histogram's Bars, the fits' settings): the fits
+// divide by some of these values and size arrays by others.
+struct Limits {
+    bool apply = false;
+    double lo = 0, hi = 0;
+};
+constexpr Limits within(double lo, double hi) { return Limits{true, lo, hi}; }
+
+// One key of the file: its field, its default and its limits.
 struct Key {
     const char* name;
     KeyType type;
-    void* field;
+    int Preferences::*whole = nullptr;               // FLAG, INTEGER
+    float Preferences::*real = nullptr;              // REAL
+    char (Preferences::*text)[TEXT_SIZE] = nullptr;  // STRING
+    double number = 0;                               // the default of a number
+    const char* words = "";                          // the default of a string
+    Limits limits = {};
 };
 
-#define FIELD(type, name) Key{#name, type, &p.name}
-
-// The keys in the order the file lists them.
-template <class P>
-auto keys_of(P& p) {
-    return std::array<Key, 39>{{
-        FIELD(FLAG, quick_dropping), FIELD(FLAG, graph_key_on),
-        FIELD(FLAG, graph_overwrite_on), FIELD(FLAG, graph_normal_on), FIELD(FLAG, ga_force),
-        FIELD(FLAG, ga_cross_ok), FIELD(FLAG, ga_mutate_ok), FIELD(FLAG, ga_perturbe_ok),
-        FIELD(FLAG, pearls_of_wisdom), FIELD(FLAG, nn_annealing), FIELD(FLAG, nn_pictex),
-        FIELD(FLAG, balloon_help), FIELD(FLAG, assume_sample),
-        FIELD(REAL, missing_value), FIELD(INTEGER, numb_bars), FIELD(INTEGER, ga_cycles),
-        FIELD(INTEGER, nn_cycles), FIELD(REAL, nn_learn), FIELD(INTEGER, nn_squash),
-        FIELD(INTEGER, ga_update), FIELD(INTEGER, ga_mutate), FIELD(INTEGER, ga_maxreal),
-        FIELD(INTEGER, ga_bitsize), FIELD(INTEGER, ga_poolsize), FIELD(INTEGER, ga_swap),
-        FIELD(INTEGER, ga_cross), FIELD(INTEGER, ga_perturbe), FIELD(INTEGER, ga_tolerance),
-        FIELD(INTEGER, main_font),
-        FIELD(STRING, graph_output_format), FIELD(STRING, graph_output_options),
-        FIELD(STRING, gnuplot_geometry), FIELD(STRING, print_command),
-        FIELD(STRING, tex_command), FIELD(STRING, dviview_command),
-        FIELD(STRING, dviprint_command), FIELD(STRING, tex_preamble),
-        FIELD(STRING, tex_graphmacrol), FIELD(STRING, tex_graphmacror),
-    }};
+constexpr Key flag(const char* name, int Preferences::*field, int value) {
+    return Key{.name = name, .type = FLAG, .whole = field, .number = (double)value};
+}
+constexpr Key integer(const char* name, int Preferences::*field, int value, Limits l = {}) {
+    return Key{.name = name, .type = INTEGER, .whole = field, .number = (double)value, .limits = l};
+}
+constexpr Key real(const char* name, float Preferences::*field, float value, Limits l = {}) {
+    return Key{.name = name, .type = REAL, .real = field, .number = value, .limits = l};
+}
+constexpr Key text(const char* name, char (Preferences::*field)[TEXT_SIZE], const char* value) {
+    return Key{.name = name, .type = STRING, .text = field, .words = value};
 }
 
-#undef FIELD
+// In the order the file lists them; the reader does not depend on it.
+constexpr Key KEYS[] = {
+    flag("quick_dropping", &Preferences::quick_dropping, 0),
+    flag("graph_key_on", &Preferences::graph_key_on, 0),
+    flag("graph_overwrite_on", &Preferences::graph_overwrite_on, 1),
+    flag("graph_normal_on", &Preferences::graph_normal_on, 1),
+    flag("ga_force", &Preferences::ga_force, 1),
+    flag("ga_cross_ok", &Preferences::ga_cross_ok, 1),
+    flag("ga_mutate_ok", &Preferences::ga_mutate_ok, 1),
+    flag("ga_perturbe_ok", &Preferences::ga_perturbe_ok, 1),
+    flag("pearls_of_wisdom", &Preferences::pearls_of_wisdom, 1),
+    flag("nn_annealing", &Preferences::nn_annealing, 0),
+    flag("nn_pictex", &Preferences::nn_pictex, 0),
+    flag("balloon_help", &Preferences::balloon_help, 1),
+    flag("assume_sample", &Preferences::assume_sample, 0),
+    real("missing_value", &Preferences::missing_value, -999999.0f),
+    integer("numb_bars", &Preferences::numb_bars, 9, within(1, 50)),
+    integer("ga_cycles", &Preferences::ga_cycles, 500, within(1, 50000)),
+    integer("nn_cycles", &Preferences::nn_cycles, 1000, within(0, 50000)),
+    real("nn_learn", &Preferences::nn_learn, 0.1f, within(0, 20)),
+    integer("nn_squash", &Preferences::nn_squash, 3, within(1, 3)),
+    integer("ga_update", &Preferences::ga_update, 10, within(1, 50000)),
+    integer("ga_mutate", &Preferences::ga_mutate, 500, within(1, 50000)),
+    integer("ga_maxreal", &Preferences::ga_maxreal, 500, within(1, 1000)),
+    integer("ga_bitsize", &Preferences::ga_bitsize, 12, within(1, 100)),
+    integer("ga_poolsize", &Preferences::ga_poolsize, 100, within(1, 256)),
+    integer("ga_swap", &Preferences::ga_swap, 2, within(1, 256)),
+    integer("ga_cross", &Preferences::ga_cross, 200, within(1, 50000)),
+    integer("ga_perturbe", &Preferences::ga_perturbe, 200, within(1, 50000)),
+    integer("ga_tolerance", &Preferences::ga_tolerance, 0, within(0, 1000)),
+    integer("main_font", &Preferences::main_font, 2),
+    text("graph_output_format", &Preferences::graph_output_format, "postscript"),
+    text("graph_output_options", &Preferences::graph_output_options, "eps 'helvetica' 20"),
+    text("gnuplot_geometry", &Preferences::gnuplot_geometry, "300x240"),
+    text("print_command", &Preferences::print_command, "lpr"),
+    text("tex_command", &Preferences::tex_command, "tex"),
+    text("dviview_command", &Preferences::dviview_command, "xdvi -expert -s 5"),
+    text("dviprint_command", &Preferences::dviprint_command, "dvips"),
+    text("tex_preamble", &Preferences::tex_preamble, "\\input epsf \\input pictex"),
+    text("tex_graphmacrol", &Preferences::tex_graphmacrol, "\\midinsert\\centerline{\\epsfbox{"),
+    text("tex_graphmacror", &Preferences::tex_graphmacror, "}}\\endinsert"),
+};
 
 const char* const HEADER[] = {
     "#-----------------------------------------------------\n",
@@ -82,46 +129,62 @@ const char* const SECTION_III[] = {
 
 void copy_text(char* field, const char* text) { snprintf(field, TEXT_SIZE, "%s", text); }
 
-bool parse_int(const char* word, int* out) {
-    char* end;
-    errno = 0;
-    long v = strtol(word, &end, 10);
-    if (end == word) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *out = (int)v;
-    return true;
-}
-
-bool parse_float(const char* word, float* out) {
-    char* end;
-    float v = strtof(word, &end);
-    if (end == word) return false;
-    *out = v;
-    return true;
-}
-
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Values only a hand-edited file can put outside what the windows' counters allow
-// (the histogram's Bars, the fits' settings); the fits divide by some of them and
-// size arrays by others.
-void limit_preferences(Preferences& p) {
-    p.numb_bars = clamp(p.numb_bars, 1, 50);
-    p.ga_cycles = clamp(p.ga_cycles, 1, 50000);
-    p.ga_update = clamp(p.ga_update, 1, 50000);
-    p.ga_mutate = clamp(p.ga_mutate, 1, 50000);
-    p.ga_perturbe = clamp(p.ga_perturbe, 1, 50000);
-    p.ga_cross = clamp(p.ga_cross, 1, 50000);
-    p.ga_maxreal = clamp(p.ga_maxreal, 1, 1000);
-    p.ga_bitsize = clamp(p.ga_bitsize, 1, 100);
-    p.ga_poolsize = clamp(p.ga_poolsize, 1, 256);
-    p.ga_swap = clamp(p.ga_swap, 1, 256);
-    p.ga_tolerance = clamp(p.ga_tolerance, 0, 1000);
-    p.nn_squash = clamp(p.nn_squash, 1, 3);
-    p.nn_cycles = clamp(p.nn_cycles, 0, 50000);
-    if (!(p.nn_learn >= 0.0f)) p.nn_learn = 0.0f;
-    if (p.nn_learn > 20.0f) p.nn_learn = 20.0f;
+void hold_to_limits(const Key& k, Preferences& p) {
+    if (!k.limits.apply) return;
+    if (k.type == REAL) {
+        float& v = p.*k.real;
+        float lo = (float)k.limits.lo, hi = (float)k.limits.hi;
+        if (!(v >= lo)) v = lo;  // NaN too
+        if (v > hi) v = hi;
+    } else {
+        p.*k.whole = clamp(p.*k.whole, (int)k.limits.lo, (int)k.limits.hi);
+    }
+}
+
+void set_default(const Key& k, Preferences& p) {
+    switch (k.type) {
+        case FLAG:
+        case INTEGER: p.*k.whole = (int)k.number; break;
+        case REAL: p.*k.real = (float)k.number; break;
+        case STRING: copy_text(p.*k.text, k.words); break;
+    }
+}
+
+// line is the whole line, key its first word and word its second.
+void read_value(const Key& k, Preferences& p, const char* line, const char* key, const char* word) {
+    switch (k.type) {
+        case FLAG:
+        case INTEGER: parse_d_value(word, &(p.*k.whole)); break;
+        case REAL: p.*k.real = parse_f_item(word, p.*k.real); break;
+        case STRING: {
+            size_t len = strlen(key);
+            const char* value = line[len] ? line + len + 1 : "";
+            copy_text(p.*k.text, value);
+            break;
+        }
+    }
+}
+
+void write_value(FILE* stream, const Key& k, const Preferences& p) {
+    switch (k.type) {
+        case FLAG:
+        case INTEGER: fprintf(stream, "%s %d\n", k.name, p.*k.whole); break;
+        case REAL: fprintf(stream, "%s %f\n", k.name, p.*k.real); break;
+        case STRING: fprintf(stream, "%s %s\n", k.name, p.*k.text); break;
+    }
+}
+
+// The comment lines before a section's first key.
+std::span<const char* const> section_opening(KeyType type) {
+    switch (type) {
+        case FLAG: return HEADER;
+        case INTEGER:
+        case REAL: return SECTION_II;
+        case STRING: break;
+    }
+    return SECTION_III;
 }
 
 void skip_white_space(FILE* f) {
@@ -149,60 +212,20 @@ bool read_line(FILE* f, char* line) {
 }  // namespace
 
 bool is_preference_key(const char* name) {
-    Preferences p;
-    for (const Key& k : keys_of(p))
+    for (const Key& k : KEYS)
         if (strcmp(k.name, name) == 0) return true;
     return false;
 }
 
 void set_default_preferences(Preferences& p, WindowGeometry* geometry) {
-    p.quick_dropping = 0;
-    p.graph_key_on = 0;
-    p.graph_overwrite_on = 1;
-    p.graph_normal_on = 1;
-    p.ga_force = 1;
-    p.ga_cross_ok = 1;
-    p.ga_mutate_ok = 1;
-    p.ga_perturbe_ok = 1;
-    p.pearls_of_wisdom = 1;
-    p.nn_annealing = 0;
-    p.nn_pictex = 0;
-    p.balloon_help = 1;
-    p.assume_sample = 0;
-    p.missing_value = -999999.0f;
-    p.numb_bars = 9;
-    p.ga_cycles = 500;
-    p.nn_cycles = 1000;
-    p.nn_learn = 0.1f;
-    p.nn_squash = 3;
-    p.ga_update = 10;
-    p.ga_mutate = 500;
-    p.ga_maxreal = 500;
-    p.ga_bitsize = 12;
-    p.ga_poolsize = 100;
-    p.ga_swap = 2;
-    p.ga_cross = 200;
-    p.ga_perturbe = 200;
-    p.ga_tolerance = 0;
-    p.main_font = 2;
-    copy_text(p.graph_output_format, "postscript");
-    copy_text(p.graph_output_options, "eps 'helvetica' 20");
-    copy_text(p.gnuplot_geometry, "300x240");
-    copy_text(p.print_command, "lpr");
-    copy_text(p.tex_command, "tex");
-    copy_text(p.dviview_command, "xdvi -expert -s 5");
-    copy_text(p.dviprint_command, "dvips");
-    copy_text(p.tex_preamble, "\\input epsf \\input pictex");
-    copy_text(p.tex_graphmacrol, "\\midinsert\\centerline{\\epsfbox{");
-    copy_text(p.tex_graphmacror, "}}\\endinsert");
+    for (const Key& k : KEYS) set_default(k, p);
     p.nn_hidden_nodes = 4;
-    p.anova_two_way = 0;
+    p.anova_two_way = false;
     if (geometry)
         for (int i = 0; i < GEOMETRY_SLOTS; i++) geometry[i] = WindowGeometry{};
 }
 
 void read_preferences(FILE* stream, Preferences& p, Output& out) {
-    auto keys = keys_of(p);
     char line[TEXT_SIZE];
     int number = 0;
     // Every line starts at its key, the first one too: a string value is found by
@@ -214,62 +237,46 @@ void read_preferences(FILE* stream, Preferences& p, Output& out) {
         if (sscanf(line, "%1023s %1023s", key, word) < 1) continue;
         if (key[0] == '#') continue;
         bool known = false;
-        for (const Key& k : keys) {
+        for (const Key& k : KEYS) {
             if (strcmp(k.name, key) != 0) continue;
             known = true;
-            switch (k.type) {
-                case FLAG:
-                case INTEGER: parse_int(word, static_cast<int*>(k.field)); break;
-                case REAL: parse_float(word, static_cast<float*>(k.field)); break;
-                case STRING: {
-                    size_t len = strlen(key);
-                    const char* value = line[len] ? line + len + 1 : "";
-                    copy_text(static_cast<char*>(k.field), value);
-                    break;
-                }
-            }
+            read_value(k, p, line, key, word);
         }
         if (!known)
-            out.print_linef("err", "Bad option in line %d of ~/.zorvatrc. Line reads: %s\n",
-                            number, line);
+            out.print_linef("err", "Bad option in line %d of ~/.zorvatrc. Line reads: %s\n", number,
+                            line);
     }
-    limit_preferences(p);
+    for (const Key& k : KEYS) hold_to_limits(k, p);
 }
 
-int write_preferences(FILE* stream, const Preferences& prefs) {
-    Preferences p = prefs;
-    auto keys = keys_of(p);
-    for (const char* line : HEADER) fputs(line, stream);
-    for (const Key& k : keys) {
-        if (k.type == REAL && k.field == &p.missing_value)
-            for (const char* line : SECTION_II) fputs(line, stream);
-        if (k.type == STRING && k.field == &p.graph_output_format)
-            for (const char* line : SECTION_III) fputs(line, stream);
-        switch (k.type) {
-            case FLAG:
-            case INTEGER: fprintf(stream, "%s %d\n", k.name, *static_cast<int*>(k.field)); break;
-            case REAL: fprintf(stream, "%s %f\n", k.name, *static_cast<float*>(k.field)); break;
-            case STRING: fprintf(stream, "%s %s\n", k.name, static_cast<char*>(k.field)); break;
+int write_preferences(FILE* stream, const Preferences& p) {
+    const char* const* opened = nullptr;
+    for (const Key& k : KEYS) {
+        std::span<const char* const> opening = section_opening(k.type);
+        if (opening.data() != opened) {
+            for (const char* line : opening) fputs(line, stream);
+            opened = opening.data();
         }
+        write_value(stream, k, p);
     }
     return fflush(stream) == 0 && !ferror(stream) ? 0 : -1;
 }
 
-int load_or_create_preferences(Preferences& p, Output& out) {
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
     const char* home = getenv("HOME");
-    if (!home) return -2;
+    if (!home) return PREFERENCES_UNAVAILABLE;
     char path[TEXT_SIZE];
-    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path) return -2;
-    if (FILE* f = fopen(path, "r")) {
-        read_preferences(f, p, out);
-        fclose(f);
-        return 0;
+    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path)
+        return PREFERENCES_UNAVAILABLE;
+    if (FilePtr f{fopen(path, "r")}) {
+        read_preferences(f.get(), p, out);
+        return PREFERENCES_READ;
     }
-    FILE* f = fopen(path, "w");
-    if (!f) return -2;
-    int failed = write_preferences(f, p);
-    if (fclose(f) != 0) failed = -1;
-    return failed ? -2 : 1;
+    FilePtr f(fopen(path, "w"));
+    if (!f) return PREFERENCES_UNAVAILABLE;
+    int failed = write_preferences(f.get(), p);
+    if (fclose(f.release()) != 0) failed = -1;
+    return failed ? PREFERENCES_UNAVAILABLE : PREFERENCES_CREATED;
 }
 
 void probe_help_dir(Preferences& p) {
@@ -284,9 +291,6 @@ void probe_help_dir(Preferences& p) {
     for (int k = 0; k < HELP_TOPICS; k++) {
         char path[2 * TEXT_SIZE];
         snprintf(path, sizeof path, "%s%s", p.help_dir, HELP_TOPIC_FILES[k]);
-        if (FILE* f = fopen(path, "r")) {
-            p.help_topic[k] = 1;
-            fclose(f);
-        }
+        if (FilePtr f{fopen(path, "r")}) p.help_topic[k] = 1;
     }
 }

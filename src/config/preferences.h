@@ -12,15 +12,15 @@ struct WindowGeometry;
 
 struct Preferences {
     // Section I: flags.
-    int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force,
-        ga_cross_ok, ga_mutate_ok, ga_perturbe_ok, pearls_of_wisdom, nn_annealing,
-        nn_pictex, balloon_help, assume_sample;
+    int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force, ga_cross_ok,
+        ga_mutate_ok, ga_perturbe_ok, pearls_of_wisdom, nn_annealing, nn_pictex, balloon_help,
+        assume_sample;
     // Section II: parameters.
     float missing_value;
     int numb_bars, ga_cycles, nn_cycles;
     float nn_learn;
-    int nn_squash, ga_update, ga_mutate, ga_maxreal, ga_bitsize, ga_poolsize, ga_swap,
-        ga_cross, ga_perturbe, ga_tolerance, main_font;
+    int nn_squash, ga_update, ga_mutate, ga_maxreal, ga_bitsize, ga_poolsize, ga_swap, ga_cross,
+        ga_perturbe, ga_tolerance, main_font;
     // Section III: strings.
     char graph_output_format[TEXT_SIZE], graph_output_options[TEXT_SIZE],
         gnuplot_geometry[TEXT_SIZE], print_command[TEXT_SIZE], tex_command[TEXT_SIZE],
@@ -29,7 +29,7 @@ struct Preferences {
 
     // Working values reset with the defaults but never written to the file.
     int nn_hidden_nodes;
-    int anova_two_way;
+    bool anova_two_way;
 
     // Filled once at start-up by probe_help_dir.
     char help_dir[TEXT_SIZE];
@@ -45,6 +45,11 @@ void read_preferences(FILE* stream, Preferences& p, Output& out);
 bool is_preference_key(const char* name);
 // Returns 0 when every write and the flush succeeded.
 int write_preferences(FILE* stream, const Preferences& p);
-// 0 read, 1 created with the values in memory, -2 neither possible.
-int load_or_create_preferences(Preferences& p, Output& out);
+
+enum PreferencesOutcome {
+    PREFERENCES_READ,
+    PREFERENCES_CREATED,      // with the values in memory
+    PREFERENCES_UNAVAILABLE,  // neither readable nor creatable, or no HOME
+};
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out);
 void probe_help_dir(Preferences& p);

@@ -10,9 +10,21 @@
 
 // Remembered window positions, in memory only; a slot whose x is -1 is empty.
 enum GeometrySlot {
-    SLOT_REGRESSION, SLOT_GA_FIT, SLOT_NN_FIT, SLOT_ANOVA, SLOT_GRAPH, SLOT_PREFERENCES,
-    SLOT_INPUT, SLOT_GENERATE, SLOT_ABOUT, SLOT_HELP, SLOT_SIGN_TEST, SLOT_MEANS_TEST,
-    SLOT_FILTER, SLOT_DURBIN_WATSON, GEOMETRY_SLOTS
+    SLOT_REGRESSION,
+    SLOT_GA_FIT,
+    SLOT_NN_FIT,
+    SLOT_ANOVA,
+    SLOT_GRAPH,
+    SLOT_PREFERENCES,
+    SLOT_INPUT,
+    SLOT_GENERATE,
+    SLOT_ABOUT,
+    SLOT_HELP,
+    SLOT_SIGN_TEST,
+    SLOT_MEANS_TEST,
+    SLOT_FILTER,
+    SLOT_DURBIN_WATSON,
+    GEOMETRY_SLOTS
 };
 
 struct WindowGeometry {
@@ -29,8 +41,8 @@ struct Workbench {
     // Per-variable plot attributes, reset whenever the graph lists are rebuilt.
     int line_style[MAX_VARS] = {};
     int point_style[MAX_VARS] = {};
-    int abort_requested = 0;
+    bool abort_requested = false;
     // The Drop window's "All OBS" mode and the ASCII import's remembered layout.
-    int drop_all_obs = 1;
-    int import_by_columns = 1;
+    bool drop_all_obs = true;
+    bool import_by_columns = true;
 };

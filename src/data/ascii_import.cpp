@@ -1,9 +1,11 @@
 #include "data/ascii_import.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/busy_scope.h"
+#include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -14,14 +16,6 @@ namespace {
 bool is_separator(int c) { return c == ' ' || c == '\t'; }
 bool is_line_end(int c) { return c == '\n' || c == EOF; }
 bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
-
-// Like atof: the leading numeric part, 0 when there is none.
-float item_value(const char* item) { return (float)strtod(item, nullptr); }
-
-void finish(Host& host) {
-    host.state.leave_busy();
-    host.state.show_status("Ready");
-}
 
 // Takes back the newest slot of a half-built import without a "drop" line.
 void release_last_slot(Dataset& d) {
@@ -39,7 +33,9 @@ int free_number(const Dataset& d, const char* prefix, int start, char* name) {
     }
 }
 
-void low_memory(Host& host) { host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", ""); }
+void low_memory(Host& host) {
+    host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
+}
 
 }  // namespace
 
@@ -77,7 +73,7 @@ bool LineScanner::begin_line() {
     return true;
 }
 
-bool LineScanner::next_item(char* out) {
+bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
     out[0] = '\0';
     if (line_ended_) return false;
     int c;
@@ -89,7 +85,7 @@ bool LineScanner::next_item(char* out) {
     }
     size_t n = 0;
     while (!is_line_end(c) && !is_separator(c)) {
-        if (n + 1 < TEXT_SIZE) out[n++] = (char)c;
+        if (n + 1 < out.size()) out[n++] = (char)c;
         c = get();
     }
     out[n] = '\0';
@@ -119,34 +115,23 @@ bool LineScanner::at_end_of_file() {
 }
 
 void ascii_import_command(Workbench& wb, Host& host) {
-    host.state.enter_busy();
-    host.state.show_status("Importing Dataset");
+    BusyScope busy(host.state, "Importing Dataset");
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
-    if (!chosen || chosen->empty()) {
-        host.state.show_status("Ready");
-        host.state.leave_busy();
-        return;
-    }
-    FILE* f = fopen(chosen->c_str(), "r");
+    if (!chosen || chosen->empty()) return;
+    FilePtr f(fopen(chosen->c_str(), "r"));
     if (!f) {
         host.dialogs.alert("Could not open requested file for reading", "", "");
-        finish(host);
         return;
     }
-    int answer = host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows",
-                                     "Cancel");
-    if (answer == 3) {
-        finish(host);
-        fclose(f);
-        return;
-    }
+    int answer =
+        host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
+    if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
     if (wb.import_by_columns)
-        ascii_import_columns(wb, host, f, chosen->c_str());
+        ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
-        ascii_import_rows(wb, host, f, chosen->c_str());
+        ascii_import_rows(wb, host, f.release(), chosen->c_str());
     refresh_graph_variables(wb, REFRESH_ALL);
-    finish(host);
 }
 
 int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
@@ -165,7 +150,7 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
     }
     Variable& var = d.variables[v];
     char item[TEXT_SIZE];
-    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = item_value(item);
+    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = parse_atof(item);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -176,6 +161,7 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
 }
 
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
+    FilePtr owned(f);
     Dataset& d = wb.data;
     int start = d.variable_count;
     auto result_line = [&] {
@@ -196,26 +182,20 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
                 line.rest_is_blank();
                 continue;
             }
-            fclose(f);
             host.dialogs.alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h",
                                "");
             d.present = 1;
             d.saved = 0;
             result_line();
-            finish(host);
             return;
         }
         if (ascii_row_line(wb, host, f) < 0) {
-            fclose(f);
             low_memory(host);
             result_line();
-            finish(host);
             return;
         }
     }
-    fclose(f);
     result_line();
-    host.state.leave_busy();
 }
 
 int count_columns(FILE* f) {
@@ -239,39 +219,37 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = item_value(item);
+        d.variables[first + j].values[row] = parse_atof(item);
     }
     return line.rest_is_blank();
 }
 
-void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) {
+void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* name) {
+    FilePtr f(given);
     Dataset& d = wb.data;
     int columns = 0;
     while (columns == 0) {
-        int c = getc(f);
+        int c = getc(f.get());
         if (c == EOF) break;
-        ungetc(c, f);
-        columns = count_columns(f);
+        ungetc(c, f.get());
+        columns = count_columns(f.get());
     }
     if (columns == 0) {
-        fclose(f);
         host.dialogs.alert("I can't find anything in the specified file", "", "");
-        finish(host);
         return;
     }
     if (columns > MAX_VARS - d.variable_count) {
-        fclose(f);
         host.dialogs.alert("No room to add all these variables",
-                           "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
-        finish(host);
+                           "Try changing #define MAX_VARS in zorvat.h",
+                           "I'm not importing anything");
         return;
     }
 
     // The second pass reads the same open file from its start; only a file that
     // cannot be rewound (a pipe) is opened again by its name.
-    if (fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        f = fopen(name, "r");
+    if (fseek(f.get(), 0, SEEK_SET) != 0) {
+        f.reset();
+        f.reset(fopen(name, "r"));
     }
 
     int first = d.variable_count;
@@ -282,9 +260,7 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
         number = free_number(d, "col", number + 1, var_name);
         if (add_variable(d, var_name, "Column imported Data") < 0) {
             while (d.variable_count > first) release_last_slot(d);
-            if (f) fclose(f);
             low_memory(host);
-            finish(host);
             return;
         }
     }
@@ -292,7 +268,7 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
     int rows = 0;
     bool truncated = false;
     if (f) {
-        LineScanner line(f);
+        LineScanner line(f.get());
         while (!line.at_end_of_file()) {
             if (!line.begin_line()) continue;
             if (!read_row_values(wb, first, columns, rows, line)) {
@@ -307,11 +283,11 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name) 
                 break;
             }
         }
-        fclose(f);
     }
     if (truncated)
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",
-                          "Try changing the #define MAX_OBS in zorvat.h", "Data has been Truncated");
+                          "Try changing the #define MAX_OBS in zorvat.h",
+                          "Data has been Truncated");
     if (rows == 0) {
         while (d.variable_count > first) release_last_slot(d);
         return;

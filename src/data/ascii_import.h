@@ -5,14 +5,14 @@
 #include <cstdio>
 
 #include "core/host.h"
+#include "core/text_buffer.h"
 
 struct Workbench;
 
 // The File menu's Import: asks for the file and the layout.
 void ascii_import_command(Workbench& wb, Host& host);
 
-// Both take an open file and close it. By columns leaves the busy state to the
-// caller (except where it stops with an alert); by rows leaves it itself.
+// Both take an open file and close it; the busy state is the caller's.
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char* name);
 
@@ -25,8 +25,8 @@ public:
     // Starts the next line; true when it is a data line (its first item begins
     // with + , - . / or a digit).
     bool begin_line();
-    // The next item of the line into out (TEXT_SIZE bytes); false at its end.
-    bool next_item(char* out);
+    // The next item of the line into out; false at its end.
+    bool next_item(TextBuffer<TEXT_SIZE> out);
     // Reads the rest of the line; true when it held only blanks.
     bool rest_is_blank();
     bool at_end_of_file();
@@ -43,6 +43,6 @@ private:
 int ascii_row_line(Workbench& wb, Host& host, FILE* f);
 // One line: the number of its items (at most 10000) if it is a data line, else 0.
 int count_columns(FILE* f);
-// Stores the items of a data line (begin_line already called) as observation row+1 of the columns columns
-// starting at slot first; false unless the line had exactly that many items.
+// Stores the items of a data line (begin_line already called) as observation row+1 of the columns
+// columns starting at slot first; false unless the line had exactly that many items.
 bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line);

@@ -2,15 +2,11 @@
 
 #include <cstring>
 
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
 namespace {
-
-void finish(Host& host) {
-    host.state.leave_busy();
-    host.state.show_status("Ready");
-}
 
 void range_alert(Host& host) { host.dialogs.alert("From Value Greater than to Value!", "", ""); }
 
@@ -39,6 +35,7 @@ void drop_selected(Workbench& wb, Host& host, const DropRequest& request) {
 }
 
 void drop_all(Workbench& wb, Host& host, const DropRequest& request) {
+    BusyScope busy(host.state, ADOPT_BUSY);
     for (int v = wb.data.variable_count - 1; v >= 0; v--) {
         // Blanking a range may rip whole variables and move the later ones up.
         if (v >= wb.data.variable_count) continue;
@@ -46,13 +43,12 @@ void drop_all(Workbench& wb, Host& host, const DropRequest& request) {
         one.slot = v;
         drop_selected(wb, host, one);
     }
-    host.state.show_status("Ready");
-    host.state.leave_busy();
 }
 
 bool rename_variable(Workbench& wb, Host& host, int slot) {
     Dataset& d = wb.data;
     if (slot < 0 || slot >= d.variable_count) return false;
+    BusyScope busy(host.state, ADOPT_BUSY);
     host.state.show_status("Waiting for new name");
     Variable& var = d.variables[slot];
     char old_name[NAME_SIZE];
@@ -71,8 +67,6 @@ bool rename_variable(Workbench& wb, Host& host, int slot) {
     // A cancelled box keeps the old name.
     memcpy(var.name, renamed ? name : old_name, sizeof var.name);
     if (renamed) d.saved = 0;
-    host.state.show_status("Ready");
-    host.state.leave_busy();
     return renamed;
 }
 
@@ -105,23 +99,20 @@ void describe_command(Workbench& wb, Host& host) {
 }
 
 void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
+    BusyScope busy(host.state, ADOPT_BUSY);
     Output& out = wb.out;
     const Dataset& d = wb.data;
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.to < request.from) {
         range_alert(host);
-        finish(host);
         return;
     }
     std::vector<int> slots;
     for (int v : request.slots)
         if (v >= 0 && v < d.variable_count) slots.push_back(v);
     int n = (int)slots.size();
-    if (n == 0) {
-        finish(host);
-        return;
-    }
+    if (n == 0) return;
     host.state.show_status("Listing Variable(s)");
     char line[TEXT_SIZE] = "Variables: ";
     char cell[TEXT_SIZE];
@@ -167,12 +158,10 @@ void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
     }
     host.state.hide_abort();
     out.close_table(n);
-    finish(host);
 }
 
 void label_command(Workbench& wb, Host& host) {
-    host.state.enter_busy();
-    host.state.show_status("Labeling Dataset");
+    BusyScope busy(host.state, "Labeling Dataset");
     auto answer =
         host.dialogs.input("Please enter a description of the dataset in memory:", wb.data.label);
     // A cancelled box keeps the label as it was.
@@ -180,6 +169,4 @@ void label_command(Workbench& wb, Host& host) {
         snprintf(wb.data.label, sizeof wb.data.label, "%s", answer->c_str());
         wb.out.print_linef("label", "Data description changed to: %s", wb.data.label);
     }
-    host.state.show_status("Ready");
-    host.state.leave_busy();
 }

@@ -1,38 +1,20 @@
 #include "data/commands_window.h"
 
+#include "core/busy_scope.h"
 #include "data/commands.h"
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
 
 CommandWindows windows;
 
-FL_OBJECT* add_button(int x, int y, int w, int h, const char* label, const char* tip,
-                      FL_CALLBACKPTR callback) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label);
-    fl_set_object_callback(obj, callback, 0);
-    if (tip) attach_tip(obj, tip);
-    return obj;
-}
-
-FL_OBJECT* add_range_counter(int text_x, int x, int y, const char* text, const char* tip) {
-    FL_OBJECT* label = fl_add_text(FL_NORMAL_TEXT, text_x, y, 50, 20, text);
-    fl_set_object_lalign(label, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
-    fl_set_object_lsize(label, 12);
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, x, y, 140, 20, "");
-    fl_set_counter_precision(obj, 0);
-    fl_set_object_callback(obj, do_nothing, 0);
-    if (tip) attach_tip(obj, tip);
-    return obj;
-}
-
-FL_OBJECT* add_name_list(int x, int y, int w, int h, int type) {
-    FL_OBJECT* obj = fl_add_browser(type, x, y, w, h, "");
-    fl_set_object_callback(obj, do_nothing, 0);
-    return obj;
+// A From: or To: counter with its caption on the left.
+FL_OBJECT* labelled_range_counter(int text_x, int x, int y, const char* text, const char* tip) {
+    caption(text_x, y, 50, 20, text, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
+    return range_counter(x, y, 140, 20, "", tip);
 }
 
 // The slot of a single-selection browser's chosen line, -1 for none.
@@ -71,8 +53,7 @@ void drop_all_pressed(FL_OBJECT*, long) {
 
 void drop_done(FL_OBJECT*, long) {
     fl_hide_form(windows.drop.form);
-    app().state.show_status("Ready");
-    app().state.leave_busy();
+    end_busy(app().state);
 }
 
 void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().wb.drop_all_obs = (int)all_obs; }
@@ -80,28 +61,25 @@ void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().wb.drop_all_obs = (int)
 void create_drop_window() {
     DropWindow& w = windows.drop;
     w.form = fl_bgn_form(FL_UP_BOX, 220, 300);
-    w.list = add_name_list(10, 10, 200, 150, FL_HOLD_BROWSER);
+    w.list = browser(FL_HOLD_BROWSER, 10, 10, 200, 150);
     fl_set_browser_fontsize(w.list, 12);
     fl_set_object_dblbuffer(w.list, 1);
     fl_set_browser_dblclick_callback(w.list, drop_pressed, 0);
-    w.drop = add_button(10, 165, 60, 25, "Drop", "Drop selected variables", drop_pressed);
+    w.drop = button(10, 165, 60, 25, "Drop", drop_pressed, 0, "Drop selected variables");
     fl_set_object_lcol(w.drop, FL_YELLOW);
-    w.all = add_button(80, 165, 60, 25, "All!", "Drop all variables (Careful!)", drop_all_pressed);
+    w.all = button(80, 165, 60, 25, "All!", drop_all_pressed, 0, "Drop all variables (Careful!)");
     fl_set_object_lcol(w.all, FL_RED);
-    w.done = add_button(150, 165, 60, 25, "Done", "OK, I'm done dropping variables", drop_done);
+    w.done = button(150, 165, 60, 25, "Done", drop_done, 0, "OK, I'm done dropping variables");
     fl_bgn_group();
-    w.all_obs = fl_add_lightbutton(FL_RADIO_BUTTON, 10, 200, 95, 30, "All OBS");
-    fl_set_object_lsize(w.all_obs, 12);
-    fl_set_object_callback(w.all_obs, drop_mode_pressed, 1);
-    attach_tip(w.all_obs, "Set Drop Range to include ALL observations");
-    w.in_range = fl_add_lightbutton(FL_RADIO_BUTTON, 115, 200, 95, 30, "In Range");
-    fl_set_object_lsize(w.in_range, 12);
-    fl_set_object_callback(w.in_range, drop_mode_pressed, 0);
-    attach_tip(w.in_range, "Limit Drop Range to observations between From: and To:");
+    w.all_obs = light_button(FL_RADIO_BUTTON, 10, 200, 95, 30, "All OBS", drop_mode_pressed, 1,
+                             "Set Drop Range to include ALL observations", FL_NORMAL_SIZE);
+    w.in_range =
+        light_button(FL_RADIO_BUTTON, 115, 200, 95, 30, "In Range", drop_mode_pressed, 0,
+                     "Limit Drop Range to observations between From: and To:", FL_NORMAL_SIZE);
     fl_end_group();
     fl_set_button(w.all_obs, 1);
-    w.from = add_range_counter(10, 70, 240, "From:", nullptr);
-    w.to = add_range_counter(10, 70, 270, "To:", nullptr);
+    w.from = labelled_range_counter(10, 70, 240, "From:", nullptr);
+    w.to = labelled_range_counter(10, 70, 270, "To:", nullptr);
     fl_end_form();
     set_dialog_close_handler(w.form, NO_SLOT);
 }
@@ -112,8 +90,7 @@ void rename_ok(FL_OBJECT*, long) {
     int slot = selected_slot(w.list);
     if (slot < 0) {
         fl_hide_form(w.form);
-        a.state.show_status("Ready");
-        a.state.leave_busy();
+        end_busy(a.state);
         return;
     }
     Host host = a.host();
@@ -126,11 +103,11 @@ void rename_ok(FL_OBJECT*, long) {
 void create_rename_window() {
     RenameWindow& w = windows.rename;
     w.form = fl_bgn_form(FL_UP_BOX, 160, 200);
-    w.list = add_name_list(10, 10, 140, 150, FL_HOLD_BROWSER);
+    w.list = browser(FL_HOLD_BROWSER, 10, 10, 140, 150);
     fl_set_browser_fontsize(w.list, 12);
     fl_set_object_dblbuffer(w.list, 1);
     fl_set_browser_dblclick_callback(w.list, rename_ok, 0);
-    w.ok = add_button(10, 165, 140, 25, "OK", "OK, I'm happy with this name", rename_ok);
+    w.ok = button(10, 165, 140, 25, "OK", rename_ok, 0, "OK, I'm happy with this name");
     fl_end_form();
     set_dialog_close_handler(w.form, NO_SLOT);
 }
@@ -149,11 +126,11 @@ void create_list_window() {
     ListWindow& w = windows.list;
     const char* tip = "Limit the number of observations listed.";
     w.form = fl_bgn_form(FL_UP_BOX, 240, 370);
-    w.list = add_name_list(10, 10, 220, 240, FL_MULTI_BROWSER);
-    w.from = add_range_counter(40, 90, 260, "From:", tip);
-    w.to = add_range_counter(40, 90, 290, "To:", tip);
-    w.ok = add_button(10, 330, 220, 30, "OK",
-                      "I'm ready, go ahead and list the highlighted variables.", list_ok);
+    w.list = browser(FL_MULTI_BROWSER, 10, 10, 220, 240);
+    w.from = labelled_range_counter(40, 90, 260, "From:", tip);
+    w.to = labelled_range_counter(40, 90, 290, "To:", tip);
+    w.ok = button(10, 330, 220, 30, "OK", list_ok, 0,
+                  "I'm ready, go ahead and list the highlighted variables.");
     fl_end_form();
     set_dialog_close_handler(w.form, NO_SLOT);
 }

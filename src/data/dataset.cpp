@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/host.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
@@ -13,12 +14,12 @@ bool variable_name_free(const Dataset& d, const char* name) {
     return true;
 }
 
-bool ask_free_name(const Dataset& d, Dialogs& dialogs, char* name) {
-    while (name[0] == '\0' || !variable_name_free(d, name)) {
+bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> name) {
+    while (name[0] == '\0' || !variable_name_free(d, name.data())) {
         auto answer = dialogs.input(
             "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", "");
         if (!answer) return false;
-        snprintf(name, NAME_SIZE, "%s", answer->c_str());
+        snprintf(name.data(), name.size(), "%s", answer->c_str());
     }
     return true;
 }
@@ -147,8 +148,7 @@ bool observation_available(const Workbench& wb, int v, int observation) {
 }
 
 int within_counters(const Dataset& d, int value) {
-    int upper = largest_count(d) < 1 ? 1 : largest_count(d);
-    return value < 1 ? 1 : value > upper ? upper : value;
+    return counter_value(value, 1, largest_count(d) < 1 ? 1 : largest_count(d));
 }
 
 RangeCounters range_counters_for(const Dataset& d) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/text_buffer.h"
 #include "zorvat.h"
 
 struct Variable {
@@ -34,9 +35,9 @@ struct Workbench;
 class Dialogs;
 
 bool variable_name_free(const Dataset& d, const char* name);
-// Asks until name (NAME_SIZE bytes) is non-empty and free. Returns false when the
-// user cancels the input box; name is then left as it was.
-bool ask_free_name(const Dataset& d, Dialogs& dialogs, char* name);
+// Asks until name is non-empty and free. Returns false when the user cancels the
+// input box; name is then left as it was.
+bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> name);
 // Returns the new slot, or -1 when no storage could be had. The caller checks the
 // variable count and the name first.
 int add_variable(Dataset& d, const char* name, const char* label);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -25,7 +26,7 @@ std::vector<float> read_list(const Calculator& c) {
     int n = list_length(c);
     std::vector<float> v(n > 0 ? n : 0, 0.0f);
     for (int i = 0; i < (int)v.size() && i < (int)c.lines.size(); i++)
-        v[i] = (float)atof(c.lines[i].c_str());
+        v[i] = parse_atof(c.lines[i].c_str());
     return v;
 }
 
@@ -35,13 +36,14 @@ void write_list(Calculator& c, const std::vector<float>& v) {
 }
 
 // One operation; a divisor of 0 leaves the value as it is.
-float combine(int op, float a, float b) {
+float combine(Operator op, float a, float b) {
     switch (op) {
-        case 1: return a + b;
-        case 2: return a - b;
-        case 3: return a * b;
-        default: return b == 0.0f ? a : a / b;
+        case OPERATOR_ADD: return a + b;
+        case OPERATOR_SUBTRACT: return a - b;
+        case OPERATOR_MULTIPLY: return a * b;
+        case OPERATOR_DIVIDE: break;
     }
+    return b == 0.0f ? a : a / b;
 }
 
 }  // namespace
@@ -73,16 +75,14 @@ void press_erase(Calculator& c) {
     if (!c.number.empty()) c.number.pop_back();
 }
 
-void press_operator(Calculator& c, int op) {
-    if (op >= 1 && op <= 4) c.op = op;
-}
+void press_operator(Calculator& c, Operator op) { c.op = op; }
 
-void choose_operand(Calculator& c, int item) {
+void choose_operand(Calculator& c, Operand operand) {
     if (c.number_operand) {
         c.number_operand = false;
         c.shift = 0;
     }
-    c.operand = item >= 2 ? item - 2 : -1;
+    c.operand = operand;
 }
 
 void shift_operand(Calculator& c, int delta) { c.shift += delta; }
@@ -91,13 +91,14 @@ void press_go(Workbench& wb, Calculator& c) {
     std::vector<float> v = read_list(c);
     int n = (int)v.size();
     if (c.number_operand && !c.number.empty()) {
-        float k = (float)atof(c.number.c_str());
+        float k = parse_atof(c.number.c_str());
         for (float& x : v)
             if (!is_missing(wb, x)) x = combine(c.op, x, k);
     } else {
         // A slot may have gone since it was chosen (a Write can rip variables).
-        if (c.operand >= wb.data.variable_count) c.operand = -1;
-        if (c.operand < 0) {
+        if (c.operand.source == OPERAND_VARIABLE && c.operand.slot >= wb.data.variable_count)
+            c.operand = list_operand();
+        if (c.operand.source == OPERAND_LIST) {
             std::vector<float> w = v;
             for (int i = 0; i < n; i++) {
                 int j = i + c.shift;
@@ -105,7 +106,7 @@ void press_go(Workbench& wb, Calculator& c) {
                     v[i] = combine(c.op, v[i], w[j]);
             }
         } else {
-            const Variable& d = wb.data.variables[c.operand];
+            const Variable& d = wb.data.variables[c.operand.slot];
             for (int i = 0; i < n; i++) {
                 int j = i + c.shift;
                 if (j >= 0 && j < n && j < d.count && !is_missing(wb, d.values[j]) &&
@@ -119,7 +120,7 @@ void press_go(Workbench& wb, Calculator& c) {
     }
     write_list(c, v);
     c.number.clear();
-    c.changed = 1;
+    c.changed = true;
 }
 
 void apply_transform(Workbench& wb, Calculator& c, Transform t) {
@@ -166,11 +167,11 @@ void apply_transform(Workbench& wb, Calculator& c, Transform t) {
             break;
         case TRANSFORM_MISSING:
             for (float& x : v) x = missing;
-            c.changed = 0;
+            c.changed = false;
             break;
         case TRANSFORM_ZERO:
             for (float& x : v) x = 0;
-            c.changed = 0;
+            c.changed = false;
             break;
     }
     write_list(c, v);
@@ -216,16 +217,16 @@ void move_to(Workbench& wb, Calculator& c, int to) {
 
 std::string operator_display(const Calculator& c) {
     static const char* const SIGNS[] = {"+", "-", "x", "/"};
-    return SIGNS[(c.op >= 1 && c.op <= 4 ? c.op : 1) - 1];
+    return SIGNS[c.op];
 }
 
 std::string operand_display(const Workbench& wb, const Calculator& c) {
     if (c.number_operand) return c.number;
     char text[TEXT_SIZE];
-    if (c.operand < 0 || c.operand >= wb.data.variable_count)
+    if (c.operand.source == OPERAND_LIST || c.operand.slot >= wb.data.variable_count)
         snprintf(text, sizeof text, "(current)[%d]", c.shift);
     else
-        snprintf(text, sizeof text, "%s[%d]", wb.data.variables[c.operand].name, c.shift);
+        snprintf(text, sizeof text, "%s[%d]", wb.data.variables[c.operand.slot].name, c.shift);
     return text;
 }
 
@@ -240,7 +241,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
         snprintf(name, sizeof name, "%s", answer->c_str());
     }
     std::vector<float> v = read_list(c);
-    int mode;
+    RefreshMode mode;
     if (!variable_name_free(d, name)) {
         if (host.dialogs.choice("Variable Name already Exists", "Overwrite exisiting values?", "",
                                 "Yes", "No", "Cancel") != 1)
@@ -277,7 +278,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
     d.saved = 0;
     // Only a list that reached the dataset is safe: a declined or failed Write keeps
     // the flag, so that Cancel still asks before the list is thrown away.
-    if (!for_done) c.changed = 0;
+    if (!for_done) c.changed = false;
     rip_missing_tails(wb);
     refresh_graph_variables(wb, mode);
     return true;

@@ -10,20 +10,40 @@
 
 struct Workbench;
 
+enum Operator { OPERATOR_ADD, OPERATOR_SUBTRACT, OPERATOR_MULTIPLY, OPERATOR_DIVIDE };
+
+// What Go combines the list with when no number is typed: the list itself
+// ("(current)" in the operand choice) or a variable.
+enum OperandSource { OPERAND_LIST, OPERAND_VARIABLE };
+struct Operand {
+    OperandSource source = OPERAND_LIST;
+    int slot = 0;  // the variable's
+};
+inline Operand list_operand() { return Operand{}; }
+inline Operand variable_operand(int slot) { return Operand{OPERAND_VARIABLE, slot}; }
+
 struct Calculator {
     std::vector<std::string> lines;  // line 1 is observation From
     int from = 1, to = 1;
-    int op = 1;                      // 1 "+", 2 "-", 3 "x", 4 "/"
-    bool number_operand = true;      // false: a variable is the operand
-    std::string number;              // the number typed with the keys
-    int operand = -1;                // -1 the list itself, else a slot
-    int shift = 0;                   // added to the operand's observation index
-    int changed = 0;                 // set by Go
+    Operator op = OPERATOR_ADD;
+    bool number_operand = true;  // false: Go takes the chosen operand
+    std::string number;          // the number typed with the keys
+    Operand operand;
+    int shift = 0;         // added to the operand's observation index
+    bool changed = false;  // set by Go
 };
 
 enum Transform {
-    TRANSFORM_LOG, TRANSFORM_PERCENT, TRANSFORM_LAG, TRANSFORM_OBS, TRANSFORM_RAND,
-    TRANSFORM_DIFFERENCE, TRANSFORM_SQRT, TRANSFORM_SQUARE, TRANSFORM_MISSING, TRANSFORM_ZERO
+    TRANSFORM_LOG,
+    TRANSFORM_PERCENT,
+    TRANSFORM_LAG,
+    TRANSFORM_OBS,
+    TRANSFORM_RAND,
+    TRANSFORM_DIFFERENCE,
+    TRANSFORM_SQRT,
+    TRANSFORM_SQUARE,
+    TRANSFORM_MISSING,
+    TRANSFORM_ZERO
 };
 
 // The state at opening: L lines of zeros, L the largest count (at least 1).
@@ -32,9 +52,8 @@ void reset_calculator(Workbench& wb, Calculator& c);
 void press_digit(Calculator& c, char digit);
 void press_point(Calculator& c);
 void press_erase(Calculator& c);
-void press_operator(Calculator& c, int op);
-// Item of the operand choice: 1 the list itself, k + 2 slot k.
-void choose_operand(Calculator& c, int item);
+void press_operator(Calculator& c, Operator op);
+void choose_operand(Calculator& c, Operand operand);
 void shift_operand(Calculator& c, int delta);
 void press_go(Workbench& wb, Calculator& c);
 void apply_transform(Workbench& wb, Calculator& c, Transform t);

@@ -1,8 +1,10 @@
 #include "data/generate_window.h"
 
+#include "core/busy_scope.h"
 #include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -23,7 +25,8 @@ void show_displays() {
 void show_list() {
     fl_freeze_form(window.form);
     fl_clear_browser(window.list);
-    for (const std::string& line : window.calc.lines) fl_add_browser_line(window.list, line.c_str());
+    for (const std::string& line : window.calc.lines)
+        fl_add_browser_line(window.list, line.c_str());
     fl_unfreeze_form(window.form);
 }
 
@@ -57,13 +60,16 @@ void erase_pressed(FL_OBJECT*, long) {
     show_displays();
 }
 
-void operator_pressed(FL_OBJECT*, long op) {
-    press_operator(window.calc, (int)op);
+// The keys' arguments count from 1 in the order of Operator.
+void operator_pressed(FL_OBJECT*, long key) {
+    press_operator(window.calc, (Operator)(key - 1));
     show_displays();
 }
 
+// Item 1 is "(current)", item k + 2 slot k (see fill_operand_choice).
 void operand_chosen(FL_OBJECT* obj, long) {
-    choose_operand(window.calc, fl_get_choice(obj));
+    int item = fl_get_choice(obj);
+    choose_operand(window.calc, item >= 2 ? variable_operand(item - 2) : list_operand());
     show_displays();
 }
 
@@ -116,28 +122,18 @@ void cancel_pressed(FL_OBJECT*, long) {
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
 }
 
-FL_OBJECT* add_key(int x, int y, int w, int h, const char* label, const char* tip,
-                   FL_CALLBACKPTR callback, long data) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label);
-    fl_set_object_callback(obj, callback, data);
-    if (tip) attach_tip(obj, tip);
-    return obj;
-}
-
-FL_OBJECT* add_counter(int y, const char* label, FL_CALLBACKPTR callback) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 130, y, 150, 20, label);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
-    fl_set_counter_precision(obj, 0);
+// From: and To: hold any observation number, not only those of the dataset.
+FL_OBJECT* observation_counter(int y, const char* label, FL_CALLBACKPTR callback) {
+    FL_OBJECT* obj = range_counter(130, y, 150, 20, label);
     fl_set_counter_bounds(obj, 1, MAX_OBS);
     fl_set_counter_step(obj, 1, 10);
     fl_set_object_callback(obj, callback, 0);
     return obj;
 }
 
-FL_OBJECT* add_display(int x, int w) {
-    FL_OBJECT* obj = fl_add_browser(FL_NORMAL_BROWSER, x, 150, w, 30, "");
+FL_OBJECT* display(int x, int w) {
+    FL_OBJECT* obj = browser(FL_NORMAL_BROWSER, x, 150, w, 30);
     fl_set_browser_fontsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
     return obj;
 }
 
@@ -168,52 +164,47 @@ GenerateWindow& generate_window() { return window; }
 void create_generate_window() {
     GenerateWindow& w = window;
     w.form = fl_bgn_form(FL_UP_BOX, 290, 480);
-    w.done = add_key(10, 10, 80, 30, "Done", "I'm done generating/modifying data", done_pressed, 0);
-    w.cancel = add_key(10, 50, 80, 30, "Cancel", "Exit without saving data", cancel_pressed, 0);
+    w.done = button(10, 10, 80, 30, "Done", done_pressed, 0, "I'm done generating/modifying data");
+    w.cancel = button(10, 50, 80, 30, "Cancel", cancel_pressed, 0, "Exit without saving data");
     fl_set_object_lcol(w.cancel, FL_RED);
-    w.write = add_key(10, 90, 80, 30, "Write", "Save current values as Name:", write_pressed, 0);
-    w.name = fl_add_input(FL_NORMAL_INPUT, 130, 10, 150, 30, "Name:");
-    fl_set_input_maxchars(w.name, NAME_SIZE - 1);
-    fl_set_object_callback(w.name, do_nothing, 0);
-    w.desc = fl_add_input(FL_NORMAL_INPUT, 130, 40, 150, 30, "Desc:");
-    fl_set_input_maxchars(w.desc, LABEL_SIZE - 1);
-    fl_set_object_callback(w.desc, do_nothing, 0);
-    w.from = add_counter(80, "From:", from_changed);
-    w.to = add_counter(100, "To:", to_changed);
+    w.write = button(10, 90, 80, 30, "Write", write_pressed, 0, "Save current values as Name:");
+    w.name = input(130, 10, 150, 30, "Name:", NAME_SIZE - 1);
+    w.desc = input(130, 40, 150, 30, "Desc:", LABEL_SIZE - 1);
+    w.from = observation_counter(80, "From:", from_changed);
+    w.to = observation_counter(100, "To:", to_changed);
     fl_add_box(FL_UP_BOX, 0, 130, 290, 10, "");
 
-    w.operator_display = add_display(10, 40);
-    w.operand_display = add_display(60, 170);
-    w.go = add_key(240, 150, 40, 30, "Go", "Perform the specified operation", go_pressed, 0);
+    w.operator_display = display(10, 40);
+    w.operand_display = display(60, 170);
+    w.go = button(240, 150, 40, 30, "Go", go_pressed, 0, "Perform the specified operation");
     fl_set_object_lcol(w.go, FL_GREEN);
     w.operand_choice = fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, "");
     fl_set_object_boxtype(w.operand_choice, FL_UP_BOX);
     fl_set_object_callback(w.operand_choice, operand_chosen, 0);
     attach_tip(w.operand_choice, "Select a variable to perform operation on");
-    w.lag = add_key(10, 220, 60, 20, "lag 1", "Lag the specified variable by one observation",
-                    shift_pressed, -1);
-    w.forw = add_key(70, 220, 50, 20, "forw 1",
-                     "Shift observations in specified variable down one step", shift_pressed, 1);
-    w.list = fl_add_browser(FL_NORMAL_BROWSER, 130, 190, 150, 280, "");
-    fl_set_object_callback(w.list, do_nothing, 0);
+    w.lag = button(10, 220, 60, 20, "lag 1", shift_pressed, -1,
+                   "Lag the specified variable by one observation");
+    w.forw = button(70, 220, 50, 20, "forw 1", shift_pressed, 1,
+                    "Shift observations in specified variable down one step");
+    w.list = browser(FL_NORMAL_BROWSER, 130, 190, 150, 280);
 
     const char* signs[] = {"+", "-", "x", "/"};
     const char* sign_tips[] = {"Add to current values", "Subtract from current values",
                                "Multiply by current values", "Divide current values"};
     for (int i = 0; i < 4; i++)
-        w.op[i] = add_key(10, 250 + 20 * i, 40, 20, signs[i], sign_tips[i], operator_pressed, i + 1);
+        w.op[i] = button(10, 250 + 20 * i, 40, 20, signs[i], operator_pressed, i + 1, sign_tips[i]);
     static const char* const DIGITS[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int d = 1; d <= 9; d++)
-        w.digit[d] = add_key(60 + 20 * ((d - 1) % 3), 250 + 20 * ((d - 1) / 3), 20, 20, DIGITS[d],
-                             nullptr, digit_pressed, d);
-    w.digit[0] = add_key(60, 310, 20, 20, DIGITS[0], nullptr, digit_pressed, 0);
-    w.point = add_key(80, 310, 20, 20, ".", nullptr, point_pressed, 0);
-    w.erase = add_key(100, 310, 20, 20, "<", "Erase last entry", erase_pressed, 0);
+        w.digit[d] = button(60 + 20 * ((d - 1) % 3), 250 + 20 * ((d - 1) / 3), 20, 20, DIGITS[d],
+                            digit_pressed, d);
+    w.digit[0] = button(60, 310, 20, 20, DIGITS[0], digit_pressed, 0);
+    w.point = button(80, 310, 20, 20, ".", point_pressed);
+    w.erase = button(100, 310, 20, 20, "<", erase_pressed, 0, "Erase last entry");
     fl_set_object_lcol(w.erase, FL_YELLOW);
     fl_add_box(FL_UP_BOX, 10, 340, 110, 10, "");
 
     for (const TransformKey& k : TRANSFORM_KEYS)
-        w.transform[k.t] = add_key(k.x, k.y, 55, 20, k.label, k.tip, transform_pressed, k.t);
+        w.transform[k.t] = button(k.x, k.y, 55, 20, k.label, transform_pressed, k.t, k.tip);
     fl_set_object_lcol(w.transform[TRANSFORM_MISSING], FL_YELLOW);
     fl_set_object_lcol(w.transform[TRANSFORM_ZERO], FL_YELLOW);
     fl_end_form();
@@ -240,7 +231,6 @@ int generate_window_closed(FL_FORM* form, void*) {
     } else {
         remember_geometry(a.wb, form, SLOT_GENERATE);
     }
-    a.state.show_status("Ready");
-    a.state.leave_busy();
+    end_busy(a.state);
     return FL_OK;
 }

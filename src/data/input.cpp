@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/busy_scope.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -13,6 +15,12 @@ enum BlankAnswer { BLANK_UNASKED, BLANK_ZERO, BLANK_MISSING, BLANK_IGNORE };
 
 InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& request) {
     Dataset& d = wb.data;
+    BusyScope busy(host.state, ADOPT_BUSY);
+    // Given up: the window stays open and busy, and its next close reads it again.
+    auto keep = [&busy] {
+        busy.release();
+        return INPUT_KEPT;
+    };
     host.state.show_status("Reading Inputed Data...");
     char name[NAME_SIZE], desc[LABEL_SIZE];
     snprintf(name, sizeof name, "%s", request.name.c_str());
@@ -23,12 +31,12 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     for (const std::string& line : request.lines) {
         if ((int)values.size() >= MAX_OBS) break;  // the window never holds more
         if (!line.empty()) {
-            values.push_back((float)atof(line.c_str()));
+            values.push_back(parse_atof(line.c_str()));
             continue;
         }
         if (blank == BLANK_UNASKED) {
-            int answer = host.dialogs.choice("Blank Lines Exist in Input", "Handle as:", "",
-                                             "Zero", "Missing", "Ignore");
+            int answer = host.dialogs.choice("Blank Lines Exist in Input", "Handle as:", "", "Zero",
+                                             "Missing", "Ignore");
             blank = answer == 1 ? BLANK_ZERO : answer == 2 ? BLANK_MISSING : BLANK_IGNORE;
         }
         if (blank == BLANK_ZERO) values.push_back(0.0f);
@@ -41,13 +49,13 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
             host.dialogs.alert("No Room to Add More Variables!",
                                "You can compile a \"bigger\" version of zorvat by editing the",
                                "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
-            return INPUT_KEPT;
+            return keep();
         }
-        if (!ask_free_name(d, host.dialogs, name)) return INPUT_KEPT;
+        if (!ask_free_name(d, host.dialogs, name)) return keep();
         int v = add_variable(d, name, desc);
         if (v < 0) {
             host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
-            return INPUT_KEPT;
+            return keep();
         }
         Variable& var = d.variables[v];
         for (float x : values) var.values[var.count++] = x;
@@ -58,8 +66,6 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         result = INPUT_CREATED;
     }
     rip_missing_tails(wb);
-    host.state.show_status("Ready");
-    host.state.leave_busy();
     return result;
 }
 

@@ -2,10 +2,12 @@
 
 #include <X11/keysym.h>
 
+#include "core/busy_scope.h"
 #include "data/input.h"
 #include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -19,8 +21,7 @@ const char* waiting = "Inputing data from User";
 // The list may not hold more observations than a variable can.
 bool list_has_room(AppContext& a) {
     if (fl_get_browser_maxline(window.list) < MAX_OBS) return true;
-    a.dialogs->alert("The List of Values is Full!",
-                     "A variable holds at most MAX_OBS observations",
+    a.dialogs->alert("The List of Values is Full!", "A variable holds at most MAX_OBS observations",
                      "Try changing MAX_OBS in zorvat.h");
     return false;
 }
@@ -57,8 +58,8 @@ void delete_pressed(FL_OBJECT*, long) {
 }
 
 void clear_pressed(FL_OBJECT*, long) {
-    if (app().dialogs->choice("About to delete all observations!", "Are you sure?", "", "Yes",
-                              "No", "Cancel") == 1)
+    if (app().dialogs->choice("About to delete all observations!", "Are you sure?", "", "Yes", "No",
+                              "Cancel") == 1)
         fl_clear_browser(window.list);
 }
 
@@ -76,9 +77,7 @@ InputResult read_window(AppContext& a) {
     return read_input_window(a.wb, host, window_contents());
 }
 
-void show_input_window(AppContext& a) {
-    show_dialog_form(a.wb, window.form, title, SLOT_INPUT);
-}
+void show_input_window(AppContext& a) { show_dialog_form(a.wb, window.form, title, SLOT_INPUT); }
 
 void done_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
@@ -91,20 +90,16 @@ void done_pressed(FL_OBJECT*, long) {
     }
 }
 
-FL_OBJECT* add_button(int x, int y, const char* label, const char* tip, FL_CALLBACKPTR callback,
-                      unsigned gravity) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, 70, 28, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, 0);
+// The buttons keep to the corner named by gravity as the window grows.
+FL_OBJECT* side_button(int y, const char* label, const char* tip, FL_CALLBACKPTR callback,
+                       unsigned gravity) {
+    FL_OBJECT* obj = button(20, y, 70, 28, label, callback, 0, tip, FL_NORMAL_SIZE);
     fl_set_object_gravity(obj, gravity, gravity);
-    attach_tip(obj, tip);
     return obj;
 }
 
-FL_OBJECT* add_text_input(int y, const char* label, int max, const char* tip) {
-    FL_OBJECT* obj = fl_add_input(FL_NORMAL_INPUT, 58, y, 202, 26, label);
-    fl_set_input_maxchars(obj, max);
-    fl_set_object_callback(obj, do_nothing, 0);
+FL_OBJECT* text_input(int y, const char* label, int max, const char* tip) {
+    FL_OBJECT* obj = input(58, y, 202, 26, label, max);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthEast);
     attach_tip(obj, tip);
     return obj;
@@ -113,27 +108,25 @@ FL_OBJECT* add_text_input(int y, const char* label, int max, const char* tip) {
 void create_input_window() {
     InputWindow& w = window;
     w.form = fl_bgn_form(FL_UP_BOX, 280, 480);
-    w.list = fl_add_browser(FL_HOLD_BROWSER, 106, 108, 154, 316, "");
+    w.list = browser(FL_HOLD_BROWSER, 106, 108, 154, 316);
     fl_set_object_dblbuffer(w.list, 1);
-    fl_set_object_callback(w.list, do_nothing, 0);
     fl_set_browser_dblclick_callback(w.list, line_double_clicked_cb, 0);
     fl_set_object_gravity(w.list, FL_NorthWest, FL_SouthEast);
-    w.name = add_text_input(22, "Name:", NAME_SIZE - 1, "What do you want to call the variable?");
-    w.desc = add_text_input(64, "Desc:", LABEL_SIZE - 1, "What words best describe this variable?");
+    w.name = text_input(22, "Name:", NAME_SIZE - 1, "What do you want to call the variable?");
+    w.desc = text_input(64, "Desc:", LABEL_SIZE - 1, "What words best describe this variable?");
     w.values = fl_add_input(FL_FLOAT_INPUT, 106, 442, 154, 28, "Values:");
     fl_set_input_return(w.values, FL_RETURN_END);
     fl_set_object_callback(w.values, values_callback, 0);
     fl_set_object_gravity(w.values, FL_SouthWest, FL_SouthEast);
     attach_tip(w.values, "Enter observations here.");
-    w.clear = add_button(20, 108, "Clear", "Erase all observations", clear_pressed, FL_NorthWest);
+    w.clear = side_button(108, "Clear", "Erase all observations", clear_pressed, FL_NorthWest);
     fl_set_object_lcol(w.clear, FL_RED);
-    w.done = add_button(20, 150, "Done", "Finished inputing/editing", done_pressed, FL_NorthWest);
+    w.done = side_button(150, "Done", "Finished inputing/editing", done_pressed, FL_NorthWest);
     fl_set_object_lcol(w.done, FL_YELLOW);
-    w.del = add_button(20, 250, "Delete", "Delete current value", delete_pressed, FL_SouthWest);
-    w.replace =
-        add_button(20, 300, "Replace", "Replace current value", replace_pressed, FL_SouthWest);
-    w.insert = add_button(20, 350, "Insert", "Insert a new value", insert_pressed, FL_SouthWest);
-    w.add = add_button(20, 396, "Add", "Add value to list", add_pressed, FL_SouthWest);
+    w.del = side_button(250, "Delete", "Delete current value", delete_pressed, FL_SouthWest);
+    w.replace = side_button(300, "Replace", "Replace current value", replace_pressed, FL_SouthWest);
+    w.insert = side_button(350, "Insert", "Insert a new value", insert_pressed, FL_SouthWest);
+    w.add = side_button(396, "Add", "Add value to list", add_pressed, FL_SouthWest);
     fl_end_form();
     fl_set_form_minsize(w.form, 170, 400);
     fl_set_form_atclose(w.form, input_window_closed, nullptr);
@@ -144,8 +137,7 @@ void edit_chosen(FL_OBJECT*, long) {
     fl_hide_form(chooser.form);
     int line = fl_get_browser(chooser.list);
     if (line <= 0) {
-        a.state.show_status("Ready");
-        a.state.leave_busy();
+        end_busy(a.state);
         return;
     }
     InputRequest contents = take_for_edit(a.wb, line - 1);
@@ -163,13 +155,11 @@ void edit_chosen(FL_OBJECT*, long) {
 
 void create_edit_chooser() {
     chooser.form = fl_bgn_form(FL_UP_BOX, 160, 200);
-    chooser.list = fl_add_browser(FL_HOLD_BROWSER, 10, 10, 140, 150, "");
+    chooser.list = browser(FL_HOLD_BROWSER, 10, 10, 140, 150);
     fl_set_browser_fontsize(chooser.list, 12);
     fl_set_object_dblbuffer(chooser.list, 1);
-    fl_set_object_callback(chooser.list, do_nothing, 0);
     fl_set_browser_dblclick_callback(chooser.list, edit_chosen, 0);
-    chooser.ok = fl_add_button(FL_NORMAL_BUTTON, 10, 165, 140, 25, "OK");
-    fl_set_object_callback(chooser.ok, edit_chosen, 0);
+    chooser.ok = button(10, 165, 140, 25, "OK", edit_chosen);
     fl_end_form();
     set_dialog_close_handler(chooser.form, NO_SLOT);
 }

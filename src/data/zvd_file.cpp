@@ -1,13 +1,15 @@
 #include "data/zvd_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "core/busy_scope.h"
+#include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -36,28 +38,12 @@ bool TokenReader::at_end() {
 
 namespace {
 
-// "%f" on an item: a value that is not a number is unknown, so it reads as missing.
-float parse_value(const char* item, float missing) {
-    char* end;
-    float v = strtof(item, &end);
-    return end == item ? missing : v;
-}
-
-// "%i": decimal, octal with a leading 0, hexadecimal with 0x. A negative or
-// unreadable count reads as 0.
-int parse_count(const char* item) {
-    char* end;
-    long n = strtol(item, &end, 0);
-    if (end == item || n < 0) return 0;
-    return n > INT_MAX ? INT_MAX : (int)n;
-}
-
 bool looks_like_dataset(const char* first_item, Dialogs& dialogs, bool appending) {
     if (strchr(first_item, '_')) return true;
     int answer = dialogs.choice(appending ? "Hmmm. The File being Appended Seems Strange"
                                           : "Hmmm. The File being loaded Seems Strange",
-                                "I doubt it's in .zvd format", "Should I try to Continue?",
-                                "Yes", "No", "Cancel");
+                                "I doubt it's in .zvd format", "Should I try to Continue?", "Yes",
+                                "No", "Cancel");
     return answer == 1;
 }
 
@@ -78,12 +64,14 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
                  "(I'm truncating it)");
 }
 
-// Reads n values into var after its present observations, never past MAX_OBS.
+// Reads n values into var after its present observations, never past MAX_OBS. A
+// value that is not a number is unknown, so it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
     char item[TEXT_SIZE];
     for (int j = 0; j < n && in.next(item, sizeof item); j++)
-        if (var.count < MAX_OBS) var.values[var.count++] = parse_value(item, wb.prefs.missing_value);
+        if (var.count < MAX_OBS)
+            var.values[var.count++] = parse_f_item(item, wb.prefs.missing_value);
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -104,7 +92,7 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
         d.variable_count--;
         return false;
     }
-    read_values(in, wb, dialogs, var, parse_count(count));
+    read_values(in, wb, dialogs, var, parse_i_count(count));
     return true;
 }
 
@@ -118,25 +106,17 @@ void all_to_memory_form(Dataset& d) {
 // Items 2 to the end of the file, then the names back to memory form.
 void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     char item[TEXT_SIZE];
-    if (in.next(item, sizeof item)) {
-        char* end;
-        float code = strtof(item, &end);
-        if (end != item) wb.prefs.missing_value = code;
-    }
+    if (in.next(item, sizeof item))
+        wb.prefs.missing_value = parse_f_item(item, wb.prefs.missing_value);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
     from_file_form(wb.data.label);
     all_to_memory_form(wb.data);
 }
 
-void finish(Host& host) {
-    host.state.show_status("Ready");
-    host.state.leave_busy();
-}
-
-// The whole file into the dataset, after the variables already there, and closes
-// it. False when the user declined the underscore question: the label is then
-// empty and the command is over.
+// The whole file into the dataset, after the variables already there. False when
+// the user declined the underscore question: the label is then empty and the
+// command is over.
 bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     Dataset& d = wb.data;
     TokenReader in(f);
@@ -145,44 +125,28 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     snprintf(d.label, sizeof d.label, "%s", first);
     if (!looks_like_dataset(first, host.dialogs, false)) {
         d.label[0] = '\0';
-        fclose(f);
-        finish(host);
         return false;
     }
     read_dataset_body(in, wb, host.dialogs);
-    fclose(f);
     return true;
 }
 
 // fopen opens a directory for reading too; it is no dataset file.
-FILE* open_for_reading(const char* path) {
-    FILE* f = fopen(path, "r");
+FilePtr open_for_reading(const char* path) {
+    FilePtr f(fopen(path, "r"));
     struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(f);
-        return nullptr;
-    }
+    if (f && fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
     return f;
 }
 
-// Asks for a file and opens it; null when the user cancelled or it failed (the
-// busy state is then already left).
-FILE* choose_and_open(Host& host, int instance, const char* status, const char* title,
-                      const char* prompt, std::string* path) {
-    host.state.enter_busy();
-    host.state.show_status(status);
+// Asks for a file and opens it; null when the user cancelled or it failed.
+FilePtr choose_and_open(Host& host, int instance, const char* title, const char* prompt,
+                        std::string* path) {
     auto chosen = host.dialogs.select_file(instance, title, prompt, "*.zvd");
-    if (!chosen || chosen->empty()) {
-        finish(host);
-        return nullptr;
-    }
+    if (!chosen || chosen->empty()) return nullptr;
     *path = *chosen;
-    FILE* f = open_for_reading(path->c_str());
-    if (!f) {
-        host.dialogs.alert("Could not open requested file for reading", "", "");
-        host.state.leave_busy();
-        host.state.show_status("Ready");
-    }
+    FilePtr f = open_for_reading(path->c_str());
+    if (!f) host.dialogs.alert("Could not open requested file for reading", "", "");
     return f;
 }
 
@@ -249,28 +213,28 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
     char item[TEXT_SIZE];
     if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
-    read_values(in, wb, dialogs, d.variables[found], parse_count(item));
+    read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
     return true;
 }
 
 void load_command(Workbench& wb, Host& host) {
+    BusyScope busy(host.state, "Loading Dataset");
     std::string path;
-    FILE* f = choose_and_open(host, 0, "Loading Dataset", "Load a Dataset", "Dataset to Load", &path);
+    FilePtr f = choose_and_open(host, 0, "Load a Dataset", "Dataset to Load", &path);
     if (!f) return;
     Dataset& d = wb.data;
     while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
-    if (!read_dataset_file(f, wb, host)) return;
+    if (!read_dataset_file(f.get(), wb, host)) return;
     d.present = 1;
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        path.c_str());
     refresh_graph_variables(wb, REFRESH_ALL);
-    host.state.leave_busy();
-    host.state.show_status("Ready");
 }
 
-int write_dataset_file(const Workbench& wb, const char* path, char* line1, char* line2) {
-    snprintf(line1, TEXT_SIZE, "Could not open requested file for writing");
+int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
+                       TextBuffer<TEXT_SIZE> line2) {
+    snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
     // Renaming would replace a file the user may not write; opening it for writing
@@ -295,16 +259,16 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     }
     fchmod(fd, mode);
 
-    FILE* f = fdopen(fd, "w");
+    FilePtr f(fdopen(fd, "w"));
     if (!f) {
         close(fd);
         unlink(temp.c_str());
         return -1;
     }
-    write_dataset(f, wb);
-    bool ok = fflush(f) == 0 && !ferror(f) && fsync(fd) == 0;
+    write_dataset(f.get(), wb);
+    bool ok = fflush(f.get()) == 0 && !ferror(f.get()) && fsync(fd) == 0;
     int err = errno;
-    if (fclose(f) != 0 && ok) {
+    if (fclose(f.release()) != 0 && ok) {
         ok = false;
         err = errno;
     }
@@ -314,25 +278,19 @@ int write_dataset_file(const Workbench& wb, const char* path, char* line1, char*
     }
     if (!ok) {
         unlink(temp.c_str());
-        snprintf(line2, TEXT_SIZE, "(writing the file failed: %s)", strerror(err));
+        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(err));
         return -1;
     }
     return 0;
 }
 
 void save_command(Workbench& wb, Host& host) {
-    host.state.enter_busy();
-    host.state.show_status("Saving Dataset");
+    BusyScope busy(host.state, "Saving Dataset");
     auto chosen = host.dialogs.select_file(1, "Save a Dataset", "Dataset to Save", "*.zvd");
-    if (!chosen || chosen->empty()) {
-        finish(host);
-        return;
-    }
+    if (!chosen || chosen->empty()) return;
     char line1[TEXT_SIZE], line2[TEXT_SIZE];
     if (write_dataset_file(wb, chosen->c_str(), line1, line2) != 0) {
         host.dialogs.alert(line1, line2, "");
-        host.state.leave_busy();
-        host.state.show_status("Ready");
         return;
     }
     // What the file now says is what memory holds: underscores read back as
@@ -348,23 +306,17 @@ void save_command(Workbench& wb, Host& host) {
     }
     d.saved = 1;
     wb.out.print_linef("save", "Saved %d variable(s) in %s", d.variable_count, chosen->c_str());
-    host.state.leave_busy();
-    host.state.show_status("Ready");
 }
 
 void append_command(Workbench& wb, Host& host) {
+    BusyScope busy(host.state, "Loading Dataset");
     std::string path;
-    FILE* f = choose_and_open(host, 2, "Loading Dataset", "Append a Dataset", "Dataset to Append",
-                              &path);
+    FilePtr f = choose_and_open(host, 2, "Append a Dataset", "Dataset to Append", &path);
     if (!f) return;
-    TokenReader in(f);
+    TokenReader in(f.get());
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
-    if (!looks_like_dataset(first, host.dialogs, true)) {
-        fclose(f);
-        finish(host);
-        return;
-    }
+    if (!looks_like_dataset(first, host.dialogs, true)) return;
     char item[TEXT_SIZE];
     in.next(item, sizeof item);  // the file's missing code; ours stays in force
     int blocks = 0;
@@ -372,7 +324,6 @@ void append_command(Workbench& wb, Host& host) {
         blocks++;
         if (!merge_variable_block(in, wb, host.dialogs)) break;
     }
-    fclose(f);
     Dataset& d = wb.data;
     all_to_memory_form(d);
     d.present = 1;
@@ -380,22 +331,21 @@ void append_command(Workbench& wb, Host& host) {
     wb.out.print_linef("apnd", "Read/Appended %d variable(s) into memory from %s", blocks,
                        path.c_str());
     refresh_graph_variables(wb, REFRESH_ALL);
-    finish(host);
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
-    FILE* f = open_for_reading(path);
+    FilePtr f = open_for_reading(path);
     if (!f) {
         wb.out.print_linef("start", "ERROR: Could not open requested file (%s) for reading", path);
         return true;
     }
-    host.state.enter_busy();
+    BusyScope busy(host.state);
     Dataset& d = wb.data;
-    if (!read_dataset_file(f, wb, host)) return false;
+    if (!read_dataset_file(f.get(), wb, host)) return false;
     // Data imported earlier on the command line is in no file yet: it stays unsaved.
     d.present = 1;
-    wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count, path);
+    wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,
+                       path);
     refresh_graph_variables(wb, REFRESH_ALL);
-    host.state.leave_busy();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/host.h"
+#include "core/text_buffer.h"
 
 struct Workbench;
 
@@ -34,4 +35,5 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 
 // Writes the dataset to path through a temporary file renamed over it, so a failed
 // save leaves the old file whole. Returns 0, or fills the alert's two lines.
-int write_dataset_file(const Workbench& wb, const char* path, char* line1, char* line2);
+int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
+                       TextBuffer<TEXT_SIZE> line2);

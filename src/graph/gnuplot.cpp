@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/file_ptr.h"
 #include "core/host.h"
 #include "core/workbench.h"
 
@@ -32,9 +33,10 @@ const char LOGO_STROKES[] =
 
 }  // namespace
 
-void clean_for_quotes(const char* text, char quote, bool drop_backquotes, char* out) {
+void clean_for_quotes(const char* text, char quote, bool drop_backquotes,
+                      TextBuffer<TEXT_SIZE> out) {
     size_t n = 0;
-    for (const char* p = text; *p && n + 1 < TEXT_SIZE; p++) {
+    for (const char* p = text; *p && n + 1 < out.size(); p++) {
         if (*p == quote || *p == '\n' || *p == '\r') continue;
         if (drop_backquotes && *p == '`') continue;
         out[n++] = *p;
@@ -89,7 +91,7 @@ int open_gnuplot(Workbench& wb, Host& host) {
     // Later shell commands must not hold gnuplot's input open.
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     s.child_pid = pid;
-    s.broken = 0;
+    s.broken = false;
     s.pipe_fd = fds[1];
     if (!s.screen_terminal) send_gnuplot(s, NO_SCREEN);
     return fds[1];
@@ -102,7 +104,7 @@ bool send_gnuplot(GnuplotSession& s, const char* text) {
         ssize_t n = write(s.pipe_fd, text, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            s.broken = 1;
+            s.broken = true;
             return false;
         }
         text += n;
@@ -174,15 +176,16 @@ void show_gnuplot_logo(Workbench& wb, Host& host) {
     send_gnuplotf(s, "plot '%s' using 1:2 w l lt 1\n", s.data_file_name);
 }
 
-void graph_file_name(const char* name, char* out) {
+void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out) {
     char clean[TEXT_SIZE];
     clean_for_quotes(name, '\'', false, clean);
     // gnuplot pipes its output into a shell command when the name starts with "|".
     const char* p = clean;
     while (*p == ' ' || *p == '\t') p++;
     size_t prefix = *p == '|' ? 2 : 0;
-    memcpy(out, "./", prefix);
-    snprintf(out + prefix, TEXT_SIZE - prefix, "%.*s", (int)(TEXT_SIZE - 1 - prefix), clean);
+    memcpy(out.data(), "./", prefix);
+    snprintf(out.data() + prefix, out.size() - prefix, "%.*s", (int)(out.size() - 1 - prefix),
+             clean);
 }
 
 int save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
@@ -191,8 +194,7 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
     Preferences& p = wb.prefs;
     char file[TEXT_SIZE];
     graph_file_name(name, file);
-    if (FILE* existing = fopen(file, "r")) {
-        fclose(existing);
+    if (FilePtr existing{fopen(file, "r")}) {
         if (p.graph_overwrite_on == 0) {
             host.dialogs.alert("Save File already Exists", "", "");
             return 0;
@@ -222,7 +224,7 @@ int save_graph_as(Workbench& wb, Host& host, const char* name, const char* forma
     return 1;
 }
 
-int begin_graph_session(Workbench& wb, Host& host) {
+bool begin_graph_session(Workbench& wb, Host& host) {
     for (int v = 0; v < wb.data.variable_count; v++) {
         wb.point_style[v] = 0;
         wb.line_style[v] = v % 6 + 1;
@@ -232,9 +234,9 @@ int begin_graph_session(Workbench& wb, Host& host) {
         host.dialogs.alert("Hmmmm I can't seen to run gnuplot",
                            "Sorry, can't graph anything without it",
                            "You can get it from http://www.gnuplot.info/");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void close_gnuplot(GnuplotSession& s) {
@@ -249,12 +251,13 @@ void close_gnuplot(GnuplotSession& s) {
     }
     if (s.child_pid > 0) {
         // gnuplot ends on "exit" or at the end of its input, so this returns.
-        while (waitpid(s.child_pid, nullptr, 0) < 0 && errno == EINTR) {}
+        while (waitpid(s.child_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
         s.child_pid = -1;
     }
     if (s.data_file_name[0]) {
         unlink(s.data_file_name);
         s.data_file_name[0] = '\0';
     }
-    s.broken = 0;
+    s.broken = false;
 }

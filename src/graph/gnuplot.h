@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/text_buffer.h"
 #include "zorvat.h"
 
 struct Workbench;
@@ -16,11 +17,11 @@ struct GnuplotSession {
     int child_pid = -1;
     char data_file_name[TEXT_SIZE] = "";
     FILE* data_file = nullptr;
-    int window_open = 0;
+    bool window_open = false;
     // Set once a write fails: gnuplot has gone, so nothing more is sent.
-    int broken = 0;
-    // 0 runs gnuplot without a screen terminal, for saving graphs only (no display).
-    int screen_terminal = 1;
+    bool broken = false;
+    // False runs gnuplot without a screen terminal, for saving graphs only (no display).
+    bool screen_terminal = true;
     // Set by the graph window so that dataset changes reach its lists while it is
     // open; the core cannot call the window directly.
     void (*refresh_window)(Workbench& wb, int mode) = nullptr;
@@ -46,17 +47,18 @@ void show_gnuplot_logo(Workbench& wb, Host& host);
 int save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
                   const char* options);
 // The file a save name stands for: without single quotes and line breaks, and never
-// a pipe into a shell command. out holds TEXT_SIZE bytes.
-void graph_file_name(const char* name, char* out);
+// a pipe into a shell command.
+void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out);
 // Stops gnuplot, waits for it and removes the data file. Safe to call when no
 // gnuplot runs.
 void close_gnuplot(GnuplotSession& s);
 
 // Opening the graph window: resets every variable's plot styles and starts gnuplot
-// into pipe_fd. Returns 0, after telling the user, when gnuplot cannot be started.
-int begin_graph_session(Workbench& wb, Host& host);
+// into pipe_fd. False, after telling the user, when gnuplot cannot be started.
+bool begin_graph_session(Workbench& wb, Host& host);
 
-// Copies text into out (TEXT_SIZE bytes) without the quote character, line breaks
-// and, when drop_backquotes, backquotes (gnuplot runs `...` as a shell command
-// everywhere but inside single quotes).
-void clean_for_quotes(const char* text, char quote, bool drop_backquotes, char* out);
+// Copies text into out without the quote character, line breaks and, when
+// drop_backquotes, backquotes (gnuplot runs `...` as a shell command everywhere
+// but inside single quotes).
+void clean_for_quotes(const char* text, char quote, bool drop_backquotes,
+                      TextBuffer<TEXT_SIZE> out);

@@ -4,9 +4,9 @@
 
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -37,9 +37,9 @@ void show_flags(const Preferences& p) {
     fl_set_button(graph.normal, p.graph_normal_on == 1);
 }
 
-void set_mode(int mode) {
-    fl_set_button(graph.histogram, mode == 1);
-    fl_set_button(graph.plot, mode != 1);
+void set_mode(GraphMode mode) {
+    fl_set_button(graph.histogram, mode == GRAPH_HISTOGRAM);
+    fl_set_button(graph.plot, mode == GRAPH_PLOT);
 }
 
 void go_callback(FL_OBJECT*, long) {
@@ -74,7 +74,10 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) { close_graph_window(app()); }
 
-void mode_callback(FL_OBJECT*, long mode) { set_mode((int)mode); }
+// The Histogram button's argument is 1, the Plot button's 2.
+void mode_callback(FL_OBJECT*, long button) {
+    set_mode(button == 1 ? GRAPH_HISTOGRAM : GRAPH_PLOT);
+}
 
 void bars_callback(FL_OBJECT* obj, long) {
     app().wb.prefs.numb_bars = (int)fl_get_counter_value(obj);
@@ -82,9 +85,9 @@ void bars_callback(FL_OBJECT* obj, long) {
 
 void toggle_graph_flag(FL_OBJECT*, long which) {
     Preferences& p = app().wb.prefs;
-    int* flag = which == FLAG_KEY ? &p.graph_key_on
+    int* flag = which == FLAG_KEY         ? &p.graph_key_on
                 : which == FLAG_OVERWRITE ? &p.graph_overwrite_on
-                                           : &p.graph_normal_on;
+                                          : &p.graph_normal_on;
     *flag = *flag == 1 ? 0 : 1;
     show_flags(p);
 }
@@ -158,36 +161,11 @@ void close_gnuplot_at_exit() {
     if (AppContext* a = current_app()) close_gnuplot(a->wb.gnuplot);
 }
 
-FL_OBJECT* caption(int x, int y, int w, int h, const char* label, int align) {
-    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, y, w, h, label);
-    if (align) fl_set_object_lalign(obj, align | FL_ALIGN_INSIDE);
-    return obj;
-}
+const int RIGHT_INSIDE = FL_ALIGN_RIGHT | FL_ALIGN_INSIDE;
 
-FL_OBJECT* input(int x, int y, int w, int h, const char* label) {
-    FL_OBJECT* obj = fl_add_input(FL_NORMAL_INPUT, x, y, w, h, label);
-    fl_set_object_callback(obj, do_nothing, 0);
-    return obj;
-}
-
-FL_OBJECT* counter(int type, int x, int y, int w, int h, const char* label) {
-    FL_OBJECT* obj = fl_add_counter(type, x, y, w, h, label);
-    fl_set_object_callback(obj, do_nothing, 0);
-    return obj;
-}
-
-FL_OBJECT* check(int x, int y, int w, int h, const char* label, FL_CALLBACKPTR cb, long arg,
-                 const char* tip) {
-    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, y, w, h, label);
-    fl_set_object_callback(obj, cb, arg);
-    attach_tip(obj, tip);
-    return obj;
-}
-
-FL_OBJECT* range_counter(int x, int y, const char* label) {
-    FL_OBJECT* obj = counter(FL_NORMAL_COUNTER, x, y, 130, 30, label);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
-    return obj;
+// An axis range: the toolkit's bounds and precision, as any value may be wanted.
+FL_OBJECT* axis_counter(int x, int y, const char* label) {
+    return counter(FL_NORMAL_COUNTER, x, y, 130, 30, label);
 }
 
 void create_attributes_dialog() {
@@ -196,12 +174,11 @@ void create_attributes_dialog() {
     fl_add_box(FL_UP_BOX, 0, 0, 230, 110, "");
     w.point_style = counter(FL_SIMPLE_COUNTER, 80, 10, 140, 20, "");
     fl_set_counter_precision(w.point_style, 0);
-    caption(10, 10, 70, 20, "Point Style:", FL_ALIGN_RIGHT);
+    caption(10, 10, 70, 20, "Point Style:", RIGHT_INSIDE);
     w.line_style = counter(FL_SIMPLE_COUNTER, 80, 40, 140, 20, "");
     fl_set_counter_precision(w.line_style, 0);
-    caption(10, 40, 70, 20, "Line Style:", FL_ALIGN_RIGHT);
-    w.done = fl_add_button(FL_NORMAL_BUTTON, 10, 70, 210, 30, "Done");
-    fl_set_object_callback(w.done, attributes_done, 0);
+    caption(10, 40, 70, 20, "Line Style:", RIGHT_INSIDE);
+    w.done = button(10, 70, 210, 30, "Done", attributes_done);
     fl_end_form();
     fl_set_form_atclose(w.form, attributes_close_handler, nullptr);
 }
@@ -216,68 +193,58 @@ void create_graph_window(AppContext& a) {
     g.form = fl_bgn_form(FL_NO_BOX, 950, 220);
     fl_add_box(FL_UP_BOX, 0, 0, 950, 220, "");
 
-    caption(20, 10, 170, 20, "X Variable", FL_ALIGN_CENTER);
-    g.x_browser = fl_add_browser(FL_HOLD_BROWSER, 20, 40, 170, 130, "");
-    fl_set_object_callback(g.x_browser, do_nothing, 0);
-    caption(210, 10, 170, 20, "Y Variable(s)", FL_ALIGN_CENTER);
-    g.y_browser = fl_add_browser(FL_MULTI_BROWSER, 210, 40, 170, 130, "");
-    fl_set_object_callback(g.y_browser, do_nothing, 0);
+    caption(20, 10, 170, 20, "X Variable");
+    g.x_browser = browser(FL_HOLD_BROWSER, 20, 40, 170, 130);
+    caption(210, 10, 170, 20, "Y Variable(s)");
+    g.y_browser = browser(FL_MULTI_BROWSER, 210, 40, 170, 130);
     fl_set_browser_dblclick_callback(g.y_browser, show_plot_attributes, 0);
 
-    g.go = fl_add_button(FL_NORMAL_BUTTON, 210, 180, 80, 30, "Go!");
-    fl_set_object_callback(g.go, go_callback, 0);
-    attach_tip(g.go, "Go ahead and plot it");
-    g.done = fl_add_button(FL_NORMAL_BUTTON, 300, 180, 80, 30, "Done");
+    g.go = button(210, 180, 80, 30, "Go!", go_callback, 0, "Go ahead and plot it");
+    g.done = button(300, 180, 80, 30, "Done", done_callback, 0, "I'm done graphing variables");
     fl_set_object_lcol(g.done, FL_YELLOW);
-    fl_set_object_callback(g.done, done_callback, 0);
-    attach_tip(g.done, "I'm done graphing variables");
 
     g.save_as = input(440, 20, 140, 30, "Save As:");
     g.title = input(440, 60, 140, 30, "Title:");
     g.y_label = input(440, 100, 140, 30, "Y Label:");
     g.x_label = input(440, 140, 140, 30, "X Label:");
 
-    caption(590, 20, 40, 30, "From:", FL_ALIGN_RIGHT);
-    g.from = counter(FL_NORMAL_COUNTER, 630, 20, 140, 30, "");
-    fl_set_counter_precision(g.from, 0);
-    caption(590, 60, 40, 30, "To:", FL_ALIGN_RIGHT);
-    g.to = counter(FL_NORMAL_COUNTER, 630, 60, 140, 30, "");
-    fl_set_counter_precision(g.to, 0);
+    caption(590, 20, 40, 30, "From:", RIGHT_INSIDE);
+    g.from = range_counter(630, 20, 140, 30);
+    caption(590, 60, 40, 30, "To:", RIGHT_INSIDE);
+    g.to = range_counter(630, 60, 140, 30);
     g.format = input(630, 100, 140, 30, "Format:");
     g.options = input(630, 140, 140, 30, "Options");
-    caption(590, 180, 40, 30, "Bars:", FL_ALIGN_RIGHT);
+    caption(590, 180, 40, 30, "Bars:", RIGHT_INSIDE);
     g.bars = counter(FL_SIMPLE_COUNTER, 630, 180, 140, 30, "");
     fl_set_counter_precision(g.bars, 0);
     fl_set_object_callback(g.bars, bars_callback, 0);
 
     fl_bgn_group();
-    g.histogram = fl_add_lightbutton(FL_PUSH_BUTTON, 20, 180, 80, 30, "Histogram");
-    fl_set_object_callback(g.histogram, mode_callback, 1);
-    attach_tip(g.histogram, "Draw histogram plots");
-    g.plot = fl_add_lightbutton(FL_PUSH_BUTTON, 110, 180, 80, 30, "Plot");
-    fl_set_object_callback(g.plot, mode_callback, 2);
-    attach_tip(g.plot, "Draw line/scatter plots");
+    g.histogram = light_button(FL_PUSH_BUTTON, 20, 180, 80, 30, "Histogram", mode_callback, 1,
+                               "Draw histogram plots");
+    g.plot = light_button(FL_PUSH_BUTTON, 110, 180, 80, 30, "Plot", mode_callback, 2,
+                          "Draw line/scatter plots");
     fl_end_group();
 
-    g.key = check(390, 180, 70, 30, "Key", toggle_graph_flag, FLAG_KEY,
-                  "Include a variable key in plot");
-    g.overwrite = check(440, 180, 80, 30, "Overwrite", toggle_graph_flag, FLAG_OVERWRITE,
-                        "Overwrite exisiting graph files");
-    g.normal = check(520, 180, 80, 30, "Normal", toggle_graph_flag, FLAG_NORMAL,
-                     "Include a normal distribution in a histogram");
+    g.key = check_button(390, 180, 70, 30, "Key", toggle_graph_flag, FLAG_KEY,
+                         "Include a variable key in plot");
+    g.overwrite = check_button(440, 180, 80, 30, "Overwrite", toggle_graph_flag, FLAG_OVERWRITE,
+                               "Overwrite exisiting graph files");
+    g.normal = check_button(520, 180, 80, 30, "Normal", toggle_graph_flag, FLAG_NORMAL,
+                            "Include a normal distribution in a histogram");
 
-    caption(780, 20, 100, 20, "X Range", 0);
-    g.x_auto = check(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
-                     "Let zorvat set the range");
+    caption(780, 20, 100, 20, "X Range");
+    g.x_auto = check_button(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
+                            "Let zorvat set the range");
     fl_set_button(g.x_auto, 1);
-    g.x_from = range_counter(810, 40, "From:");
-    g.x_to = range_counter(810, 80, "To:");
-    caption(780, 120, 100, 20, "Y Range", 0);
-    g.y_auto = check(850, 120, 60, 20, "Auto", prefill_axis_range, AXIS_Y,
-                     "Let zorvat set the range");
+    g.x_from = axis_counter(810, 40, "From:");
+    g.x_to = axis_counter(810, 80, "To:");
+    caption(780, 120, 100, 20, "Y Range");
+    g.y_auto = check_button(850, 120, 60, 20, "Auto", prefill_axis_range, AXIS_Y,
+                            "Let zorvat set the range");
     fl_set_button(g.y_auto, 1);
-    g.y_from = range_counter(810, 140, "From:");
-    g.y_to = range_counter(810, 180, "To:");
+    g.y_from = axis_counter(810, 140, "From:");
+    g.y_to = axis_counter(810, 180, "To:");
     fl_end_form();
     fl_set_form_atclose(g.form, graph_close_handler, nullptr);
 
@@ -308,7 +275,7 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
         fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
-void show_graph_window(AppContext& a, int mode) {
+void show_graph_window(AppContext& a, GraphMode mode) {
     Workbench& wb = a.wb;
     if (wb.gnuplot.window_open) return;  // one gnuplot at a time
     disable_graph_controls(a);
@@ -358,10 +325,10 @@ int graph_close_handler(FL_FORM*, void*) {
 
 void disable_graph_controls(AppContext& a) {
     a.set_graph_commands(false);
-    a.wb.gnuplot.window_open = 1;
+    a.wb.gnuplot.window_open = true;
 }
 
 void enable_graph_controls(AppContext& a) {
     a.set_graph_commands(true);
-    a.wb.gnuplot.window_open = 0;
+    a.wb.gnuplot.window_open = false;
 }

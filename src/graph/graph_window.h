@@ -3,6 +3,8 @@
 
 #include <forms.h>
 
+#include "graph/plot.h"
+
 struct AppContext;
 struct Workbench;
 
@@ -27,8 +29,8 @@ GraphWindow& graph_window();
 PlotAttributesWindow& plot_attributes_window();
 
 void create_graph_window(AppContext& a);
-// Mode 1 opens it with Histogram chosen, 2 with Plot.
-void show_graph_window(AppContext& a, int mode);
+// Opens it with Histogram or Plot chosen.
+void show_graph_window(AppContext& a, GraphMode mode);
 // The Done handler: stops gnuplot and closes the window. Also run when the dataset
 // is gone while the window is open.
 void close_graph_window(AppContext& a);

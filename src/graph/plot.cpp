@@ -28,7 +28,7 @@ void send_text_setting(GnuplotSession& s, const char* command, const char* text)
     send_gnuplot(s, "\"\n");
 }
 
-void send_range(GnuplotSession& s, const char* axis, int automatic, double from, double& to) {
+void send_range(GnuplotSession& s, const char* axis, bool automatic, double from, double& to) {
     if (automatic) return;
     if (from == to) to = from + 0.1;
     send_gnuplotf(s, "set %srange[%f:%f]\n", axis, from, to);
@@ -62,7 +62,39 @@ void print_to_area(Output& out, const char* tag, const char* text) {
     for (int k = 0; k < LOG_KINDS; k++) out.logs.log[k].logging = logging[k];
 }
 
+// Each bar as the four corners gnuplot draws with lines.
+void write_histogram(FILE* f, const HistogramBins& bins) {
+    for (size_t b = 0; b < bins.counts.size(); b++) {
+        float lower = bins.edges[b], upper = bins.edges[b + 1], height = bins.heights[b];
+        fprintf(f, "%f  0.00\n", lower);
+        fprintf(f, "%f   %f\n", lower, height);
+        fprintf(f, "%f   %f\n", upper, height);
+        fprintf(f, "%f  0.00\n", upper);
+    }
+}
+
 }  // namespace
+
+HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int bars) {
+    if (bars < 1) bars = 1;
+    HistogramBins bins;
+    bins.width = (hi - lo) / bars;
+    bins.edges.resize(bars + 1);
+    bins.edges[0] = lo;
+    for (int b = 0; b < bars; b++) bins.edges[b + 1] = bins.edges[b] + bins.width;
+    bins.counts.assign(bars, 0);
+    // A value belongs to the last bar whose lower edge it reaches; the edges never
+    // decrease, though a width lost to rounding can make some coincide.
+    auto interior_begin = bins.edges.begin() + 1, interior_end = bins.edges.begin() + bars;
+    for (int i = 0; i < n; i++) {
+        float v = values[i];
+        if (!(v >= lo && v <= hi)) continue;
+        bins.counts[std::upper_bound(interior_begin, interior_end, v) - interior_begin]++;
+    }
+    bins.heights.resize(bars);
+    for (int b = 0; b < bars; b++) bins.heights[b] = (float)bins.counts[b] / n;
+    return bins;
+}
 
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
     Dataset& d = wb.data;
@@ -114,8 +146,8 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         clean_for_quotes(d.variables[v].name, '\'', false, name);
         if (j > 0) send_gnuplot(s, ", ");
         if (wb.line_style[v] == 0)
-            send_gnuplotf(s, "'%s' using 1:%d title '%s' w points pt %d ", s.data_file_name,
-                          j + 2, name, wb.point_style[v]);
+            send_gnuplotf(s, "'%s' using 1:%d title '%s' w points pt %d ", s.data_file_name, j + 2,
+                          name, wb.point_style[v]);
         else
             send_gnuplotf(s, "'%s' using 1:%d title '%s' w linespoints lt %d pt %d ",
                           s.data_file_name, j + 2, name, wb.line_style[v], wb.point_style[v]);
@@ -166,26 +198,9 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
         return 0;
     }
 
+    HistogramBins bins = histogram_bins(work.get(), n, min, max, bars);
     if (!open_data_file(s, host)) return 0;
-    float width = (max - min) / bars;
-    float lower = min;
-    int i = 0;  // the values are sorted, so each bar starts where the last one ended
-    for (int b = 0; b < bars; b++) {
-        float upper = lower + width;
-        int c = 0;
-        if (b == bars - 1) {
-            for (; i < n; i++) c += work[i] >= lower;
-        } else {
-            while (i < n && work[i] < lower) i++;
-            for (; i < n && work[i] < upper; i++) c++;
-        }
-        float height = (float)c / n;
-        fprintf(s.data_file, "%f  0.00\n", lower);
-        fprintf(s.data_file, "%f   %f\n", lower, height);
-        fprintf(s.data_file, "%f   %f\n", upper, height);
-        fprintf(s.data_file, "%f  0.00\n", upper);
-        lower = lower + width;
-    }
+    write_histogram(s.data_file, bins);
     if (!close_data_file(s, host)) return 0;
 
     send_gnuplot(s, "set autoscale\n");
@@ -207,7 +222,7 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
                       "plot '%s' title '%s' with lines, ((exp(-0.5 * (((x - %f) / sqrt(%f)) * "
                       "((x - %f) / sqrt(%f))))) / (sqrt(%f) * sqrt(6.2831853))) * %f title "
                       "'normal' \n",
-                      s.data_file_name, name, m, v, m, v, v, (double)width);
+                      s.data_file_name, name, m, v, m, v, v, (double)bins.width);
     }
 
     save_and_record(wb, host, r, nullptr, 0);

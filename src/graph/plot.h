@@ -2,10 +2,14 @@
 // graph in the output area and the logs.
 #pragma once
 
+#include <vector>
+
 #include "zorvat.h"
 
 struct Workbench;
 struct Host;
+
+enum GraphMode { GRAPH_HISTOGRAM, GRAPH_PLOT };
 
 // What the graph window holds when Go! is pressed.
 struct GraphRequest {
@@ -15,9 +19,9 @@ struct GraphRequest {
     int from = 1, to = 0;  // observation numbers
     // Axis ranges apply when the Auto button is off. An empty interval is widened
     // (to becomes from + 0.1) and the window shows the widened value.
-    int x_auto = 1;
+    bool x_auto = true;
     double x_from = 0, x_to = 0;
-    int y_auto = 1;
+    bool y_auto = true;
     double y_from = 0, y_to = 0;
     char title[TEXT_SIZE] = "";
     char x_label[TEXT_SIZE] = "";
@@ -40,3 +44,15 @@ struct ValueSpan {
     float lo = 0, hi = 0;
 };
 ValueSpan value_span(const Workbench& wb, const int* vars, int nvars, int from, int to);
+
+// A histogram's bars over lo..hi (lo < hi): bar b covers edges[b] up to edges[b + 1],
+// the last bar its upper edge too. The edges step by width in float from lo, so the
+// last one may miss hi by a rounding. Heights are the bars' shares of all n values;
+// a value outside lo..hi is in no bar.
+struct HistogramBins {
+    float width = 0;
+    std::vector<float> edges;    // bars + 1
+    std::vector<int> counts;     // bars
+    std::vector<float> heights;  // bars
+};
+HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int bars);

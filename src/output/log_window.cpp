@@ -1,8 +1,10 @@
 #include "output/log_window.h"
 
+#include "core/busy_scope.h"
 #include "help/tips_window.h"
 #include "output/logs.h"
 #include "ui/app_context.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -12,20 +14,19 @@ LogWindows windows;
 const char* const TITLES[LOG_KINDS] = {"Log File Settings", "TeXLog File Settings",
                                        "HTML Log File Settings"};
 
+// Each object's callback code, as the toolkit hands it back: the tens are the log,
+// the units the control.
+int code_of(LogKind kind, LogControl control) { return 10 * (kind + 1) + control + 1; }
+LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
+LogControl control_of(long code) { return (LogControl)(code % 10 - 1); }
 
-FL_OBJECT* add(FL_OBJECT* obj, int code, const char* tip) {
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, log_settings_callback, code);
-    if (tip) attach_tip(obj, tip);
-    return obj;
+// Every widget of a log window reports to one callback with its code.
+FL_OBJECT* check(int x, const char* label, int code, const char* tip) {
+    return check_button(x, 20, 80, 20, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
 }
 
-FL_OBJECT* checkbutton(int x, const char* label, int code, const char* tip) {
-    return add(fl_add_checkbutton(FL_PUSH_BUTTON, x, 20, 80, 20, label), code, tip);
-}
-
-FL_OBJECT* button(int x, int y, int w, const char* label, int code, const char* tip) {
-    return add(fl_add_button(FL_NORMAL_BUTTON, x, y, w, 30, label), code, tip);
+FL_OBJECT* action(int x, int y, int w, const char* label, int code, const char* tip) {
+    return button(x, y, w, 30, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
 }
 
 struct Tips {
@@ -34,19 +35,21 @@ struct Tips {
 
 void create_log_window(LogKind kind, const Tips& tips) {
     LogWindow& w = windows.log[kind];
-    int base = 10 * (kind + 1);
+    auto code = [kind](LogControl control) { return code_of(kind, control); };
     w.form = fl_bgn_form(FL_UP_BOX, 210, 180);
-    w.logging = checkbutton(10, "Logging", base + 1, tips.logging);
-    w.verbose = checkbutton(100, "Verbose", base + 2, "Log everything (or just tables)");
-    w.file = add(fl_add_input(FL_NORMAL_INPUT, 40, 50, 160, 30, "File:"), base + 3, nullptr);
+    w.logging = check(10, "Logging", code(LOG_LOGGING), tips.logging);
+    w.verbose = check(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)");
+    w.file = input(40, 50, 160, 30, "File:");
+    fl_set_object_lsize(w.file, FL_NORMAL_SIZE);
+    fl_set_object_callback(w.file, log_settings_callback, code(LOG_FILE_NAME));
     if (kind == LOG_TEX) {
-        w.view = button(10, 100, 90, "View Source", base + 4, tips.view);
-        w.view_dvi = button(110, 100, 90, "View DVI", base + 5, tips.view_dvi);
+        w.view = action(10, 100, 90, "View Source", code(LOG_VIEW), tips.view);
+        w.view_dvi = action(110, 100, 90, "View DVI", code(LOG_VIEW_DVI), tips.view_dvi);
     } else {
-        w.view = button(10, 100, 190, "View Log", base + 4, tips.view);
+        w.view = action(10, 100, 190, "View Log", code(LOG_VIEW), tips.view);
     }
-    if (tips.print) w.print = button(10, 140, 90, "Print", base + 6, tips.print);
-    w.done = button(110, 140, 90, "Done", base + 7, tips.done);
+    if (tips.print) w.print = action(10, 140, 90, "Print", code(LOG_PRINT), tips.print);
+    w.done = action(110, 140, 90, "Done", code(LOG_DONE), tips.done);
     fl_end_form();
     fl_set_form_atclose(w.form, close_log_window, nullptr);
 }
@@ -69,31 +72,27 @@ void create_viewer() {
     // A log is shown as it stands: no line of it is read as the browser's format codes.
     fl_set_browser_specialkey(v.browser, '\001');
     fl_set_object_gravity(v.browser, FL_NorthWest, FL_SouthEast);
-    v.dismiss = fl_add_button(FL_NORMAL_BUTTON, 5, 300, 420, 30, "Dismiss");
-    fl_set_object_lsize(v.dismiss, 12);
+    v.dismiss = button(5, 300, 420, 30, "Dismiss", dismiss_viewer, 0, nullptr, FL_NORMAL_SIZE);
     fl_set_object_gravity(v.dismiss, FL_SouthWest, FL_SouthEast);
-    fl_set_object_callback(v.dismiss, dismiss_viewer, 0);
     fl_end_form();
     fl_set_form_atclose(v.form, close_viewer, nullptr);
 }
 
 class BrowserViewer : public FileViewer {
 public:
-    int show_file(const char* file_name) override {
+    bool show_file(const char* file_name) override {
         LogViewer& v = windows.viewer;
         fl_clear_browser(v.browser);
-        if (!fl_load_browser(v.browser, file_name)) return 0;
+        if (!fl_load_browser(v.browser, file_name)) return false;
         if (v.form->visible) {
             fl_set_form_title(v.form, file_name);
             fl_raise_form(v.form);
         } else {
             fl_show_form(v.form, FL_PLACE_FREE, FL_FULLBORDER, file_name);
         }
-        return 1;
+        return true;
     }
 };
-
-LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
 
 // Printing and the TeX preview hold up the event loop until their commands end
 // (the DVI viewer until it is closed), so each status text is sent to the screen
@@ -120,18 +119,17 @@ private:
 LogWindows& log_windows() { return windows; }
 
 void create_log_windows(AppContext&) {
-    create_log_window(LOG_STANDARD, {"Turn the current log on/off", "View the current log file",
-                                     nullptr, "Print the current log file to via lpr",
-                                     "I'm done setting log options"});
-    create_log_window(LOG_TEX,
-                      {"Turn the TeX format log on/off",
-                       "View the current TeX format log file (as source)",
-                       "View the current TeX format log file via xdvi",
-                       "Print the TeX log file via lpr", "I'm done setting TeX log options"});
-    create_log_window(LOG_HTML,
-                      {"Turn the HTML format log on/off",
-                       "View the current HTML log file (the source)", nullptr, nullptr,
-                       "I'm done setting HTML log options"});
+    create_log_window(LOG_STANDARD,
+                      {"Turn the current log on/off", "View the current log file", nullptr,
+                       "Print the current log file to via lpr", "I'm done setting log options"});
+    create_log_window(
+        LOG_TEX,
+        {"Turn the TeX format log on/off", "View the current TeX format log file (as source)",
+         "View the current TeX format log file via xdvi", "Print the TeX log file via lpr",
+         "I'm done setting TeX log options"});
+    create_log_window(
+        LOG_HTML, {"Turn the HTML format log on/off", "View the current HTML log file (the source)",
+                   nullptr, nullptr, "I'm done setting HTML log options"});
     create_viewer();
 }
 
@@ -158,7 +156,8 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     LogKind kind = kind_of(code);
     LogWindow& w = windows.log[kind];
     LogSettingsRequest request;
-    request.code = (int)code;
+    request.kind = kind;
+    request.control = control_of(code);
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
     FlushingState state(a.state);
@@ -171,8 +170,6 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
 }
 
 int close_log_window(FL_FORM*, void*) {
-    AppContext& a = app();
-    a.state.leave_busy();
-    a.state.show_status("Ready");
+    end_busy(app().state);
     return FL_OK;
 }

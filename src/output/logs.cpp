@@ -4,21 +4,22 @@
 #include <ctime>
 
 #include "config/preferences.h"
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 #include "output/typeset.h"
 
-int open_log_file(Output& out, LogKind kind, const char* file_name) {
+bool open_log_file(Output& out, LogKind kind, const char* file_name) {
     // A name that does not fit would be remembered cut, and reopened as another file.
-    if (strlen(file_name) >= TEXT_SIZE) return 0;
+    if (strlen(file_name) >= TEXT_SIZE) return false;
     FILE* f = fopen(file_name, "a");
-    if (!f) return 0;
+    if (!f) return false;
     LogEntry& e = out.logs.log[kind];
     if (e.file) fclose(e.file);
     e.file = f;
     snprintf(e.name, sizeof e.name, "%s", file_name);
     e.logging = 1;
     e.verbose = 1;
-    return 1;
+    return true;
 }
 
 void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
@@ -45,17 +46,17 @@ void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
     fflush(f);
 }
 
-int open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name) {
-    if (!open_log_file(out, kind, file_name)) return 0;
+bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name) {
+    if (!open_log_file(out, kind, file_name)) return false;
     write_log_header(out, prefs, kind);
-    return 1;
+    return true;
 }
 
 LogWindowState log_window_state(const LogEntry& e) {
     LogWindowState s;
     s.file_name = e.name;
     bool named = e.name[0] != '\0';
-    s.logging = named && e.file ? e.logging : 0;
+    s.logging = named && e.file && e.logging;
     s.logging_available = named && e.file;
     s.verbose = e.verbose;
     s.verbose_available = named;
@@ -65,9 +66,8 @@ LogWindowState log_window_state(const LogEntry& e) {
 
 namespace {
 
-const char* const ADJUSTING[LOG_KINDS] = {"Adjusting Log File Status",
-                                          "Adjusting TeXLog File Status",
-                                          "Adjusting HTML Log File Status"};
+const char* const ADJUSTING[LOG_KINDS] = {
+    "Adjusting Log File Status", "Adjusting TeXLog File Status", "Adjusting HTML Log File Status"};
 const char* const LOST[LOG_KINDS] = {"Could not reopen the log file: logging is off",
                                      "Could not reopen the TeXLog file: logging is off",
                                      "Could not reopen the HTML log file: logging is off"};
@@ -108,48 +108,46 @@ void view_file(Host& host, FileViewer& viewer, const char* file_name) {
         host.dialogs.alert("Sorry, could not read the requested file", file_name, "");
 }
 
-int log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
-                        const LogSettingsRequest& request) {
-    int log = request.code / 10 - 1, object = request.code % 10;
-    if (log < 0 || log >= LOG_KINDS) return 0;
-    LogKind kind = (LogKind)log;
+bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
+                         const LogSettingsRequest& request) {
+    LogKind kind = request.kind;
     LogEntry& e = wb.out.logs.log[kind];
     const char* typed = request.file_name ? request.file_name : "";
     bool named = e.name[0] != '\0';
-    switch (object) {
-        case 1:
+    switch (request.control) {
+        case LOG_LOGGING:
             if (e.file) e.logging = request.button ? 1 : 0;
-            return 0;
-        case 2: e.verbose = request.button ? 1 : 0; return 0;
-        case 3:
+            return false;
+        case LOG_VERBOSE: e.verbose = request.button ? 1 : 0; return false;
+        case LOG_FILE_NAME:
             // Retyping the open file's name is no new file: no second header.
-            if (e.file && strcmp(typed, e.name) == 0) return 0;
+            if (e.file && strcmp(typed, e.name) == 0) return false;
             open_from_window(wb, host, kind, typed);
-            return 0;
-        case 4:
-            if (!named) return 0;
+            return false;
+        case LOG_VIEW:
+            if (!named) return false;
             suspend(e);
             view_file(host, viewer, e.name);
             resume(host, e, kind);
-            return 0;
-        case 5:
-        case 6: {
-            if (!named || kind == LOG_HTML || (object == 5 && kind != LOG_TEX)) return 0;
+            return false;
+        case LOG_VIEW_DVI:
+        case LOG_PRINT: {
+            bool dvi = request.control == LOG_VIEW_DVI;
+            if (!named || kind == LOG_HTML || (dvi && kind != LOG_TEX)) return false;
             suspend(e);
             if (kind == LOG_STANDARD)
                 print_text_file(wb, host, e.name);
             else
                 typeset_tex_log(wb, host, e.name,
-                                object == 5 ? wb.prefs.dviview_command : wb.prefs.dviprint_command);
+                                dvi ? wb.prefs.dviview_command : wb.prefs.dviprint_command);
             resume(host, e, kind);
-            return 0;
+            return false;
         }
-        case 7:
+        case LOG_DONE:
             if (typed[0] && strcmp(typed, e.name) != 0 && !open_from_window(wb, host, kind, typed))
-                return 0;
-            host.state.show_status("Ready");
-            host.state.leave_busy();
-            return 1;
-        default: return 0;
+                return false;
+            end_busy(host.state);
+            return true;
     }
+    return false;
 }

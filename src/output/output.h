@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/host.h"
+#include "core/text_buffer.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
@@ -22,14 +23,13 @@ struct LogSet {
     LogEntry log[LOG_KINDS];
 };
 
-// Copies text into out (TEXT_SIZE bytes) with a backslash before $ % & # and _,
-// cutting at the buffer's end.
-void tex_escape(const char* text, char* out);
+// Copies text into out with a backslash before $ % & # and _, cutting at the
+// buffer's end.
+void tex_escape(const char* text, TextBuffer<TEXT_SIZE> out);
 int is_blank(const char* text);
-// Copies text into out (TEXT_SIZE bytes) with & < > written as entities, so that
-// data can never become markup in the HTML log; cuts before an entity that would
-// not fit.
-void html_escape(const char* text, char* out);
+// Copies text into out with & < > written as entities, so that data can never
+// become markup in the HTML log; cuts before an entity that would not fit.
+void html_escape(const char* text, TextBuffer<TEXT_SIZE> out);
 
 class Output {
 public:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "output/shell.h"
 
@@ -26,42 +27,36 @@ bool is_temporary(const char* name) {
 // Copies the TeX log and the ending that makes it a whole document. Returns 0 when
 // the log cannot be read; 1 when the copy cannot be written; 2 on success.
 int copy_with_bye(const char* from, const std::string& to) {
-    FILE* in = fopen(from, "rb");
+    FilePtr in(fopen(from, "rb"));
     if (!in) return 0;
-    FILE* out = fopen(to.c_str(), "wb");
-    if (!out) {
-        fclose(in);
-        return 1;
-    }
+    FilePtr out(fopen(to.c_str(), "wb"));
+    if (!out) return 1;
     char buffer[8192];
     size_t n;
     bool ok = true;
-    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (fwrite(buffer, 1, n, out) != n) ok = false;
-    bool read_ok = !ferror(in);
-    fclose(in);
-    if (fputs("\n\n\\bye", out) == EOF) ok = false;
-    if (fclose(out) != 0) ok = false;
+    while ((n = fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        if (fwrite(buffer, 1, n, out.get()) != n) ok = false;
+    bool read_ok = !ferror(in.get());
+    in.reset();
+    if (fputs("\n\n\\bye", out.get()) == EOF) ok = false;
+    if (fclose(out.release()) != 0) ok = false;
     if (!read_ok) return 0;
     return ok ? 2 : 1;
 }
 
 bool copy_file(const std::string& from, const std::string& to) {
-    FILE* in = fopen(from.c_str(), "rb");
+    FilePtr in(fopen(from.c_str(), "rb"));
     if (!in) return false;
-    FILE* out = fopen(to.c_str(), "wb");
-    if (!out) {
-        fclose(in);
-        return false;
-    }
+    FilePtr out(fopen(to.c_str(), "wb"));
+    if (!out) return false;
     char buffer[8192];
     size_t n;
     bool ok = true;
-    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (fwrite(buffer, 1, n, out) != n) ok = false;
-    if (ferror(in)) ok = false;
-    fclose(in);
-    if (fclose(out) != 0) ok = false;
+    while ((n = fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        if (fwrite(buffer, 1, n, out.get()) != n) ok = false;
+    if (ferror(in.get())) ok = false;
+    in.reset();
+    if (fclose(out.release()) != 0) ok = false;
     return ok;
 }
 
@@ -77,11 +72,11 @@ void clear_directory(Host& host, const std::string& dir) {
             struct stat st;
             if (lstat(path.c_str(), &st) != 0) continue;
             if (S_ISREG(st.st_mode) && !is_temporary(name)) {
-                bool kept = rename(path.c_str(), name) == 0 ||
-                            (errno == EXDEV && copy_file(path, name));
+                bool kept =
+                    rename(path.c_str(), name) == 0 || (errno == EXDEV && copy_file(path, name));
                 if (!kept)
-                    host.dialogs.warn("Sorry, could not move a file made by the TeX commands",
-                                      name, "into the current directory");
+                    host.dialogs.warn("Sorry, could not move a file made by the TeX commands", name,
+                                      "into the current directory");
             }
             unlink(path.c_str());
         }
@@ -122,8 +117,7 @@ void print_text_file(Workbench& wb, Host& host, const char* file_name) {
     host.state.show_status("Ready");
 }
 
-int typeset_tex_log(Workbench& wb, Host& host, const char* file_name,
-                    const char* second_command) {
+int typeset_tex_log(Workbench& wb, Host& host, const char* file_name, const char* second_command) {
     host.state.show_status("Preview a TeXLog file ...");
     int ran = 0;
     char line[TEXT_SIZE];

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_ptr.h"
+#include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/generate.h"
@@ -15,9 +18,12 @@
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "stats/anova.h"
 #include "stats/correlation.h"
+#include "stats/filters.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
+#include "stats/tests.h"
 
 void Batch::fail(const char* format, ...) {
     char text[TEXT_SIZE];
@@ -46,54 +52,52 @@ void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
 void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
-    FILE* f = fopen(path.c_str(), "r");
+    FilePtr f(fopen(path.c_str(), "r"));
     if (!f) {
         // The File menu's Import says this, not the command line's option.
         b.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
     if (a.word(0) == "columns")
-        ascii_import_columns(b.wb, b.host, f, path.c_str());
+        ascii_import_columns(b.wb, b.host, f.release(), path.c_str());
     else
-        ascii_import_rows(b.wb, b.host, f, path.c_str());
+        ascii_import_rows(b.wb, b.host, f.release(), path.c_str());
     refresh_graph_variables(b.wb, REFRESH_ALL);
 }
 
 // Scripts never view a file.
 class NoViewer : public FileViewer {
 public:
-    int show_file(const char*) override { return 0; }
+    bool show_file(const char*) override { return false; }
 };
 
-// The settings window's object of the given unit (1 Logging, 2 Verbose, 3 File:).
-void log_setting(Batch& b, LogKind kind, int unit, int button, const char* file_name) {
+// What the log's settings window does when the control is used.
+void log_setting(Batch& b, LogKind kind, LogControl control, bool button, const char* file_name) {
     NoViewer viewer;
-    LogSettingsRequest request{10 * (kind + 1) + unit, button, file_name};
-    log_settings_action(b.wb, b.host, viewer, request);
+    log_settings_action(b.wb, b.host, viewer, LogSettingsRequest{kind, control, button, file_name});
 }
 
 void run_log(Batch& b, const Args& a) {
-    log_setting(b, log_kind(a.word(0)), 3, 0, a.word(1).c_str());
+    log_setting(b, log_kind(a.word(0)), LOG_FILE_NAME, false, a.word(1).c_str());
 }
 
-void set_log_flag(Batch& b, const Args& a, int unit) {
+void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
     if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
         b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
                a.word(0).c_str());
         return;
     }
-    log_setting(b, kind, unit, a.word(1) == "on", "");
+    log_setting(b, kind, checkbutton, a.word(1) == "on", "");
 }
 
-void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, 1); }
-void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, 2); }
+void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, LOG_LOGGING); }
+void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, LOG_VERBOSE); }
 
 void run_set(Batch& b, const Args& a) {
     std::string line = a.word(0) + " " + a.word(1) + "\n";
-    FILE* f = fmemopen(line.data(), line.size(), "r");
-    read_preferences(f, b.wb.prefs, b.wb.out);
-    fclose(f);
+    FilePtr f(fmemopen(line.data(), line.size(), "r"));
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
 }
 
 void run_prefs(Batch& b, const Args& a) {
@@ -105,13 +109,12 @@ void run_prefs(Batch& b, const Args& a) {
     char path[TEXT_SIZE];
     // A cut path would name some other file.
     bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FILE* f = fits ? fopen(path, "r") : nullptr;
+    FilePtr f(fits ? fopen(path, "r") : nullptr);
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;
     }
-    read_preferences(f, b.wb.prefs, b.wb.out);
-    fclose(f);
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
 }
 
 void run_answer(Batch& b, const Args& a) { b.dialogs.answer = a.word(0); }
@@ -134,12 +137,6 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     for (int v = 0; v < d.variable_count; v++)
         if (chosen[v]) slots.push_back(v);
     return true;
-}
-
-// A counter holds no value outside its bounds; the procedures rely on that.
-int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
 }
 
 // From and To as the window's counters would hold them.
@@ -170,10 +167,82 @@ void run_regress(Batch& b, const Args& a) {
         return;
     request.dependent = dependent[0];
     range(b, a, &request.from, &request.to);
-    if (a.fitted) snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
+    if (a.fitted)
+        snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
     request.fitted.overwrite = a.overwrite;
     regression_go(b.wb, b.host, request);
 }
+
+// The ANOVA window: the listed groups, and with a block variable two-way.
+void run_anova(Batch& b, const Args& a) {
+    AnovaRequest request;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    if (a.block) {
+        std::vector<int> block;
+        if (!variables(b, Words{*a.block}, block)) return;
+        request.mode = ANOVA_TWO_WAY;
+        request.block = block[0];
+        request.categories = counter_value(a.categories.value_or(5), 1, MAX_CATEGORIES);
+    }
+    range(b, a, &request.from, &request.to);
+    anova_go(b.wb, b.host, request);
+}
+
+std::string check_anova(const Args& a) {
+    return a.categories && !a.block ? "categories only after block" : "";
+}
+
+// The two lists of a test window, or its one list when there is no second slot.
+bool test_request(Batch& b, const Args& a, TestRequest& request) {
+    std::vector<int> first, second;
+    if (!variables(b, a.slots[0], first)) return false;
+    if (a.slots.size() > 1 && !variables(b, a.slots[1], second)) return false;
+    request.first = first[0];
+    if (!second.empty()) request.second = second[0];
+    range(b, a, &request.from, &request.to);
+    return true;
+}
+
+// The null-probability counter runs from 0.01 to 0.99.
+double null_probability(const Args& a) {
+    double p = a.p ? strtod(a.p->c_str(), nullptr) : 0.5;
+    return p < 0.01 ? 0.01 : p > 0.99 ? 0.99 : p;
+}
+
+std::string check_signtest(const Args& a) {
+    if (!a.p) return "";
+    char* end;
+    double p = strtod(a.p->c_str(), &end);
+    return a.p->empty() || *end || std::isnan(p) ? "a number after \"p\"" : "";
+}
+
+void run_signtest(Batch& b, const Args& a) {
+    TestRequest request;
+    if (!test_request(b, a, request)) return;
+    request.null_p = null_probability(a);
+    sign_test_go(b.wb, b.host, request);
+}
+
+void run_ttest(Batch& b, const Args& a) {
+    TestRequest request;
+    if (test_request(b, a, request)) means_test_go(b.wb, b.host, request);
+}
+
+void run_durbinwatson(Batch& b, const Args& a) {
+    TestRequest request;
+    if (test_request(b, a, request)) durbin_watson_go(b.wb, b.host, request);
+}
+
+void run_filter(Batch& b, const Args& a, FilterKind kind) {
+    FilterRequest request;
+    request.kind = kind;
+    if (!variables(b, a.slots[0], request.variables)) return;
+    range(b, a, &request.from, &request.to);
+    filter_go(b.wb, b.host, request);
+}
+
+void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
+void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
 
 void run_gafit(Batch& b, const Args& a) {
     GaRequest request;
@@ -266,13 +335,13 @@ struct CalculatorKey {
 };
 
 const CalculatorKey CALCULATOR_KEYS[] = {
-    {"+", [](Workbench&, Calculator& c) { press_operator(c, 1); }},
-    {"-", [](Workbench&, Calculator& c) { press_operator(c, 2); }},
-    {"x", [](Workbench&, Calculator& c) { press_operator(c, 3); }},
-    {"/", [](Workbench&, Calculator& c) { press_operator(c, 4); }},
+    {"+", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_ADD); }},
+    {"-", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_SUBTRACT); }},
+    {"x", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_MULTIPLY); }},
+    {"/", [](Workbench&, Calculator& c) { press_operator(c, OPERATOR_DIVIDE); }},
     {"<", [](Workbench&, Calculator& c) { press_erase(c); }},
     {"go", [](Workbench& wb, Calculator& c) { press_go(wb, c); }},
-    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, 1); }},
+    {"(current)", [](Workbench&, Calculator& c) { choose_operand(c, list_operand()); }},
     {"lag1", [](Workbench&, Calculator& c) { shift_operand(c, -1); }},
     {"forw1", [](Workbench&, Calculator& c) { shift_operand(c, 1); }},
     {"log", [](Workbench& wb, Calculator& c) { apply_transform(wb, c, TRANSFORM_LOG); }},
@@ -314,7 +383,7 @@ void run_generate(Batch& b, const Args& a) {
         if (named) {
             std::vector<int> slot;
             if (!variables(b, Words{keys[++i]}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         } else if (const CalculatorKey* key = calculator_key(word)) {
             key->press(wb, c);
         } else if (is_number_word(word)) {
@@ -322,7 +391,7 @@ void run_generate(Batch& b, const Args& a) {
         } else {
             std::vector<int> slot;
             if (!variables(b, Words{word}, slot)) return;
-            choose_operand(c, slot[0] + 2);
+            choose_operand(c, variable_operand(slot[0]));
         }
     }
     write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
@@ -332,10 +401,10 @@ void run_generate(Batch& b, const Args& a) {
 // terminal, so a graph goes only into its saved file; closing the session waits
 // until gnuplot has read everything, so the next graph cannot overwrite the data
 // file under it.
-void run_graph(Batch& b, const Args& a, bool histogram) {
+void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
-    if (histogram) {
+    if (mode == GRAPH_HISTOGRAM) {
         if (!variables(b, a.slots[0], xs)) return;
     } else if (!variables(b, a.slots[0], ys) || !variables(b, Words{*a.vs}, xs)) {
         return;
@@ -351,9 +420,9 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
     snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
 
     GnuplotSession& s = b.wb.gnuplot;
-    s.screen_terminal = 0;
+    s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
-    if (histogram)
+    if (mode == GRAPH_HISTOGRAM)
         draw_histogram(b.wb, b.host, r);
     else
         plot_variables(b.wb, b.host, r);
@@ -367,8 +436,8 @@ void run_graph(Batch& b, const Args& a, bool histogram) {
         b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
-void run_plot(Batch& b, const Args& a) { run_graph(b, a, false); }
-void run_histogram(Batch& b, const Args& a) { run_graph(b, a, true); }
+void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
+void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
@@ -377,9 +446,15 @@ const Command COMMANDS[] = {
     {"save", {"FILE"}, {}, "save FILE", run_save},
     {"import", {"columns|rows", "FILE"}, {}, "import columns|rows FILE", run_import},
     {"log", {"standard|tex|html", "FILE"}, {}, "log standard|tex|html FILE", run_log},
-    {"logging", {"standard|tex|html", "on|off"}, {}, "logging standard|tex|html on|off",
+    {"logging",
+     {"standard|tex|html", "on|off"},
+     {},
+     "logging standard|tex|html on|off",
      run_logging},
-    {"verbose", {"standard|tex|html", "on|off"}, {}, "verbose standard|tex|html on|off",
+    {"verbose",
+     {"standard|tex|html", "on|off"},
+     {},
+     "verbose standard|tex|html on|off",
      run_verbose},
     {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set, check_set},
     {"prefs", {"load|defaults"}, {}, "prefs load|defaults", run_prefs},
@@ -391,14 +466,42 @@ const Command COMMANDS[] = {
     {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", run_rename},
     {"summarize", {"NAMES"}, {"from", "to"}, "summarize VARS [from N] [to N]", run_summarize},
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
-    {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
-     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
-    {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
-     "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
-    {"plot", {"NAMES"}, {"vs", "from", "to", "save"},
-     "plot YVARS vs X [from N] [to N] [save FILE]", run_plot},
-    {"histogram", {"X"}, {"bars", "from", "to", "save"},
-     "histogram X [bars N] [from N] [to N] [save FILE]", run_histogram},
+    {"regress",
+     {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite"},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_regress},
+    {"anova",
+     {"NAMES"},
+     {"block", "categories", "from", "to"},
+     "anova VARS [block B [categories C]] [from N] [to N]",
+     run_anova,
+     check_anova},
+    {"signtest",
+     {"A", "B"},
+     {"p", "from", "to"},
+     "signtest A B [p P] [from N] [to N]",
+     run_signtest,
+     check_signtest},
+    {"ttest", {"A", "B"}, {"from", "to"}, "ttest A B [from N] [to N]", run_ttest},
+    {"durbinwatson", {"V"}, {"from", "to"}, "durbinwatson V [from N] [to N]", run_durbinwatson},
+    {"outliers", {"NAMES"}, {"from", "to"}, "outliers VARS [from N] [to N]", run_outliers},
+    {"detrend", {"NAMES"}, {"from", "to"}, "detrend VARS [from N] [to N]", run_detrend},
+    {"generate",
+     {"NAME", "NAMES"},
+     {"from", "to", "desc"},
+     "generate NAME KEY... [from N] [to N] [desc TEXT]",
+     run_generate},
+    {"plot",
+     {"NAMES"},
+     {"vs", "from", "to", "save"},
+     "plot YVARS vs X [from N] [to N] [save FILE]",
+     run_plot},
+    {"histogram",
+     {"X"},
+     {"bars", "from", "to", "save"},
+     "histogram X [bars N] [from N] [to N] [save FILE]",
+     run_histogram},
     {"gafit", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
      "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_gafit},
     {"nnfit", {"OUT", "NAMES"}, {"hidden", "from", "to", "fitted", "overwrite"},

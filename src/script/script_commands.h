@@ -26,7 +26,7 @@ struct Command {
     // those words, anything else exactly one word.
     std::vector<const char*> slots;
     // Keywords allowed after the slots: from, to, bars, hidden, save, fitted,
-    // overwrite, vs, desc.
+    // overwrite, vs, desc, block, categories, p.
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);

@@ -1,8 +1,8 @@
 #include "script/script_parser.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "script/script_commands.h"
 
 namespace {
@@ -11,14 +11,6 @@ bool is_keyword(const std::string& w, const std::vector<const char*>& allowed) {
     for (const char* k : allowed)
         if (w == k) return true;
     return false;
-}
-
-bool parse_int(const std::string& w, int* out) {
-    char* end;
-    long v = strtol(w.c_str(), &end, 10);
-    if (w.empty() || *end || v < -1000000000 || v > 1000000000) return false;
-    *out = (int)v;
-    return true;
 }
 
 }  // namespace
@@ -54,7 +46,8 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
     for (const char* slot : c.slots) {
         Words taken;
         if (strcmp(slot, "NAMES") == 0) {
-            while (i < words.size() && !is_keyword(words[i], c.keywords)) taken.push_back(words[i++]);
+            while (i < words.size() && !is_keyword(words[i], c.keywords))
+                taken.push_back(words[i++]);
         } else if (i < words.size()) {
             if (strchr(slot, '|')) {
                 std::string choices = std::string("|") + slot + "|";
@@ -86,19 +79,26 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
             return false;
         }
         const std::string& value = words[i++];
-        std::optional<int>* number = k == "from" ? &args.from : k == "to" ? &args.to
-                                   : k == "bars" ? &args.bars : k == "hidden" ? &args.hidden
-                                                                            : nullptr;
+        std::optional<int>* number = k == "from"         ? &args.from
+                                     : k == "to"         ? &args.to
+                                     : k == "bars"       ? &args.bars
+                                     : k == "categories" ? &args.categories
+                                     : k == "hidden"     ? &args.hidden
+                                                         : nullptr;
         if (number) {
             int n;
-            if (!parse_int(value, &n)) {
+            if (!parse_whole_number(value, &n)) {
                 error = "a whole number after \"" + k + "\"";
                 return false;
             }
             *number = n;
         } else {
-            (k == "save" ? args.save : k == "fitted" ? args.fitted : k == "desc" ? args.desc
-                                                                                : args.vs) = value;
+            (k == "save"     ? args.save
+             : k == "fitted" ? args.fitted
+             : k == "desc"   ? args.desc
+             : k == "block"  ? args.block
+             : k == "p"      ? args.p
+                             : args.vs) = value;
         }
     }
     for (const char* k : c.keywords)
@@ -128,8 +128,7 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
             command = find_command(words[0]);
             if (!command) {
                 error = "a command (" + command_names() + "), not \"" + words[0] + "\"";
-            }
-            else if (parse_args(*command, words, args, error) && command->check)
+            } else if (parse_args(*command, words, args, error) && command->check)
                 error = command->check(args);
         }
         if (!error.empty()) {
@@ -145,4 +144,3 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
     }
     return true;
 }
-

@@ -12,8 +12,8 @@ using Words = std::vector<std::string>;
 // What a command line says once parsed against its syntax.
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
-    std::optional<int> from, to, bars, hidden;
-    std::optional<std::string> save, fitted, vs, desc;
+    std::optional<int> from, to, bars, categories, hidden;
+    std::optional<std::string> save, fitted, vs, desc, block, p;
     bool overwrite = false;
 
     const std::string& word(int slot) const { return slots[slot][0]; }

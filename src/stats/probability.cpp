@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/host.h"
-
 // Everything is evaluated in double and rounded to float once at the end: the
 // front factor of I_x differences log-gammas near 1e5 for large parameters, which
 // single precision would leave with no correct digit.
@@ -28,7 +26,12 @@ double log_gamma_d(double x) {
 
 double guard(double v) { return std::fabs(v) < TINY ? TINY : v; }
 
-double continued_fraction(Dialogs& dialogs, double a, double b, double x) {
+struct Fraction {
+    double value;
+    bool converged;
+};
+
+Fraction continued_fraction(double a, double b, double x) {
     double qab = a + b, qap = a + 1.0, qam = a - 1.0;
     double c = 1.0;
     double d = 1.0 / guard(1.0 - qab * x / qap);
@@ -44,28 +47,30 @@ double continued_fraction(Dialogs& dialogs, double a, double b, double x) {
         c = guard(1.0 + aa / c);
         double delta = d * c;
         h *= delta;
-        if (std::fabs(delta - 1.0) < TOLERANCE) return h;
+        if (std::fabs(delta - 1.0) < TOLERANCE) return {h, true};
     }
-    dialogs.warn("Calculation of Beta Function did not Converge",
-                 "Expect very innacurate results in current/forthcoming output", "");
-    return h;
+    return {h, false};
 }
 
 }  // namespace
 
 float log_gamma(float x) { return (float)log_gamma_d(x); }
 
-float beta_continued_fraction(Dialogs& dialogs, float a, float b, float x) {
-    return (float)continued_fraction(dialogs, a, b, x);
+BetaResult beta_continued_fraction(float a, float b, float x) {
+    Fraction f = continued_fraction(a, b, x);
+    return {(float)f.value, f.converged};
 }
 
-float incomplete_beta(Dialogs& dialogs, float a, float b, float x) {
-    if (std::isnan(a) || std::isnan(b) || std::isnan(x)) return NAN;
+BetaResult incomplete_beta(float a, float b, float x) {
+    if (std::isnan(a) || std::isnan(b) || std::isnan(x)) return {NAN, true};
     double bt = 0.0;
     if (x != 0.0f && x != 1.0f)
         bt = std::exp(log_gamma_d((double)a + b) - log_gamma_d(a) - log_gamma_d(b) +
                       a * std::log((double)x) + b * std::log(1.0 - x));
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return (float)(bt * continued_fraction(dialogs, a, b, x) / a);
-    return (float)(1.0 - bt * continued_fraction(dialogs, b, a, 1.0 - x) / b);
+    if (x < (a + 1.0) / (a + b + 2.0)) {
+        Fraction f = continued_fraction(a, b, x);
+        return {(float)(bt * f.value / a), f.converged};
+    }
+    Fraction f = continued_fraction(b, a, 1.0 - x);
+    return {(float)(1.0 - bt * f.value / b), f.converged};
 }

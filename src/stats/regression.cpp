@@ -160,29 +160,39 @@ Real r_entry(const Qr& q, int row, int col) {
 
 float printable(float v) { return std::isnan(v) ? NAN : v; }
 
-float upper_probability(Host& host, float a, float b, float x) {
-    return 1.0f - incomplete_beta(host.dialogs, a, b, x);
+// 1 - I_x(a, b); a fraction that ran out of terms is counted for the caller to warn.
+float upper_probability(float a, float b, float x, int& not_converged) {
+    BetaResult r = incomplete_beta(a, b, x);
+    if (!r.converged) not_converged++;
+    return 1.0f - r.value;
 }
 
-}  // namespace
+void report(const OlsProgress& progress, OlsStage stage) {
+    if (progress) progress(stage);
+}
 
-OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents, int k,
-                   int from, int to, OlsFit& fit) {
+// The rows without a missing value, as column-major columns: 0 the intercept,
+// 1 .. k the regressors, p = k + 1 the dependent.
+struct Design {
+    int n = 0, p = 0;
+    std::unique_ptr<Real[]> data;
+    const Real* column(int j) const { return &data[(size_t)j * n]; }
+};
+
+OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independents, int k,
+                         int from, int to, Design& x, const OlsProgress& progress) {
     int p = k + 1;
     int n = to - from + 1;
-    if (n <= p) return OLS_MORE_VARIABLES;
-    if (n - p - 1 <= 0) return OLS_TOO_FEW_POSITIONS;
-
-    host.state.show_status("Building Matrix... ");
-    // Columns 0 .. k are the intercept and the regressors, column p the dependent.
-    std::unique_ptr<Real[]> data(new (std::nothrow) Real[(size_t)(p + 1) * n]);
-    if (!data) return OLS_NO_MEMORY;
+    report(progress, OLS_BUILDING_MATRIX);
+    x.data.reset(new (std::nothrow) Real[(size_t)(p + 1) * n]);
+    if (!x.data) return OLS_NO_MEMORY;
+    Real* data = x.data.get();
     auto value = [&](int v, int q) {
         const Variable& var = wb.data.variables[v];
         return q >= 1 && q <= var.count ? var.values[q - 1] : wb.prefs.missing_value;
     };
 
-    host.state.show_status("Zapping Missings...");
+    report(progress, OLS_ZAPPING_MISSINGS);
     int rows = 0;
     for (int q = from; q <= to; q++) {
         bool missing = is_missing(wb, value(dependent, q));
@@ -197,24 +207,35 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
     // Close up the columns to the retained rows.
     for (int c = 1; c <= p; c++)
         memmove(&data[(size_t)c * rows], &data[(size_t)c * n], rows * sizeof(Real));
-    n = rows;
-    const Real* y = &data[(size_t)p * n];
+    x.n = rows;
+    x.p = p;
+    return OLS_OK;
+}
 
-    host.state.show_status("Building System of Equations");
-    int dependent_at = first_dependent_column(data.get(), n, p, PRIMES[0]);
+// Exact collinearity of the intercept and the regressors; a dependence found with
+// the first prime counts only when the second finds one too.
+OlsOutcome rank_check(const Design& x) {
+    int dependent_at = first_dependent_column(x.data.get(), x.n, x.p, PRIMES[0]);
     if (dependent_at >= 0) {
-        int again = first_dependent_column(data.get(), n, p, PRIMES[1]);
+        int again = first_dependent_column(x.data.get(), x.n, x.p, PRIMES[1]);
         dependent_at = again < 0 ? -1 : std::max(dependent_at, again);
     }
     if (dependent_at == -2) return OLS_NO_SUB_MEMORY;
-    if (dependent_at >= 0) return dependent_at == p - 1 ? OLS_SINGULAR_LAST : OLS_SINGULAR;
+    if (dependent_at >= 0) return dependent_at == x.p - 1 ? OLS_SINGULAR_LAST : OLS_SINGULAR;
+    return OLS_OK;
+}
 
-    host.state.show_status("Gauss Eliminating ... ");
-    Qr qr{n, p, std::unique_ptr<Real[]>(new (std::nothrow) Real[(size_t)p * n]), {}, {}};
+// Factorises the columns of the intercept and the regressors, each scaled by the
+// power of two that brings its largest value into [1/2, 1).
+OlsOutcome factor_scaled(const Design& x, Qr& qr, std::vector<Real>& scale) {
+    int n = x.n, p = x.p;
+    qr.n = n;
+    qr.p = p;
+    qr.a.reset(new (std::nothrow) Real[(size_t)p * n]);
     if (!qr.a) return OLS_NO_SUB_MEMORY;
-    std::vector<Real> scale(p);
+    scale.assign(p, 0);
     for (int j = 0; j < p; j++) {
-        const Real* col = &data[(size_t)j * n];
+        const Real* col = x.column(j);
         Real largest = 0;
         for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(col[i]));
         int e;
@@ -222,38 +243,46 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
         scale[j] = ldexpl(1, -e);  // a power of two: scaling adds no rounding
         for (int i = 0; i < n; i++) qr.a[(size_t)j * n + i] = col[i] * scale[j];
     }
-    if (!factor(qr)) return OLS_SINGULAR;
+    return factor(qr) ? OLS_OK : OLS_SINGULAR;
+}
 
-    host.state.show_status("Doing Substitions...");
-    std::vector<Real> target(y, y + n);
-    std::vector<Real> c = solve(qr, target);
-    auto fitted_at = [&](int i) {
-        Real s = 0;
-        for (int j = 0; j < p; j++) s += c[j] * scale[j] * data[(size_t)j * n + i];
-        return s;
-    };
+// The coefficients in the units of the data, intercept first.
+std::vector<Real> coefficients(const Design& x, const Qr& qr, const std::vector<Real>& scale) {
+    int n = x.n, p = x.p;
+    const Real* y = x.column(p);
+    std::vector<Real> c = solve(qr, std::vector<Real>(y, y + n));
     // One step of refinement on the residuals recovers what the factorisation lost.
     std::vector<Real> residual(n);
-    for (int i = 0; i < n; i++) residual[i] = y[i] - fitted_at(i);
+    for (int i = 0; i < n; i++) {
+        Real s = 0;
+        for (int j = 0; j < p; j++) s += c[j] * scale[j] * x.column(j)[i];
+        residual[i] = y[i] - s;
+    }
     std::vector<Real> correction = solve(qr, residual);
     for (int j = 0; j < p; j++) c[j] += correction[j];
+    std::vector<Real> coefficient(p);
+    for (int j = 0; j < p; j++) coefficient[j] = c[j] * scale[j];
+    return coefficient;
+}
 
-    fit.coefficient.assign(p, 0);
-    for (int j = 0; j < p; j++) fit.coefficient[j] = c[j] * scale[j];
-
-    // Fit statistics from the residuals, in long double, rounded at the end.
+// Sums of squares, F and R-square from the residuals in long double, rounded at the
+// end. Returns the mean square error unrounded, for the standard errors.
+Real fit_statistics(const Design& x, OlsFit& fit) {
+    int n = x.n, p = x.p;
+    const Real* y = x.column(p);
     Real y_sum = 0;
     for (int i = 0; i < n; i++) y_sum += y[i];
     Real y_mean = y_sum / n;
     Real sst = 0, ssr = 0, sse = 0;
     for (int i = 0; i < n; i++) {
-        Real yhat = fitted_at(i);
+        Real yhat = 0;
+        for (int j = 0; j < p; j++) yhat += fit.coefficient[j] * x.column(j)[i];
         sst += (y[i] - y_mean) * (y[i] - y_mean);
         ssr += (yhat - y_mean) * (yhat - y_mean);
         sse += (y[i] - yhat) * (y[i] - yhat);
     }
     fit.observations = n;
-    fit.d1 = k;
+    fit.d1 = p - 1;
     fit.d2 = n - p;
     Real msr = ssr / fit.d1, mse = sse / fit.d2;
     Real f = msr / mse;
@@ -269,9 +298,16 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
     fit.adj_r_square = (float)(1 - (1 - r2) * (n - 1) / (Real)(n - p));
     fit.root_mse = (float)std::sqrt(mse);
     float d1 = (float)fit.d1, d2 = (float)fit.d2;
-    fit.prob_f = upper_probability(host, d2 / 2, d1 / 2, (float)(d2 / (d2 + d1 * f)));
+    fit.not_converged = 0;
+    fit.prob_f = upper_probability(d2 / 2, d1 / 2, (float)(d2 / (d2 + d1 * f)), fit.not_converged);
+    return mse;
+}
 
-    // [(X'X)^-1]_jj = s_j^2 * (row j of R^-1 squared) in the scaled columns.
+// Standard errors, t and Prob(t) of the regressors, with their means.
+// [(X'X)^-1]_jj = s_j^2 * (row j of R^-1 squared) in the scaled columns.
+void standard_errors(const Design& x, const Qr& qr, const std::vector<Real>& scale, Real mse,
+                     OlsFit& fit) {
+    int n = x.n, p = x.p, k = p - 1;
     std::vector<Real> inverse((size_t)p * p, 0);  // row-major upper triangle of R^-1
     for (int j = p - 1; j >= 0; j--) {
         inverse[(size_t)j * p + j] = 1 / qr.diag[j];
@@ -286,6 +322,7 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
     fit.t.assign(k, 0);
     fit.prob_t.assign(k, 0);
     fit.mean.assign(k, 0);
+    float d2 = (float)fit.d2;
     for (int j = 1; j <= k; j++) {
         Real diag = 0;
         for (int col = j; col < p; col++)
@@ -294,12 +331,36 @@ OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* in
         Real se = std::sqrt(mse * diag);
         Real t = fit.coefficient[j] / se;
         Real mean = 0;
-        for (int i = 0; i < n; i++) mean += data[(size_t)j * n + i];
+        for (int i = 0; i < n; i++) mean += x.column(j)[i];
         fit.std_error[j - 1] = (float)se;
         fit.t[j - 1] = (float)t;
         fit.mean[j - 1] = (float)(mean / n);
-        fit.prob_t[j - 1] = upper_probability(host, d2 / 2, 0.5f, (float)(d2 / (d2 + t * t)));
+        fit.prob_t[j - 1] =
+            upper_probability(d2 / 2, 0.5f, (float)(d2 / (d2 + t * t)), fit.not_converged);
     }
+}
+
+}  // namespace
+
+OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
+                   int to, OlsFit& fit, const OlsProgress& progress) {
+    int p = k + 1;
+    int n = to - from + 1;
+    if (n <= p) return OLS_MORE_VARIABLES;
+    if (n - p - 1 <= 0) return OLS_TOO_FEW_POSITIONS;
+    Design x;
+    OlsOutcome outcome = design_matrix(wb, dependent, independents, k, from, to, x, progress);
+    if (outcome != OLS_OK) return outcome;
+    report(progress, OLS_BUILDING_SYSTEM);
+    if ((outcome = rank_check(x)) != OLS_OK) return outcome;
+    report(progress, OLS_ELIMINATING);
+    Qr qr;
+    std::vector<Real> scale;
+    if ((outcome = factor_scaled(x, qr, scale)) != OLS_OK) return outcome;
+    report(progress, OLS_SUBSTITUTING);
+    fit.coefficient = coefficients(x, qr, scale);
+    Real mse = fit_statistics(x, fit);
+    standard_errors(x, qr, scale, mse, fit);
     return OLS_OK;
 }
 
@@ -438,29 +499,44 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
     refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
 }
 
+const char* stage_status(OlsStage stage) {
+    switch (stage) {
+        case OLS_BUILDING_MATRIX: return "Building Matrix... ";
+        case OLS_ZAPPING_MISSINGS: return "Zapping Missings...";
+        case OLS_BUILDING_SYSTEM: return "Building System of Equations";
+        case OLS_ELIMINATING: return "Gauss Eliminating ... ";
+        case OLS_SUBSTITUTING: return "Doing Substitions...";
+    }
+    return "";
+}
+
+const char* outcome_alert(OlsOutcome outcome) {
+    switch (outcome) {
+        case OLS_OK: return nullptr;
+        case OLS_MORE_VARIABLES: return "More Variables than Observations";
+        case OLS_TOO_FEW_POSITIONS: return "Not Enough Observations for Number of Variables";
+        case OLS_NO_MEMORY: return "Not Enough Memory to Build Regression Matrix";
+        case OLS_TOO_FEW_ROWS: return "Not Enough Actual Observations in Data";
+        case OLS_SINGULAR: return "The Regression Matrix is Singular!";
+        case OLS_SINGULAR_LAST: return "The Reduced Regression Matrix is Singular!";
+        case OLS_NO_SUB_MEMORY: return "Not Enough Memory to Build Regression Sub-Matrix";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,
                     int from, int to, const FittedTarget& fitted) {
     OlsFit fit;
-    OlsOutcome outcome = fit_ols(wb, host, dependent, independents, k, from, to, fit);
-    const char* alert = nullptr;
-    switch (outcome) {
-        case OLS_OK: break;
-        case OLS_MORE_VARIABLES: alert = "More Variables than Observations"; break;
-        case OLS_TOO_FEW_POSITIONS:
-            alert = "Not Enough Observations for Number of Variables";
-            break;
-        case OLS_NO_MEMORY: alert = "Not Enough Memory to Build Regression Matrix"; break;
-        case OLS_TOO_FEW_ROWS: alert = "Not Enough Actual Observations in Data"; break;
-        case OLS_SINGULAR: alert = "The Regression Matrix is Singular!"; break;
-        case OLS_SINGULAR_LAST: alert = "The Reduced Regression Matrix is Singular!"; break;
-        case OLS_NO_SUB_MEMORY: alert = "Not Enough Memory to Build Regression Sub-Matrix"; break;
-    }
-    if (alert) {
+    auto progress = [&host](OlsStage stage) { host.state.show_status(stage_status(stage)); };
+    OlsOutcome outcome = fit_ols(wb, dependent, independents, k, from, to, fit, progress);
+    if (const char* alert = outcome_alert(outcome)) {
         host.dialogs.alert(alert, "", "");
         return;
     }
+    for (int i = 0; i < fit.not_converged; i++)
+        host.dialogs.warn(BETA_NOT_CONVERGED, BETA_NOT_CONVERGED_HINT, "");
     host.state.show_status("Displaying Regression Results");
     print_tables(wb, dependent, independents, k, fit);
     store_fitted(wb, host, independents, k, from, to, fit, fitted);

@@ -2,6 +2,7 @@
 // the fit, its three tables and the stored fitted values.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/host.h"
@@ -32,6 +33,7 @@ struct OlsFit {
     float y_mean = 0;
     float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, f = 0, prob_f = 0;
     float r_square = 0, adj_r_square = 0, root_mse = 0;
+    int not_converged = 0;  // probabilities whose beta fraction ran out of terms
 };
 
 enum OlsOutcome {
@@ -45,9 +47,21 @@ enum OlsOutcome {
     OLS_NO_SUB_MEMORY,
 };
 
-// The computation alone: no printing, no boxes except a convergence warning.
-OlsOutcome fit_ols(const Workbench& wb, Host& host, int dependent, const int* independents, int k,
-                   int from, int to, OlsFit& fit);
+// The steps of the fit, in order, for a caller that shows its progress.
+enum OlsStage {
+    OLS_BUILDING_MATRIX,
+    OLS_ZAPPING_MISSINGS,
+    OLS_BUILDING_SYSTEM,
+    OLS_ELIMINATING,
+    OLS_SUBSTITUTING,
+};
+using OlsProgress = std::function<void(OlsStage)>;
+
+// The computation alone: no printing and no boxes; the caller turns the outcome and
+// fit.not_converged into what the user sees. progress, when given, hears each step
+// as it begins.
+OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
+                   int to, OlsFit& fit, const OlsProgress& progress = {});
 
 // Fits, prints the tables and stores the fitted values; failures are alerts.
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,

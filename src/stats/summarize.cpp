@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/busy_scope.h"
 #include "core/workbench.h"
 
 namespace {
@@ -102,6 +103,7 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
 }
 
 void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
+    BusyScope busy(host.state, ADOPT_BUSY);
     host.state.show_status("Summarizing Variable(s)");
     SummarizeRequest request = given;
     request.from = within_counters(wb.data, given.from);
@@ -115,19 +117,13 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
         if (last < request.from) {
             host.dialogs.alert("Some Variables have no Observations", "Try adjusting From: value",
                                "");
-            host.state.leave_busy();
-            host.state.show_status("Ready");
             return;
         }
         rows.push_back({});
         rows.back().variable = v;
         rows.back().last = last;
     }
-    if (rows.empty()) {
-        host.state.show_status("Ready");
-        host.state.leave_busy();
-        return;
-    }
+    if (rows.empty()) return;
     for (VariableSummary& r : rows) r = summarize_variable(wb, r.variable, request.from, r.last);
 
     Output& out = wb.out;
@@ -161,7 +157,4 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     print_values(out, "                Kurtosis  ", rows, &VariableSummary::kurtosis);
     // The closing spacer row of the TeX log always has two omitted cells.
     out.close_table(2);
-
-    host.state.show_status("Ready");
-    host.state.leave_busy();
 }

@@ -1,9 +1,9 @@
 #include "stats/summarize_window.h"
 
-#include "help/tips_window.h"
 #include "stats/summarize.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -23,38 +23,22 @@ void ok_callback(FL_OBJECT*, long) {
     summarize(a.wb, host, request);
 }
 
-FL_OBJECT* caption(int x, int y, int w, int h, const char* text) {
-    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, y, w, h, text);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    return obj;
-}
-
-FL_OBJECT* range_counter(int y) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 50, y, 140, 20, "");
-    fl_set_counter_precision(obj, 0);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, "Limit the number of observations summarized.");
-    return obj;
-}
-
 }  // namespace
 
 SummarizeWindow& summarize_window() { return window; }
 
 void create_summarize_window() {
     window.form = fl_bgn_form(FL_UP_BOX, 200, 260);
-    FL_OBJECT* obj = window.variables = fl_add_browser(FL_MULTI_BROWSER, 10, 10, 180, 150, "");
-    fl_set_object_dblbuffer(obj, 1);
-    fl_set_browser_fontsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
-    obj = window.ok = fl_add_button(FL_NORMAL_BUTTON, 10, 165, 180, 25, "OK");
-    fl_set_object_callback(obj, ok_callback, 0);
-    attach_tip(obj, "I'm ready, go ahead and summarize the highlighted variables.");
-    window.from = range_counter(200);
-    window.to = range_counter(230);
-    caption(10, 200, 40, 20, "From:");
-    caption(10, 230, 40, 20, "To:");
+    window.variables = browser(FL_MULTI_BROWSER, 10, 10, 180, 150);
+    fl_set_object_dblbuffer(window.variables, 1);
+    fl_set_browser_fontsize(window.variables, 12);
+    window.ok = button(10, 165, 180, 25, "OK", ok_callback, 0,
+                       "I'm ready, go ahead and summarize the highlighted variables.");
+    const char* tip = "Limit the number of observations summarized.";
+    window.from = range_counter(50, 200, 140, 20, "", tip);
+    window.to = range_counter(50, 230, 140, 20, "", tip);
+    caption(10, 200, 40, 20, "From:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
+    caption(10, 230, 40, 20, "To:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     fl_end_form();
     set_dialog_close_handler(window.form, NO_SLOT);
 }

@@ -1,16 +1,14 @@
 #include "ui/abort_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 void create_abort_window(AbortWindow& w) {
     w.form = fl_bgn_form(FL_UP_BOX, 150, 50);
-    FL_OBJECT* b = w.button = fl_add_button(FL_NORMAL_BUTTON, 10, 10, 130, 30, "Abort!");
-    fl_set_object_lsize(b, 12);
-    fl_set_object_lcol(b, FL_RED);
-    fl_set_object_callback(b, request_abort, 0);
-    attach_tip(b, "Abort the current process");
+    w.button = button(10, 10, 130, 30, "Abort!", request_abort, 0, "Abort the current process",
+                      FL_NORMAL_SIZE);
+    fl_set_object_lcol(w.button, FL_RED);
     fl_end_form();
     fl_set_form_atclose(w.form, ignore_close, nullptr);
 }

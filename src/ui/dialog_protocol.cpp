@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/busy_scope.h"
 #include "ui/app_context.h"
 
 void begin_dialog(CommandState& state, const char* waiting_text) {
@@ -25,21 +26,18 @@ void remember_geometry(Workbench& wb, FL_FORM* form, int slot) {
 void close_dialog_form(Workbench& wb, CommandState& state, FL_FORM* form, int slot) {
     remember_geometry(wb, form, slot);
     fl_hide_form(form);
-    state.leave_busy();
-    state.show_status("Ready");
+    end_busy(state);
 }
 
 void finish_one_shot(CommandState& state, FL_FORM* form) {
     if (form->visible) fl_hide_form(form);
-    state.leave_busy();
-    state.show_status("Ready");
+    end_busy(state);
 }
 
 int dialog_close_handler(FL_FORM* form, void* slot) {
     AppContext& a = app();
     remember_geometry(a.wb, form, (int)(intptr_t)slot);
-    a.state.show_status("Ready");
-    a.state.leave_busy();
+    end_busy(a.state);
     return FL_OK;
 }
 

@@ -10,9 +10,12 @@
 #include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "output/log_window.h"
+#include "stats/anova_window.h"
 #include "stats/correlation_window.h"
+#include "stats/filters_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
+#include "stats/tests_window.h"
 
 namespace {
 
@@ -39,6 +42,11 @@ TEST_F(Callbacks, NoObjectIsLeftToTheEventLoop) {
         {"drop", commands.drop.form},
         {"rename", commands.rename.form},
         {"list", commands.list.form},
+        {"anova", anova_window().form},
+        {"sign test", test_window(TEST_SIGN).form},
+        {"means test", test_window(TEST_MEANS).form},
+        {"durbin-watson", test_window(TEST_DURBIN_WATSON).form},
+        {"filter", filter_window().form},
         {"ga fit", ga_window().form},
         {"nn fit", nn_window().form},
         {"nn progress", nn_window().progress},

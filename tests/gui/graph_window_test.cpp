@@ -78,7 +78,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     EXPECT_STREQ("Graph", g.form->label);
     EXPECT_EQ(950, g.form->w);
     EXPECT_EQ(220, g.form->h);
-    EXPECT_EQ(1, a.wb.gnuplot.window_open);
+    EXPECT_TRUE(a.wb.gnuplot.window_open);
     EXPECT_FALSE(graph_entry_points_available());
     EXPECT_EQ("@M@C3Graphing Variables", status());
     EXPECT_TRUE(active(a.main.menu[MENU_FILE])) << "the graph window is not a busy command";
@@ -110,7 +110,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     EXPECT_TRUE(file_exists(data));
     press(g.done);
     EXPECT_FALSE(g.form->visible);
-    EXPECT_EQ(0, a.wb.gnuplot.window_open);
+    EXPECT_FALSE(a.wb.gnuplot.window_open);
     EXPECT_TRUE(graph_entry_points_available());
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_FALSE(file_exists(data));
@@ -126,7 +126,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     EXPECT_EQ(0, fl_get_button(g.histogram));
     EXPECT_EQ(1, fl_get_button(g.plot));
     run_menu_item(a, MENU_GRAPH, 2);  // a second window never opens
-    EXPECT_EQ(1, a.wb.gnuplot.window_open);
+    EXPECT_TRUE(a.wb.gnuplot.window_open);
     close_graph_window(a);
     a.state.leave_busy();
 }
@@ -146,7 +146,7 @@ TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
     run_menu_item(a, MENU_GRAPH, 2);
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(g.form->visible);
-    EXPECT_EQ(0, a.wb.gnuplot.window_open);
+    EXPECT_FALSE(a.wb.gnuplot.window_open);
     EXPECT_TRUE(graph_entry_points_available());
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_STREQ("", a.wb.gnuplot.data_file_name);
@@ -245,8 +245,8 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
     std::string stream = sent();
     EXPECT_NE(std::string::npos,
               stream.find("set autoscale\nset xrange[2.000000:2.100000]\nset key\n"
-                          "set title \"T 1\"\nset xlabel\nset ylabel\nplot '" + f +
-                          "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
+                          "set title \"T 1\"\nset xlabel\nset ylabel\nplot '" +
+                          f + "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
                           "' using 1:3 title 'b' w linespoints lt 3 pt 0 \nset term png \n"));
     fl_set_button(g.x_auto, 1);
 }
@@ -289,8 +289,8 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     std::string f = a.wb.gnuplot.data_file_name;
     press(g.done);
     EXPECT_NE(std::string::npos,
-              sent().find("plot '" + f + "' using 1:2 title 'x' w linespoints lt 1 pt 6 , '" +
-                          f + "' using 1:3 title 'a' w points pt 4 \n"));
+              sent().find("plot '" + f + "' using 1:2 title 'x' w linespoints lt 1 pt 6 , '" + f +
+                          "' using 1:3 title 'a' w points pt 4 \n"));
 }
 
 TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
@@ -307,7 +307,7 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     // Closed by the window manager.
     EXPECT_EQ(FL_OK, g.form->close_callback(g.form, g.form->close_data));
     fl_hide_form(g.form);
-    EXPECT_EQ(0, a.wb.gnuplot.window_open);
+    EXPECT_FALSE(a.wb.gnuplot.window_open);
     EXPECT_TRUE(graph_entry_points_available());
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_FALSE(file_exists(first));
@@ -366,7 +366,7 @@ TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
     EXPECT_EQ(0, fl_get_browser_maxline(g.x_browser));
     a.state.leave_busy();
     EXPECT_FALSE(g.form->visible);
-    EXPECT_EQ(0, a.wb.gnuplot.window_open);
+    EXPECT_FALSE(a.wb.gnuplot.window_open);
     EXPECT_EQ(-1, a.wb.gnuplot.child_pid);
     EXPECT_FALSE(file_exists(data));
     EXPECT_FALSE(graph_entry_points_available());

@@ -18,13 +18,13 @@ Geometry geometry(FL_OBJECT* obj) {
     return {(int)x, (int)y, (int)w, (int)h};
 }
 
-#define EXPECT_GEOMETRY(obj, X, Y, W, H)              \
-    do {                                              \
-        Geometry g = geometry(obj);                   \
-        EXPECT_EQ(X, g.x) << #obj;                    \
-        EXPECT_EQ(Y, g.y) << #obj;                    \
-        EXPECT_EQ(W, g.w) << #obj;                    \
-        EXPECT_EQ(H, g.h) << #obj;                    \
+#define EXPECT_GEOMETRY(obj, X, Y, W, H) \
+    do {                                 \
+        Geometry g = geometry(obj);      \
+        EXPECT_EQ(X, g.x) << #obj;       \
+        EXPECT_EQ(Y, g.y) << #obj;       \
+        EXPECT_EQ(W, g.w) << #obj;       \
+        EXPECT_EQ(H, g.h) << #obj;       \
     } while (0)
 
 using MainWindowTest = GuiTest;
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, AvailabilityRulesAreAppliedToTheWidgets) {
     EXPECT_TRUE(active(m.button[BUTTON_SAVE]));
 
     // Graph window open: one at a time.
-    a.wb.gnuplot.window_open = 1;
+    a.wb.gnuplot.window_open = true;
     refresh_commands(a);
     EXPECT_FALSE(active(m.menu[MENU_GRAPH]));
     EXPECT_FALSE(active(m.button[BUTTON_PLOT]));
@@ -286,10 +286,10 @@ TEST_F(MainWindowCommands, AbortWindowSetsTheFlag) {
     EXPECT_TRUE(a.abort_window.form->visible);
     EXPECT_STREQ("Abort!", a.abort_window.button->label);
     EXPECT_EQ(FL_RED, (int)a.abort_window.button->lcol);
-    EXPECT_EQ(0, a.wb.abort_requested);
+    EXPECT_FALSE(a.wb.abort_requested);
     fl_trigger_object(a.abort_window.button);
     a.state.poll();
-    EXPECT_EQ(1, a.wb.abort_requested);
+    EXPECT_TRUE(a.wb.abort_requested);
     a.state.hide_abort();
     EXPECT_FALSE(a.abort_window.form->visible);
 }

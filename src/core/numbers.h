@@ -1,0 +1,33 @@
+// How the program reads a number from text, one function per rule. Each reader
+// names the rule its format follows, so two readers of one rule cannot drift
+// apart and a reader that needs another rule says so by its name.
+#pragma once
+
+#include <string>
+
+// "%f" on a data item (.zvd values and missing code, the real preferences): the
+// item's leading number rounded once to float, as strtof reads it (so "1,5" is 1
+// and "0x10" is 16); an item that does not start with a number gives unreadable.
+float parse_f_item(const char* item, float unreadable);
+
+// Like atof (ASCII import items, Input window lines, the calculator's list and
+// number): the leading number read as a double and then rounded to float, 0 when
+// there is none. The two roundings can differ from parse_f_item in the last bit.
+float parse_atof(const char* text);
+
+// "%i" on a .zvd observation count: decimal, octal after a leading 0, hexadecimal
+// after 0x. A negative or unreadable count is 0; a larger one than int holds is
+// INT_MAX.
+int parse_i_count(const char* item);
+
+// "%d" on a preferences value (integers and flags): the leading decimal number,
+// held to the range of int. False, with *out left alone, when there is none.
+bool parse_d_value(const char* word, int* out);
+
+// A batch command's whole number (from, to, bars): the whole word in decimal,
+// from -1000000000 to 1000000000; false for anything else.
+bool parse_whole_number(const std::string& word, int* out);
+
+// What a counter bounded lower to upper holds when set to value: a counter holds
+// no value outside its bounds, and the procedures rely on that.
+int counter_value(int value, int lower, int upper);

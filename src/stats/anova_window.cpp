@@ -1,0 +1,113 @@
+#include "stats/anova_window.h"
+
+#include "help/tips_window.h"
+#include "ui/app_context.h"
+#include "ui/dialog_protocol.h"
+#include "ui/widgets.h"
+
+namespace {
+
+AnovaWindow window;
+
+// Two-way needs the block list and the categories; one-way greys them.
+void apply_mode() {
+    bool two_way = window.mode == ANOVA_TWO_WAY;
+    set_available(window.block, two_way);
+    set_available(window.categories, two_way);
+    fl_set_button(window.one_way, !two_way);
+    fl_set_button(window.two_way, two_way);
+}
+
+// The light buttons pass their mode; the counters share the callback with 0.
+void mode_callback(FL_OBJECT*, long mode) {
+    if (mode != ANOVA_ONE_WAY && mode != ANOVA_TWO_WAY) return;
+    window.mode = (AnovaMode)mode;
+    apply_mode();
+}
+
+void go_callback(FL_OBJECT*, long) {
+    AppContext& a = app();
+    AnovaRequest request;
+    request.mode = window.mode;
+    request.variables = selected_slots(window.variables);
+    std::vector<int> block = selected_slots(window.block);
+    if (!block.empty()) request.block = block.back();
+    request.categories = (int)fl_get_counter_value(window.categories);
+    ObservationRange range;
+    read_range_counters(window.from, window.to, range);
+    request.from = range.from;
+    request.to = range.to;
+    Host host = a.host();
+    anova_go(a.wb, host, request);
+}
+
+void done_callback(FL_OBJECT*, long) {
+    AppContext& a = app();
+    close_dialog_form(a.wb, a.state, window.form, SLOT_ANOVA);
+}
+
+void caption(int x, const char* text) {
+    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, 10, 130, 20, text);
+    fl_set_object_lalign(obj, FL_ALIGN_CENTER);
+}
+
+FL_OBJECT* counter(int y, const char* label) {
+    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 100, y, 190, 20, label);
+    fl_set_counter_precision(obj, 0);
+    fl_set_counter_step(obj, 1, 10);
+    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
+    fl_set_object_callback(obj, mode_callback, 0);
+    return obj;
+}
+
+FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback) {
+    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 310, 130, 30, label);
+    fl_set_object_lsize(obj, 12);
+    fl_set_object_callback(obj, callback, 0);
+    return obj;
+}
+
+FL_OBJECT* mode_button(int x, const char* label, AnovaMode mode, const char* tip) {
+    FL_OBJECT* obj = fl_add_lightbutton(FL_PUSH_BUTTON, x, 200, 130, 30, label);
+    fl_set_object_callback(obj, mode_callback, mode);
+    attach_tip(obj, tip);
+    return obj;
+}
+
+}  // namespace
+
+AnovaWindow& anova_window() { return window; }
+
+void create_anova_window() {
+    window.form = fl_bgn_form(FL_UP_BOX, 300, 350);
+    window.block = fl_add_browser(FL_HOLD_BROWSER, 10, 30, 130, 160, "");
+    fl_set_object_callback(window.block, do_nothing, 0);
+    window.variables = fl_add_browser(FL_MULTI_BROWSER, 160, 30, 130, 160, "");
+    fl_set_object_callback(window.variables, do_nothing, 0);
+    caption(10, "Block Variable");
+    caption(160, "ANOVA Variables");
+    window.go = button(10, "Go", go_callback);
+    window.done = button(160, "Done", done_callback);
+    attach_tip(window.done, "OK, I'm done doing ANOVA");
+    window.one_way = mode_button(160, "One Way", ANOVA_ONE_WAY, "Select One-Way ANOVA");
+    window.two_way = mode_button(10, "Two Way", ANOVA_TWO_WAY, "Select Two-Way ANOVA");
+    window.from = counter(240, "From:");
+    window.to = counter(260, "To:");
+    window.categories = counter(280, "Block Categories:");
+    fl_end_form();
+    set_dialog_close_handler(window.form, SLOT_ANOVA);
+}
+
+void open_anova_window(AppContext& a) {
+    a.state.enter_busy();
+    fill_name_browser(window.block, a.wb.data);
+    fill_name_browser(window.variables, a.wb.data);
+    init_range_counters(window.from, window.to, a.wb.data);
+    fl_set_counter_bounds(window.categories, 1, MAX_CATEGORIES);
+    fl_set_counter_value(window.categories, 5);
+    fl_set_button(window.one_way, 0);
+    fl_set_button(window.two_way, 0);
+    apply_mode();
+    a.state.show_status("Waiting for Variable/Type selection to do ANOVA");
+    show_dialog_form(a.wb, window.form, "Analysis of Variance", SLOT_ANOVA);
+}

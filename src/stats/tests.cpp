@@ -1,0 +1,282 @@
+#include "stats/tests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <vector>
+
+#include "core/workbench.h"
+
+namespace {
+
+const char RANGE_REFUSAL[] = "From Value greater than To Value";
+const char NO_PAIR[] = "You have to choose two variables to perform the test on";
+
+double printable(double v) { return std::isnan(v) ? NAN : v; }
+
+// A row of two centred cells, the value formatted.
+void row(Output& out, const char* label, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void row(Output& out, const char* label, const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    out.first_cell(label, ALIGN_CENTRE);
+    out.next_cell(text, ALIGN_CENTRE);
+    out.end_row();
+}
+
+const char* name(const Workbench& wb, int v) { return wb.data.variables[v].name; }
+
+// The values of v at From .. To that exist and are not missing.
+std::vector<float> available_values(const Workbench& wb, int v, int from, int to) {
+    std::vector<float> values;
+    for (int q = from; q <= to; q++)
+        if (observation_available(wb, v, q)) values.push_back(wb.data.variables[v].values[q - 1]);
+    return values;
+}
+
+// The corrected two-pass variance with divisor n - 1, in double.
+void mean_and_variance(const std::vector<float>& x, double& mean, double& variance) {
+    double sum = 0;
+    for (float v : x) sum += v;
+    mean = sum / x.size();
+    double d = 0, d2 = 0;
+    for (float v : x) {
+        d += v - mean;
+        d2 += (v - mean) * (v - mean);
+    }
+    variance = (d2 - d * d / x.size()) / (x.size() - 1);
+}
+
+TestRequest within_range(Workbench& wb, const TestRequest& given) {
+    TestRequest r = given;
+    r.from = within_counters(wb.data, given.from);
+    r.to = within_counters(wb.data, given.to);
+    wb.range.from = r.from;
+    wb.range.to = r.to;
+    return r;
+}
+
+}  // namespace
+
+BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
+    float upper =
+        g >= 1 ? convergence.note(incomplete_beta((float)g, (float)(m - g + 1), p)) : 1.0f;
+    float lower =
+        g < m ? 1.0f - convergence.note(incomplete_beta((float)(g + 1), (float)(m - g), p)) : 1.0f;
+    float one = std::min(upper, lower);
+    return {one, std::min(1.0f, 2 * one)};
+}
+
+SignTest sign_test(const Workbench& wb, const TestRequest& request) {
+    SignTest r;
+    if (request.first >= 0 && request.first == request.second) {
+        r.status = TEST_SAME_VARIABLE;
+        return r;
+    }
+    if (request.first < 0 || request.second < 0) {
+        r.status = TEST_NO_CHOICE;
+        return r;
+    }
+    if (request.from > request.to) {
+        r.status = TEST_FROM_AFTER_TO;
+        return r;
+    }
+    const float* a = wb.data.variables[request.first].values.get();
+    const float* b = wb.data.variables[request.second].values.get();
+    for (int q = request.from; q <= request.to; q++) {
+        if (!observation_available(wb, request.first, q) ||
+            !observation_available(wb, request.second, q))
+            continue;
+        r.n++;
+        float x = a[q - 1], y = b[q - 1];
+        if (x > y) r.greater++;
+        if (x < y) r.less++;
+        if (x == y) r.equal++;
+    }
+    if (r.equal == r.n) {
+        r.status = TEST_ALL_EQUAL;
+        return r;
+    }
+    int m = r.n - r.equal;
+    r.small_sample = m <= SMALL_SIGN_TEST;
+    r.p = request.null_p;
+    r.phat = (double)r.greater / m;
+    r.z = (r.phat - r.p) / std::sqrt(r.p * (1 - r.p) / m);
+    BinomialTails tails = binomial_tails(r.greater, m, (float)r.p, r.convergence);
+    r.one_sided = tails.one_sided;
+    r.two_sided = tails.two_sided;
+    return r;
+}
+
+MeansTest means_test(const Workbench& wb, const TestRequest& request) {
+    MeansTest r;
+    if (request.first >= 0 && request.first == request.second) {
+        r.status = TEST_SAME_VARIABLE;
+        return r;
+    }
+    if (request.first < 0 || request.second < 0) {
+        r.status = TEST_NO_CHOICE;
+        return r;
+    }
+    if (request.from > request.to) {
+        r.status = TEST_FROM_AFTER_TO;
+        return r;
+    }
+    // Independent samples: a missing value removes only itself.
+    std::vector<float> x = available_values(wb, request.first, request.from, request.to);
+    std::vector<float> y = available_values(wb, request.second, request.from, request.to);
+    r.n1 = (int)x.size();
+    r.n2 = (int)y.size();
+    if (r.n1 <= 1 || r.n2 <= 1) {
+        r.status = TEST_TOO_FEW;
+        return r;
+    }
+    mean_and_variance(x, r.mean1, r.variance1);
+    mean_and_variance(y, r.mean2, r.variance2);
+    r.df = r.n1 + r.n2 - 2;
+    double pooled = ((r.n1 - 1) * r.variance1 + (r.n2 - 1) * r.variance2) / r.df;
+    r.t = (r.mean1 - r.mean2) / std::sqrt(pooled * (1.0 / r.n1 + 1.0 / r.n2));
+    float nu = (float)r.df;
+    r.prob_t = r.convergence.note(incomplete_beta(nu / 2, 0.5f, (float)(nu / (nu + r.t * r.t))));
+    return r;
+}
+
+DurbinWatson durbin_watson(const Workbench& wb, const TestRequest& request) {
+    DurbinWatson r;
+    if (request.first < 0) {
+        r.status = TEST_NO_CHOICE;
+        return r;
+    }
+    const Variable& var = wb.data.variables[request.first];
+    r.from = std::min(request.from, var.count);
+    r.to = std::min(request.to, var.count);
+    if (r.to < r.from) {
+        r.status = TEST_FROM_AFTER_TO;
+        return r;
+    }
+    std::vector<float> e;
+    for (int q = std::max(r.from, 1); q <= r.to; q++)
+        if (!is_missing(wb, var.values[q - 1])) e.push_back(var.values[q - 1]);
+    r.n = (int)e.size();
+    if (r.n <= 1) {
+        r.status = TEST_TOO_FEW;
+        return r;
+    }
+    double differences = 0, squares = (double)e[0] * e[0];
+    for (int i = 1; i < r.n; i++) {
+        double d = (double)e[i] - e[i - 1];
+        differences += d * d;
+        squares += (double)e[i] * e[i];
+    }
+    r.d = differences / squares;
+    return r;
+}
+
+void print_sign_test(Workbench& wb, const TestRequest& request, const SignTest& r) {
+    Output& out = wb.out;
+    out.open_table(2, "Sign Test Results");
+    row(out, "Variable 1          ", "%s", name(wb, request.first));
+    row(out, "Variable 2          ", "%s", name(wb, request.second));
+    row(out, "Total Observations  ", "%d", r.n);
+    row(out, "Var 1 > Var 2       ", "%d", r.greater);
+    row(out, "Var 1 < Var 2       ", "%d", r.less);
+    row(out, "Var 1 = Var 2       ", "%d", r.equal);
+    out.print_rule(2);
+    row(out, "Null Hypothesis     ", "p = %1.3f", printable(r.p));
+    row(out, "Sample Ratio        ", "phat = %1.3f", printable(r.phat));
+    row(out, "Test statistic      ", "z = %1.3f", printable(r.z));
+    row(out, "One Sided Reject    ", "%1.3f", printable(r.one_sided));
+    row(out, "Two Sided Reject    ", "%1.3f", printable(r.two_sided));
+    out.close_table(2);
+}
+
+void print_means_test(Workbench& wb, const TestRequest& request, const MeansTest& r) {
+    Output& out = wb.out;
+    out.open_table(2, "Test for Equality of Means");
+    row(out, "Variable 1          ", "%s", name(wb, request.first));
+    row(out, "Variable 2          ", "%s", name(wb, request.second));
+    row(out, "Mean of Var 1       ", "%f", printable(r.mean1));
+    row(out, "Mean of Var 2       ", "%f", printable(r.mean2));
+    row(out, "Variance of Var 1   ", "%f", printable(r.variance1));
+    row(out, "Variance of Var 2   ", "%f", printable(r.variance2));
+    out.print_rule(2);
+    row(out, "Degrees of Freedom  ", "%d, %d, %d", r.n1 - 1, r.n2 - 1, r.df);
+    row(out, "T Statistic         ", "t = %1.3f", printable(r.t));
+    row(out, "Confidence          ", "Prob(t) = %1.3f", printable(r.prob_t));
+    out.close_table(2);
+}
+
+void print_durbin_watson(Workbench& wb, const TestRequest& request, const DurbinWatson& r) {
+    Output& out = wb.out;
+    out.open_table(2, "Durban-Watson Test");
+    row(out, "Variable            ", "%s", name(wb, request.first));
+    out.print_rule(2);
+    row(out, "Degrees of Freedom  ", "%d", r.n);
+    row(out, "Test  Statistic     ", "%f", printable(r.d));
+    out.close_table(2);
+}
+
+void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    TestRequest request = within_range(wb, given);
+    SignTest r = sign_test(wb, request);
+    switch (r.status) {
+        case TEST_SAME_VARIABLE:
+            host.dialogs.alert("There is little point in Sign Testing a variable against itself",
+                               "(I'm not going to bother)", "");
+            return;
+        case TEST_NO_CHOICE: host.dialogs.alert(NO_PAIR, "", ""); return;
+        case TEST_FROM_AFTER_TO: host.dialogs.alert(RANGE_REFUSAL, "", ""); return;
+        case TEST_ALL_EQUAL:
+            host.dialogs.alert("All Observations are Equal", "(Can't perform the test)", "");
+            return;
+        default: break;
+    }
+    // The tails are exact; what a small sample costs is power, not accuracy.
+    if (r.small_sample)
+        host.dialogs.warn("Warning: You have selected a small number of observations!",
+                          "The test is exact, but on so few untied pairs",
+                          "it has little power to reject the null hypothesis.");
+    warn_unconverged(host.dialogs, r.convergence);
+    print_sign_test(wb, request, r);
+}
+
+void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    TestRequest request = within_range(wb, given);
+    MeansTest r = means_test(wb, request);
+    switch (r.status) {
+        case TEST_SAME_VARIABLE:
+            host.dialogs.alert("I can tell you right now that they're equal",
+                               "(You selected the same variable twice)", "");
+            return;
+        case TEST_NO_CHOICE: host.dialogs.alert(NO_PAIR, "", ""); return;
+        case TEST_FROM_AFTER_TO: host.dialogs.alert(RANGE_REFUSAL, "", ""); return;
+        case TEST_TOO_FEW:
+            host.dialogs.alert("Not enough degrees of freedom in data", "Sadly, I can't go on", "");
+            return;
+        default: break;
+    }
+    warn_unconverged(host.dialogs, r.convergence);
+    print_means_test(wb, request, r);
+}
+
+void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
+    TestRequest request = within_range(wb, given);
+    DurbinWatson r = durbin_watson(wb, request);
+    if (r.status != TEST_NO_CHOICE) {
+        wb.range.from = r.from;
+        wb.range.to = r.to;
+    }
+    switch (r.status) {
+        case TEST_NO_CHOICE:
+            host.dialogs.alert("You have to choose a variable to perform the test on", "", "");
+            return;
+        case TEST_FROM_AFTER_TO: host.dialogs.alert(RANGE_REFUSAL, "", ""); return;
+        case TEST_TOO_FEW: host.dialogs.alert("Not enough degress of freedom", "", ""); return;
+        default: break;
+    }
+    print_durbin_watson(wb, request, r);
+}

@@ -1,0 +1,152 @@
+#include "stats/tests_window.h"
+
+#include "help/tips_window.h"
+#include "stats/tests.h"
+#include "ui/app_context.h"
+#include "ui/dialog_protocol.h"
+#include "ui/widgets.h"
+
+namespace {
+
+TestWindow windows[TEST_KINDS];
+
+struct TestSpec {
+    const char* title;
+    const char* waiting;
+    GeometrySlot slot;
+    void (*go)(Workbench&, Host&, const TestRequest&);
+};
+
+const TestSpec SPECS[TEST_KINDS] = {
+    {"Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST, sign_test_go},
+    {"Test Equality of Means", "Waiting for Mean Equality Test Specifications...", SLOT_MEANS_TEST,
+     means_test_go},
+    {"Durbin-Watson Test", "Waiting for Durbin-Watson Test variable specification...",
+     SLOT_DURBIN_WATSON, durbin_watson_go},
+};
+
+int selected(FL_OBJECT* list) {
+    if (!list) return -1;
+    std::vector<int> slots = selected_slots(list);
+    return slots.empty() ? -1 : slots.back();
+}
+
+void go_callback(FL_OBJECT*, long kind) {
+    AppContext& a = app();
+    TestWindow& w = windows[kind];
+    TestRequest request;
+    request.first = selected(w.first);
+    request.second = selected(w.second);
+    ObservationRange range;
+    read_range_counters(w.from, w.to, range);
+    request.from = range.from;
+    request.to = range.to;
+    if (w.null_p) request.null_p = fl_get_counter_value(w.null_p);
+    Host host = a.host();
+    SPECS[kind].go(a.wb, host, request);
+}
+
+void done_callback(FL_OBJECT*, long kind) {
+    AppContext& a = app();
+    close_dialog_form(a.wb, a.state, windows[kind].form, SPECS[kind].slot);
+}
+
+FL_OBJECT* list(int x, int w, const char* label) {
+    FL_OBJECT* obj = fl_add_browser(FL_HOLD_BROWSER, x, 30, w, 130, label);
+    fl_set_object_lalign(obj, FL_ALIGN_TOP);
+    fl_set_object_lsize(obj, 12);
+    fl_set_object_callback(obj, do_nothing, 0);
+    return obj;
+}
+
+FL_OBJECT* counter(int y, const char* label, const char* tip) {
+    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 100, y, 140, 20, label);
+    fl_set_object_lsize(obj, 12);
+    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
+    fl_set_counter_precision(obj, 0);
+    fl_set_counter_step(obj, 1, 100);
+    fl_set_object_callback(obj, do_nothing, 0);
+    attach_tip(obj, tip);
+    return obj;
+}
+
+FL_OBJECT* button(int x, int y, const char* label, FL_CALLBACKPTR callback, long kind,
+                  const char* tip) {
+    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, 130, 30, label);
+    fl_set_object_lsize(obj, 12);
+    fl_set_object_callback(obj, callback, kind);
+    attach_tip(obj, tip);
+    return obj;
+}
+
+void range_counters(TestWindow& w, int y) {
+    w.from = counter(y, "From:", "Limit test to observations beginning here.");
+    w.to = counter(y + 20, "To:", "Limit test to observations ending here.");
+}
+
+void create_sign_test_window() {
+    TestWindow& w = windows[TEST_SIGN];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 300);
+    w.first = list(10, 130, "First Matched Pair");
+    w.second = list(160, 130, "Second Matched Pair");
+    range_counters(w, 180);
+    w.null_p = fl_add_counter(FL_NORMAL_COUNTER, 100, 230, 140, 20, "Null: p =");
+    fl_set_object_lsize(w.null_p, 12);
+    fl_set_object_lalign(w.null_p, FL_ALIGN_LEFT);
+    fl_set_counter_precision(w.null_p, 2);
+    fl_set_counter_bounds(w.null_p, 0.01, 0.99);
+    fl_set_counter_step(w.null_p, 0.01, 0.1);
+    fl_set_counter_value(w.null_p, 0.5);
+    fl_set_object_callback(w.null_p, do_nothing, 0);
+    attach_tip(w.null_p, "Set probability for the null hypothesis");
+    w.go = button(10, 260, "Go", go_callback, TEST_SIGN, "Perform the test.");
+    w.done = button(160, 260, "Done", done_callback, TEST_SIGN, "OK, I'm done doing sign tests.");
+    fl_end_form();
+}
+
+void create_means_test_window() {
+    TestWindow& w = windows[TEST_MEANS];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
+    w.first = list(10, 130, "Sample One");
+    w.second = list(160, 130, "Sample Two");
+    range_counters(w, 170);
+    w.go = button(10, 220, "Go", go_callback, TEST_MEANS, "Perform the test.");
+    w.done = button(160, 220, "Done", done_callback, TEST_MEANS, "OK, I'm done doing testing.");
+    fl_end_form();
+}
+
+void create_durbin_watson_window() {
+    TestWindow& w = windows[TEST_DURBIN_WATSON];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
+    w.first = list(10, 280, "Residuals Variable");
+    range_counters(w, 170);
+    w.go = button(10, 220, "Go", go_callback, TEST_DURBIN_WATSON, "Perform the test.");
+    w.done =
+        button(160, 220, "Done", done_callback, TEST_DURBIN_WATSON, "OK, I'm done doing testing.");
+    fl_end_form();
+}
+
+}  // namespace
+
+TestWindow& test_window(TestKind kind) { return windows[kind]; }
+
+void create_test_windows() {
+    create_sign_test_window();
+    create_means_test_window();
+    create_durbin_watson_window();
+    for (TestWindow& w : windows) fl_set_form_atclose(w.form, ignore_close, nullptr);
+}
+
+void open_test_window(AppContext& a, TestKind kind) {
+    TestWindow& w = windows[kind];
+    const TestSpec& spec = SPECS[kind];
+    a.state.enter_busy();
+    fill_name_browser(w.first, a.wb.data);
+    if (w.second) fill_name_browser(w.second, a.wb.data);
+    init_range_counters(w.from, w.to, a.wb.data);
+    // Created with a large step of 100, which the dialog keeps.
+    fl_set_counter_step(w.from, 1, 100);
+    fl_set_counter_step(w.to, 1, 100);
+    a.state.show_status(spec.waiting);
+    show_dialog_form(a.wb, w.form, spec.title, spec.slot);
+}

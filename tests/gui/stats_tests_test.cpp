@@ -1,0 +1,184 @@
+#include "gui_harness.h"
+#include "layout_check.h"
+#include "stats/tests_window.h"
+
+namespace {
+
+struct TestWindowsTest : GuiTest {
+    void TearDown() override {
+        for (int k = 0; k < TEST_KINDS; k++) {
+            TestWindow& w = test_window((TestKind)k);
+            if (w.form->visible) fl_hide_form(w.form);
+        }
+        fl_set_counter_value(test_window(TEST_SIGN).null_p, 0.5);
+        GuiTest::TearDown();
+    }
+    void press(FL_OBJECT* button) {
+        fl_trigger_object(button);
+        fl_check_forms();
+    }
+    std::string line(int n) {
+        const char* text = fl_get_browser_line(a.main.output_area, n);
+        return text ? text : "";
+    }
+};
+
+TEST_F(TestWindowsTest, WidgetsStandWhereTheLayoutPutsThem) {
+    TestWindow& s = test_window(TEST_SIGN);
+    TestWindow& m = test_window(TEST_MEANS);
+    TestWindow& d = test_window(TEST_DURBIN_WATSON);
+    EXPECT_EQ(300, s.form->w);
+    EXPECT_EQ(300, s.form->h);
+    for (TestWindow* w : {&m, &d}) {
+        EXPECT_EQ(300, w->form->w);
+        EXPECT_EQ(260, w->form->h);
+    }
+    const char* from_tip = "Limit test to observations beginning here.";
+    const char* to_tip = "Limit test to observations ending here.";
+    const Laid places[] = {
+        {s.first, 10, 30, 130, 130, "First Matched Pair", 12, nullptr},
+        {s.second, 160, 30, 130, 130, "Second Matched Pair", 12, nullptr},
+        {s.from, 100, 180, 140, 20, "From:", 12, from_tip},
+        {s.to, 100, 200, 140, 20, "To:", 12, to_tip},
+        {s.null_p, 100, 230, 140, 20, "Null: p =", 12, "Set probability for the null hypothesis"},
+        {s.go, 10, 260, 130, 30, "Go", 12, "Perform the test."},
+        {s.done, 160, 260, 130, 30, "Done", 12, "OK, I'm done doing sign tests."},
+        {m.first, 10, 30, 130, 130, "Sample One", 12, nullptr},
+        {m.second, 160, 30, 130, 130, "Sample Two", 12, nullptr},
+        {m.from, 100, 170, 140, 20, "From:", 12, from_tip},
+        {m.to, 100, 190, 140, 20, "To:", 12, to_tip},
+        {m.go, 10, 220, 130, 30, "Go", 12, "Perform the test."},
+        {m.done, 160, 220, 130, 30, "Done", 12, "OK, I'm done doing testing."},
+        {d.first, 10, 30, 280, 130, "Residuals Variable", 12, nullptr},
+        {d.from, 100, 170, 140, 20, "From:", 12, from_tip},
+        {d.to, 100, 190, 140, 20, "To:", 12, to_tip},
+        {d.go, 10, 220, 130, 30, "Go", 12, "Perform the test."},
+        {d.done, 160, 220, 130, 30, "Done", 12, "OK, I'm done doing testing."},
+    };
+    for (const Laid& p : places) check_laid(p);
+    for (FL_OBJECT* list : {s.first, s.second, m.first, m.second, d.first}) {
+        EXPECT_EQ(FL_HOLD_BROWSER, list->type) << list->label;
+        EXPECT_TRUE(label_above(list)) << list->label;
+    }
+    EXPECT_EQ(nullptr, d.second);
+    for (TestWindow* w : {&s, &m, &d}) {
+        check_counter(w->from, 0, 1, 100);
+        check_counter(w->to, 0, 1, 100);
+        EXPECT_EQ(FL_UP_BOX, w->form->first->boxtype);
+    }
+    check_counter(s.null_p, 2, 0.01, 0.1);
+    double lo, hi;
+    fl_get_counter_bounds(s.null_p, &lo, &hi);
+    EXPECT_DOUBLE_EQ(0.01, lo);
+    EXPECT_DOUBLE_EQ(0.99, hi);
+}
+
+// Each menu item opens its window busy; the window manager cannot close it, Done
+// does and remembers its place in the window's own slot.
+TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
+    add("a", {1, 2, 3, 4, 5});
+    add("b", {3, 4, 5, 6, 7, 8});
+    struct Case {
+        TestKind kind;
+        const char* title;
+        const char* waiting;
+        GeometrySlot slot;
+    } cases[] = {
+        {TEST_SIGN, "Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST},
+        {TEST_MEANS, "Test Equality of Means", "Waiting for Mean Equality Test Specifications...",
+         SLOT_MEANS_TEST},
+        {TEST_DURBIN_WATSON, "Durbin-Watson Test",
+         "Waiting for Durbin-Watson Test variable specification...", SLOT_DURBIN_WATSON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TestWindow& w = test_window(c.kind);
+        run_menu_item(a, MENU_TEST, c.kind + 1);
+        fl_check_forms();
+        EXPECT_TRUE(w.form->visible);
+        EXPECT_STREQ(c.title, w.form->label);
+        EXPECT_EQ(std::string("@M@C3") + c.waiting, status());
+        EXPECT_FALSE(active(a.main.menu[MENU_TEST]));
+        EXPECT_EQ(2, fl_get_browser_maxline(w.first));
+        EXPECT_EQ(6.0, fl_get_counter_value(w.to));
+        check_counter(w.from, 0, 1, 100);  // init keeps the created steps
+
+        EXPECT_EQ(FL_IGNORE, w.form->close_callback(w.form, w.form->close_data));
+        EXPECT_TRUE(w.form->visible);
+        EXPECT_FALSE(active(a.main.menu[MENU_TEST]));
+
+        fl_set_form_geometry(w.form, 50 + c.kind, 60, 300, 270 + c.kind);
+        fl_check_forms();
+        press(w.done);
+        EXPECT_FALSE(w.form->visible);
+        EXPECT_EQ("@M@C3Ready", status());
+        EXPECT_TRUE(active(a.main.menu[MENU_TEST]));
+        EXPECT_EQ(270 + c.kind, a.wb.geometry[c.slot].h);
+    }
+    for (GeometrySlot other : {SLOT_ANOVA, SLOT_FILTER, SLOT_REGRESSION})
+        EXPECT_EQ(-1, a.wb.geometry[other].x);
+}
+
+// The null probability keeps its value from one opening to the next, and Go runs
+// with it without touching the status line.
+TEST_F(TestWindowsTest, SignTestKeepsItsNullProbability) {
+    add("a", {5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    add("b", {1, 2, 3, 4, 5, 6, 7, 8, 9, 20});
+    TestWindow& w = test_window(TEST_SIGN);
+    run_menu_item(a, MENU_TEST, 1);
+    EXPECT_DOUBLE_EQ(0.5, fl_get_counter_value(w.null_p));
+    fl_set_counter_value(w.null_p, 0.3);
+    press(w.done);
+    run_menu_item(a, MENU_TEST, 1);
+    EXPECT_DOUBLE_EQ(0.3, fl_get_counter_value(w.null_p));
+
+    dialogs->expect_alert("You have to choose two variables to perform the test on", "", "");
+    press(w.go);
+    fl_select_browser_line(w.first, 1);
+    fl_select_browser_line(w.second, 2);
+    fl_set_counter_value(w.from, 3);
+    dialogs->expect_warn("Warning: You have selected a small number of observations!",
+                         "The test is exact, but on so few untied pairs",
+                         "it has little power to reject the null hypothesis.");
+    press(w.go);
+    // Pairs 3 .. 10: G = 7 of 8; z = (0.875 - 0.3) / sqrt(0.21 / 8) = 3.549;
+    // P(X >= 7) = 8 (0.3^7)(0.7) + 0.3^8 = 0.00129.
+    EXPECT_EQ("@f@Stbl>  Total Observations  8", line(5));
+    EXPECT_EQ("@f@Stbl>  Null Hypothesis     p = 0.300", line(10));
+    EXPECT_EQ("@f@Stbl>  Test statistic      z = 3.549", line(12));
+    EXPECT_EQ("@f@Stbl>  One Sided Reject    0.001", line(13));
+    EXPECT_EQ("@f@Stbl>  Two Sided Reject    0.003", line(14));
+    EXPECT_EQ("@M@C3Waiting for Sign Test Specifications...", status());
+    EXPECT_TRUE(w.form->visible);
+}
+
+TEST_F(TestWindowsTest, MeansAndDurbinWatsonGo) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {3, 4, 5, 6, 7});
+    add("e", {1, -1, 1, -1});
+    TestWindow& m = test_window(TEST_MEANS);
+    run_menu_item(a, MENU_TEST, 2);
+    fl_select_browser_line(m.first, 2);
+    fl_select_browser_line(m.second, 2);
+    dialogs->expect_alert("I can tell you right now that they're equal",
+                          "(You selected the same variable twice)", "");
+    press(m.go);
+    fl_select_browser_line(m.first, 1);
+    press(m.go);
+    EXPECT_EQ("@f@Stbl>  Degrees of Freedom  4, 4, 8", line(10));
+    EXPECT_EQ("@f@Stbl>  Confidence          Prob(t) = 0.081", line(12));
+    press(m.done);
+
+    a.area.clear();
+    TestWindow& d = test_window(TEST_DURBIN_WATSON);
+    run_menu_item(a, MENU_TEST, 3);
+    dialogs->expect_alert("You have to choose a variable to perform the test on", "", "");
+    press(d.go);
+    fl_select_browser_line(d.first, 3);
+    press(d.go);  // To is 5, beyond e's 4 observations
+    EXPECT_EQ("@f@Stbl>  Degrees of Freedom  4", line(5));
+    EXPECT_EQ("@f@Stbl>  Test  Statistic     3.000000", line(6));
+    EXPECT_EQ(4, a.wb.range.to);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "core/availability.h"
+
+namespace {
+
+// One row per state: which menus and buttons may be used.
+TEST(Availability, TableOfStates) {
+    struct Row {
+        const char* state;
+        bool present, saved, graph_open, busy;
+        // File Data Log Graph Analysis Test Filter Help
+        bool menus[MENUS];
+        // Load Save Describe Plot Regress Preferences Clear
+        bool buttons[BUTTONS];
+        bool load_and_quit_items, save_and_data_items, close_graph;
+    } rows[] = {
+        {"no data", 0, 1, 0, 0, {1, 1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 1}, 1, 0, 0},
+        {"data saved", 1, 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, 1, 1, 0},
+        {"data unsaved", 1, 0, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}, 0, 1, 0},
+        {"busy", 1, 1, 0, 1, {0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 1, 0, 0, 0}, 1, 1, 0},
+        {"graph open", 1, 1, 1, 0, {1, 1, 1, 0, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 1, 1}, 1, 1, 0},
+        {"graph open, busy", 1, 0, 1, 1, {0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, 0, 1, 0},
+        {"data gone under the graph",
+         0,
+         1,
+         1,
+         0,
+         {1, 1, 1, 0, 0, 0, 0, 1},
+         {1, 0, 0, 0, 0, 1, 1},
+         1,
+         0,
+         1},
+    };
+    for (const Row& r : rows) {
+        CommandInputs in;
+        in.present = r.present;
+        in.saved = r.saved;
+        in.graph_open = r.graph_open;
+        in.busy = r.busy;
+        Availability a = command_availability(in);
+        for (int m = 0; m < MENUS; m++)
+            EXPECT_EQ(r.menus[m], a.menu[m]) << r.state << " menu " << m;
+        for (int b = 0; b < BUTTONS; b++)
+            EXPECT_EQ(r.buttons[b], a.button[b]) << r.state << " button " << b;
+        EXPECT_EQ(r.load_and_quit_items, a.item[MENU_FILE][2]) << r.state;
+        EXPECT_EQ(r.load_and_quit_items, a.item[MENU_FILE][6]) << r.state;
+        EXPECT_EQ(r.save_and_data_items, a.item[MENU_FILE][3]) << r.state;
+        for (int k = 2; k <= 7; k++) EXPECT_EQ(r.save_and_data_items, a.item[MENU_DATA][k]);
+        EXPECT_EQ(r.close_graph, a.close_graph_window) << r.state;
+        // Never greyed by the rules: Input, Generate, About, Append, Import, the logs.
+        for (int k : {1, 4, 5}) EXPECT_TRUE(a.item[MENU_FILE][k]);
+        EXPECT_TRUE(a.item[MENU_DATA][1]);
+        EXPECT_TRUE(a.item[MENU_DATA][8]);
+        for (int k = 1; k <= 3; k++) EXPECT_TRUE(a.item[MENU_LOG][k]);
+    }
+}
+
+TEST(Availability, HelpTopicsFollowTheirFiles) {
+    CommandInputs in;
+    in.help_topic[2] = 1;
+    in.help_topic[7] = 1;
+    Availability a = command_availability(in);
+    for (int k = 0; k < HELP_TOPICS; k++) {
+        EXPECT_EQ(k == 2 || k == 7, a.item[MENU_HELP][k + 1]) << k;
+        EXPECT_EQ(k == 2 || k == 7, a.help_button[k]) << k;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/workbench.h"
+#include "data/ascii_import.h"
+#include "fakes.h"
+#include "testutil.h"
+
+namespace {
+
+struct Import : ::testing::Test {
+    std::string dir = make_temp_dir();
+    Workbench wb{};
+    VectorSink area;
+    ScriptedDialogs dialogs;
+    RecordingState state;
+    Host host{dialogs, state};
+
+    void SetUp() override {
+        set_default_preferences(wb.prefs, wb.geometry);
+        wb.out.set_area(&area);
+    }
+    void TearDown() override { remove_tree(dir); }
+
+    std::string file(const std::string& text) {
+        std::string path = dir + "/data" + std::to_string(files++);
+        write_file(path, text);
+        return path;
+    }
+    void columns(const std::string& text) {
+        std::string path = file(text);
+        ascii_import_columns(wb, host, fopen(path.c_str(), "r"), path.c_str());
+    }
+    void rows(const std::string& text) {
+        std::string path = file(text);
+        ascii_import_rows(wb, host, fopen(path.c_str(), "r"), path.c_str());
+    }
+    void add(const char* name, std::vector<float> values = {1}) {
+        int v = add_variable(wb.data, name, "");
+        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+    }
+    // Every variable as name=v1,v2,...
+    std::vector<std::string> contents() {
+        std::vector<std::string> out;
+        for (int v = 0; v < wb.data.variable_count; v++) {
+            const Variable& var = wb.data.variables[v];
+            std::string s = std::string(var.name) + "=";
+            for (int k = 0; k < var.count; k++) {
+                char n[64];
+                snprintf(n, sizeof n, "%s%g", k ? "," : "", var.values[k]);
+                s += n;
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+    std::string lines(int n, const std::string& line) {
+        std::string s;
+        for (int i = 0; i < n; i++) s += line;
+        return s;
+    }
+    int files = 0;
+};
+
+using Strings = std::vector<std::string>;
+
+// Answers whatever box garbage makes the importer show.
+struct AnyDialogs : Dialogs {
+    int boxes = 0;
+    void alert(const char*, const char*, const char*) override { boxes++; }
+    void warn(const char*, const char*, const char*) override { boxes++; }
+    int choice(const char*, const char*, const char*, const char*, const char*,
+               const char*) override {
+        return 1;
+    }
+    void message(const char*, const char*, const char*) override {}
+    std::optional<std::string> input(const char*, const char*) override { return std::nullopt; }
+    std::optional<std::string> select_file(int, const char*, const char*, const char*) override {
+        return std::nullopt;
+    }
+};
+
+TEST_F(Import, ColumnsSkipHeadersAndNumberOnwards) {
+    columns("a b c\n1 2 3\n4 5 6\n");
+    EXPECT_EQ((Strings{"col0=1,4", "col1=2,5", "col2=3,6"}), contents());
+    EXPECT_STREQ("Column imported Data", wb.data.variables[0].label);
+    EXPECT_EQ(1, wb.data.present);
+    EXPECT_EQ(0, wb.data.saved);
+    EXPECT_EQ((Strings{"imprt>\tImported 3 variable(s)"}), area.lines);
+
+    columns("a b c\n1 2 3\n4 5 6\n");
+    EXPECT_EQ(6, wb.data.variable_count);
+    EXPECT_STREQ("col3", wb.data.variables[3].name);
+    EXPECT_STREQ("col5", wb.data.variables[5].name);
+}
+
+TEST_F(Import, ColumnsSkipNumbersAlreadyInUse) {
+    add("col1");
+    add("col3");
+    columns("1 2 3\n");
+    EXPECT_EQ((Strings{"col1=1", "col3=1", "col0=1", "col2=2", "col4=3"}), contents());
+}
+
+// How items and lines are read, whatever the layout.
+TEST_F(Import, ItemsAndLinesAreReadLikeAtofBetweenBlanks) {
+    struct Case {
+        const char* text;
+        Strings want;
+    } cases[] = {
+        {"1\t\t2   3\n-4 1,5 .5", {"col0=1,-4", "col1=2,1", "col2=3,0.5"}},  // no final LF
+        {"1 2\nNA 3\n# note\n\n3 4\n", {"col0=1,3", "col1=2,4"}},
+        {"  +1 /2\n,7 x\n", {"col0=1,0", "col1=0,0"}},
+        {"1 2 \r\n3 4 \r\n", {"col0=1,3", "col1=2,4"}},  // a DOS line end is a line end
+        {"7 8", {"col0=7", "col1=8"}},
+        {" \rx 9\n1 2\r", {"col0=1", "col1=2"}},
+    };
+    for (const Case& c : cases) {
+        wb.data.variable_count = 0;
+        area.clear();
+        columns(c.text);
+        EXPECT_EQ(c.want, contents()) << c.text;
+    }
+}
+
+TEST_F(Import, VaryingColumnsKeepTheRowsBefore) {
+    dialogs.expect_alert("Number of Columns in Import File is Varying",
+                         "I've given up after reading 1 observation(s)", "");
+    columns("1 2 3\n4 5\n7 8 9\n");
+    EXPECT_EQ((Strings{"col0=1", "col1=2", "col2=3"}), contents());
+
+    wb.data.variable_count = 0;
+    dialogs.expect_alert("Number of Columns in Import File is Varying",
+                         "I've given up after reading 2 observation(s)", "");
+    columns("1 2\n3 4\n5 6 7\n");
+    EXPECT_EQ((Strings{"col0=1,3", "col1=2,4"}), contents());
+}
+
+TEST_F(Import, ColumnsRefusedWhenTheyDoNotAllFit) {
+    char name[NAME_SIZE];
+    for (int v = 0; v < 98; v++) {
+        snprintf(name, sizeof name, "v%d", v);
+        add(name);
+    }
+    dialogs.expect_alert("No room to add all these variables",
+                         "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
+    columns("1 2 3\n");
+    EXPECT_EQ(98, wb.data.variable_count);
+    EXPECT_TRUE(area.lines.empty());
+    columns("1 2\n");
+    EXPECT_EQ(100, wb.data.variable_count);
+}
+
+TEST_F(Import, ColumnsWithoutDataAlert) {
+    dialogs.expect_alert("I can't find anything in the specified file", "", "");
+    columns("x y\nno numbers here\n");
+    EXPECT_EQ(0, wb.data.variable_count);
+    dialogs.expect_alert("I can't find anything in the specified file", "", "");
+    columns("");
+}
+
+TEST_F(Import, ColumnsHoldAtMostMaxObsLines) {
+    columns(lines(MAX_OBS - 1, "1 2\n"));
+    EXPECT_EQ(MAX_OBS - 1, wb.data.variables[0].count);
+
+    for (int n : {MAX_OBS, MAX_OBS + 1}) {
+        wb.data.variable_count = 0;
+        dialogs.expect_warn("There are More Observations than Zorvat can Hold!",
+                            "Try changing the #define MAX_OBS in zorvat.h",
+                            "Data has been Truncated");
+        columns(lines(n, "3 4\n"));
+        EXPECT_EQ(MAX_OBS, wb.data.variables[1].count) << n;
+        EXPECT_EQ(4.0f, wb.data.variables[1].values[MAX_OBS - 1]);
+    }
+}
+
+TEST_F(Import, TenThousandAndOneColumnsAreRefused) {
+    dialogs.expect_alert("No room to add all these variables",
+                         "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
+    columns(lines(MAX_OBS + 1, "1 ") + "\n");
+    EXPECT_EQ(0, wb.data.variable_count);
+}
+
+TEST_F(Import, RowsMakeOneVariablePerDataLine) {
+    add("row1");
+    rows("1 2 3\n\nlabel line\n4 5\n6");
+    EXPECT_EQ((Strings{"row1=1", "row0=1,2,3", "row2=4,5", "row3=6"}), contents());
+    EXPECT_STREQ("Row imported data", wb.data.variables[1].label);
+    EXPECT_EQ((Strings{"imprt>\tImported 3 variable(s)"}), area.lines);
+    EXPECT_EQ(0, wb.data.saved);
+    EXPECT_TRUE(state.calls.empty()) << "the busy state is the caller's";
+
+    area.clear();
+    rows("no data\n\n");
+    EXPECT_EQ((Strings{"imprt>\tNo data to import in file"}), area.lines);
+}
+
+TEST_F(Import, RowsTruncateAtMaxObsItems) {
+    for (int n : {MAX_OBS, MAX_OBS + 5}) {
+        wb.data.variable_count = 0;
+        dialogs.expect_warn("Data being Row Imported has Too Many Observations",
+                            "I'm truncating it", "Try changing MAX_OBS in zorvat.h");
+        rows(lines(n, "2 ") + "\n7\n");
+        EXPECT_EQ((Strings{"row0=" + std::string("2") + lines(MAX_OBS - 1, ",2"), "row1=7"}),
+                  contents())
+            << n;
+    }
+}
+
+TEST_F(Import, RowsStopWhenTheDatasetIsFull) {
+    char name[NAME_SIZE];
+    for (int v = 0; v < MAX_VARS - 1; v++) {
+        snprintf(name, sizeof name, "v%d", v);
+        add(name);
+    }
+    rows("1\n\n");  // the blank line after the last row is no reason for an alert
+    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    wb.data.variable_count--;
+    area.clear();
+    dialogs.expect_alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h", "");
+    rows("1\n2\n3\n");
+    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ((Strings{"imprt>\tImported 1 variable(s)"}), area.lines);
+}
+
+// Garbage must never crash or overrun: long lines, NUL bytes, no line ends.
+TEST_F(Import, GarbageIsReadWithoutHarm) {
+    std::string garbage;
+    unsigned x = 12345;
+    for (int i = 0; i < 200000; i++) {
+        x = x * 1103515245u + 12345u;
+        garbage += (char)(x >> 16);
+    }
+    std::string long_item = "5" + std::string(50000, '0') + " 1\n";
+    AnyDialogs any;
+    Host lenient{any, state};
+    for (const std::string& text : {garbage, "1" + garbage, long_item + long_item}) {
+        wb.data.variable_count = 0;
+        std::string path = file(text);
+        ascii_import_rows(wb, lenient, fopen(path.c_str(), "r"), path.c_str());
+        EXPECT_LE(wb.data.variable_count, MAX_VARS);
+        wb.data.variable_count = 0;
+        ascii_import_columns(wb, lenient, fopen(path.c_str(), "r"), path.c_str());
+        for (int v = 0; v < wb.data.variable_count; v++)
+            EXPECT_LE(wb.data.variables[v].count, MAX_OBS);
+    }
+    // The long items read as the number they start with.
+    EXPECT_EQ(2, wb.data.variable_count);
+    EXPECT_EQ(2, wb.data.variables[1].count);
+    EXPECT_EQ(1.0f, wb.data.variables[1].values[1]);
+}
+
+TEST_F(Import, CommandAsksForFileAndLayoutAndRemembersIt) {
+    std::string path = file("1 2\n3 4\n");
+    dialogs.expect_file("Import a Dataset", std::nullopt);
+    ascii_import_command(wb, host);
+    EXPECT_EQ("Ready", state.status);
+    EXPECT_FALSE(state.busy);
+
+    dialogs.expect_file("Import a Dataset", dir + "/none");
+    dialogs.expect_alert("Could not open requested file for reading", "", "");
+    ascii_import_command(wb, host);
+
+    dialogs.expect_file("Import a Dataset", path);
+    dialogs.expect_choice("ASCII data is in which format?", "", "", 3);
+    ascii_import_command(wb, host);
+    EXPECT_EQ(0, wb.data.variable_count);
+
+    dialogs.expect_file("Import a Dataset", path);
+    dialogs.expect_choice("ASCII data is in which format?", "", "", 2);
+    ascii_import_command(wb, host);
+    EXPECT_EQ((Strings{"row0=1,2", "row1=3,4"}), contents());
+
+    // No button: the layout chosen last time.
+    dialogs.expect_file("Import a Dataset", path);
+    dialogs.expect_choice("ASCII data is in which format?", "", "", 0);
+    ascii_import_command(wb, host);
+    EXPECT_EQ(4, wb.data.variable_count);
+    EXPECT_STREQ("row3", wb.data.variables[3].name);
+    EXPECT_EQ("Ready", state.status);
+    EXPECT_FALSE(state.busy);
+    EXPECT_EQ(1, wb.line_style[0]);
+    EXPECT_EQ(4, wb.line_style[3]);
+}
+
+}  // namespace

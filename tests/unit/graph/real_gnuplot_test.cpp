@@ -1,0 +1,167 @@
+// The real gnuplot accepts every command the program sends: plots, histograms and
+// saves run against it, its standard error is captured and must stay empty, and
+// the saved files must be what their format says.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/workbench.h"
+#include "fakes.h"
+#include "graph/gnuplot.h"
+#include "graph/plot.h"
+#include "testutil.h"
+
+namespace {
+
+bool gnuplot_installed() { return system("command -v gnuplot >/dev/null 2>&1") == 0; }
+
+struct RealGnuplot : ::testing::Test {
+    std::string dir = make_temp_dir();
+    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
+    ScriptedDialogs dialogs;
+    RecordingState state;
+    Host host{dialogs, state};
+    VectorSink area;
+    int saved_stderr = -1;
+
+    void SetUp() override {
+        if (!gnuplot_installed()) GTEST_SKIP() << "gnuplot is not installed";
+        set_default_preferences(wb->prefs, wb->geometry);
+        wb->out.set_area(&area);
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        close_gnuplot(wb->gnuplot);
+        restore_stderr();
+        unsetenv("TMPDIR");
+        remove_tree(dir);
+    }
+    // gnuplot inherits the descriptor as it stands when it starts.
+    void capture_stderr() {
+        fflush(stderr);
+        saved_stderr = dup(STDERR_FILENO);
+        int fd = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    void restore_stderr() {
+        if (saved_stderr < 0) return;
+        dup2(saved_stderr, STDERR_FILENO);
+        close(saved_stderr);
+        saved_stderr = -1;
+    }
+    int add(const char* name, std::initializer_list<float> values) {
+        Dataset& d = wb->data;
+        int v = add_variable(d, name, "");
+        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+        d.present = 1;
+        return v;
+    }
+
+    // Every graph rewrites the one data file, and gnuplot reads it only when it gets
+    // to the command; a person pressing Go! is slower than that, a test is not. So
+    // the test waits until gnuplot has worked through everything sent so far.
+    void wait_for_gnuplot() {
+        static int serial = 0;
+        std::string marker = dir + "/sync";
+        char commands[TEXT_SIZE];
+        snprintf(commands, sizeof commands, "set print '%s'\nprint %d\nset print\n", marker.c_str(),
+                 ++serial);
+        ASSERT_TRUE(send_gnuplot(wb->gnuplot, commands));
+        std::string want = std::to_string(serial) + "\n";
+        for (int i = 0; i < 1000 && read_file(marker) != want; i++) usleep(10000);
+        ASSERT_EQ(want, read_file(marker)) << "gnuplot did not get through its input";
+    }
+
+    // A whole session: the logo, plots with every style and range, histograms,
+    // a save in the default format and one as png.
+    void draw_everything() {
+        int x = add("x", {1, 2, 3, 4, 5, 6});
+        int a = add("a", {2, 4, 3, 5, 4, 6});
+        int b = add("b", {1, 3, -999999.0f, 2, 5});
+        int h = add("h", {1.5f, 2, 2.5f, 2.2f, 3.1f, 4, 2.8f, 3.3f, 1.1f, 2.9f});
+        capture_stderr();
+        ASSERT_TRUE(begin_graph_session(*wb, host));
+        show_gnuplot_logo(*wb, host);
+        wait_for_gnuplot();
+
+        GraphRequest r;
+        r.x = x, r.ys[0] = a, r.ys[1] = b, r.ny = 2, r.from = 1, r.to = 6;
+        snprintf(r.title, TEXT_SIZE, "%s", "Two \"quoted\"\nlines");
+        snprintf(r.x_label, TEXT_SIZE, "%s", "it's x");
+        snprintf(r.y_label, TEXT_SIZE, "%s", "values");
+        wb->prefs.graph_key_on = 1;
+        wb->line_style[b] = 0;
+        wb->point_style[b] = 7;
+        ASSERT_EQ(1, plot_variables(*wb, host, r));
+        wait_for_gnuplot();
+        r.x_auto = false, r.x_from = 0, r.x_to = 7;
+        r.y_auto = false, r.y_from = 3, r.y_to = 3;  // widened to 3.1
+        ASSERT_EQ(1, plot_variables(*wb, host, r));
+        wait_for_gnuplot();
+
+        GraphRequest hist;
+        hist.x = h, hist.from = 1, hist.to = 10;
+        wb->prefs.numb_bars = 4;
+        ASSERT_EQ(1, draw_histogram(*wb, host, hist));
+        wait_for_gnuplot();
+        hist.x_auto = false, hist.x_from = 0, hist.x_to = 5;
+        snprintf(hist.save_as, TEXT_SIZE, "%s", (dir + "/h.eps").c_str());
+        snprintf(hist.format, TEXT_SIZE, "%s", wb->prefs.graph_output_format);
+        snprintf(hist.options, TEXT_SIZE, "%s", wb->prefs.graph_output_options);
+        ASSERT_EQ(1, draw_histogram(*wb, host, hist));
+        wait_for_gnuplot();
+        wb->prefs.graph_normal_on = 0;
+        snprintf(hist.save_as, TEXT_SIZE, "%s", (dir + "/h.png").c_str());
+        snprintf(hist.format, TEXT_SIZE, "%s", "png");
+        hist.options[0] = '\0';
+        ASSERT_EQ(1, draw_histogram(*wb, host, hist));
+
+        int pid = wb->gnuplot.child_pid;
+        close_gnuplot(wb->gnuplot);
+        restore_stderr();
+        EXPECT_EQ(-1, kill(pid, 0)) << "gnuplot outlived its session";
+        EXPECT_EQ(ESRCH, errno);
+        EXPECT_FALSE(wb->gnuplot.broken) << "gnuplot stopped reading";
+    }
+
+    void expect_valid_files(const std::string& expected_stderr = "") {
+        EXPECT_EQ(expected_stderr, read_file(dir + "/stderr"));
+        std::string eps = read_file(dir + "/h.eps");
+        EXPECT_EQ(0u, eps.rfind("%!PS-Adobe-", 0));
+        EXPECT_NE(std::string::npos, eps.find("EPSF"));
+        EXPECT_NE(std::string::npos, eps.find("%%BoundingBox:"));
+        EXPECT_NE(std::string::npos, eps.find("%%Trailer"));
+        EXPECT_NE(std::string::npos, eps.find("showpage"));
+        std::string png = read_file(dir + "/h.png");
+        ASSERT_GT(png.size(), 20u);
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
+        EXPECT_EQ("IEND", png.substr(png.size() - 8, 4));
+        EXPECT_EQ("plot>\tPlotted h (saved to " + dir + "/h.png)", area.lines.back());
+    }
+};
+
+TEST_F(RealGnuplot, AcceptsEveryCommandOnItsScreen) {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display for gnuplot's window";
+    draw_everything();
+    expect_valid_files();
+}
+
+TEST_F(RealGnuplot, SavesWithoutAnyScreen) {
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    wb->gnuplot.screen_terminal = false;
+    draw_everything();
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    // Graphs that are not saved go quietly into nothing: gnuplot has nothing to
+    // complain about.
+    expect_valid_files("");
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+// The command stream that reaches gnuplot, recorded by a fake gnuplot put first on
+// PATH, and the session's process and temporary-file handling.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/workbench.h"
+#include "fakes.h"
+#include "graph/gnuplot.h"
+#include "graph/plot.h"
+#include "testutil.h"
+
+namespace {
+
+std::string fixture_bin() {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/unit/")) + "/fixtures/graph/bin";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start) + "<no line end>");
+    return lines;
+}
+
+struct GnuplotStream : ::testing::Test {
+    std::string dir = make_temp_dir();
+    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
+    ScriptedDialogs dialogs;
+    RecordingState state;
+    Host host{dialogs, state};
+    VectorSink area;
+
+    void SetUp() override {
+        set_default_preferences(wb->prefs, wb->geometry);
+        wb->out.set_area(&area);
+        setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
+        setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        close_gnuplot(wb->gnuplot);
+        setenv("PATH", old_path.c_str(), 1);
+        unsetenv("TMPDIR");
+        remove_tree(dir);
+    }
+    int add(const char* name, std::initializer_list<float> values) {
+        Dataset& d = wb->data;
+        int v = add_variable(d, name, "");
+        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+        d.present = 1;
+        return v;
+    }
+    void start() {
+        ASSERT_TRUE(begin_graph_session(*wb, host));
+        ASSERT_GE(wb->gnuplot.pipe_fd, 0);
+    }
+    // Ends the session (gnuplot reads to the end of its input) and returns what it
+    // was sent.
+    std::vector<std::string> sent() {
+        close_gnuplot(wb->gnuplot);
+        return lines_of(read_file(dir + "/stdin"));
+    }
+    std::string data_file() { return read_file(wb->gnuplot.data_file_name); }
+};
+
+TEST_F(GnuplotStream, StartsWithExactlyTheGivenArguments) {
+    snprintf(wb->prefs.gnuplot_geometry, TEXT_SIZE, "%s", "300x240 +10+20");
+    // A descriptor of ours that gnuplot must not inherit, like an open log.
+    int log_fd = open((dir + "/log").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(57, dup2(log_fd, 57));
+    close(log_fd);
+    start();
+    close(57);
+    sent();
+    std::vector<std::string> fds = lines_of(read_file(dir + "/fds"));
+    EXPECT_EQ(fds.end(), std::find(fds.begin(), fds.end(), "57"));
+    EXPECT_NE(fds.end(), std::find(fds.begin(), fds.end(), "0"));
+    // One argument however the preference reads; the quotes belong to the title.
+    EXPECT_EQ(
+        (std::vector<std::string>{"-geometry", "300x240 +10+20", "-title", "'Gnuplot via zorvat'"}),
+        lines_of(read_file(dir + "/argv")));
+}
+
+TEST_F(GnuplotStream, LogoIsDrawnFromStrokesInsideItsBox) {
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::string name = wb->gnuplot.data_file_name;
+    ASSERT_EQ(0u, name.rfind(dir + "/", 0)) << name;
+    std::string strokes = data_file();
+    EXPECT_EQ((std::vector<std::string>{"set xrange[0:15]", "set yrange[0:8]", "set nokey",
+                                        "plot '" + name + "' using 1:2 w l lt 1", "exit"}),
+              sent());
+
+    // Six letters: runs of "x y" points with one empty line between strokes, within
+    // x 1 to 14 and y 1 to 7, whole numbers or one decimal.
+    int strokes_seen = 1;
+    float lowest_x = 99, highest_x = -1, lowest_y = 99, highest_y = -1;
+    for (const std::string& line : lines_of(strokes)) {
+        if (line.empty()) {
+            strokes_seen++;
+            continue;
+        }
+        float x, y;
+        char rest;
+        ASSERT_EQ(2, sscanf(line.c_str(), "%f %f%c", &x, &y, &rest)) << line;
+        size_t dot = line.find('.');
+        if (dot != std::string::npos) {
+            EXPECT_EQ(line.size(), dot + 2) << line;
+        }
+        EXPECT_EQ(1u, std::count(line.begin(), line.end(), ' ')) << line;
+        lowest_x = std::min(lowest_x, x), highest_x = std::max(highest_x, x);
+        lowest_y = std::min(lowest_y, y), highest_y = std::max(highest_y, y);
+    }
+    EXPECT_EQ(6, strokes_seen);
+    EXPECT_EQ(1, lowest_x);
+    EXPECT_EQ(14, highest_x);
+    EXPECT_EQ(1, lowest_y);
+    EXPECT_EQ(7, highest_y);
+    EXPECT_FALSE(file_exists(name)) << "the data file outlives the session";
+}
+
+TEST_F(GnuplotStream, PlotOfTwoVariablesWithAndWithoutLines) {
+    int x = add("x", {1, 2, 3});
+    int a = add("a", {4, 5, 6});
+    int b = add("b", {7, 8, 9});
+    start();
+    // Opening resets the styles: point 0, line (slot mod 6) + 1.
+    EXPECT_EQ(0, wb->point_style[a]);
+    EXPECT_EQ(2, wb->line_style[a]);
+    EXPECT_EQ(3, wb->line_style[b]);
+    GraphRequest r;
+    r.x = x;
+    r.ys[0] = a, r.ys[1] = b, r.ny = 2;
+    r.from = 1, r.to = 3;
+    ASSERT_EQ(1, plot_variables(*wb, host, r));
+    wb->line_style[a] = 0;
+    wb->point_style[a] = 3;
+    wb->point_style[b] = 5;
+    wb->prefs.graph_key_on = 1;
+    ASSERT_EQ(1, plot_variables(*wb, host, r));
+    std::string f = wb->gnuplot.data_file_name;
+    EXPECT_EQ((std::vector<std::string>{
+                  "set autoscale", "set nokey", "set title", "set xlabel", "set ylabel",
+                  "plot '" + f + "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
+                      "' using 1:3 title 'b' w linespoints lt 3 pt 0 ",
+                  "set autoscale", "set key", "set title", "set xlabel", "set ylabel",
+                  "plot '" + f + "' using 1:2 title 'a' w points pt 3 , '" + f +
+                      "' using 1:3 title 'b' w linespoints lt 3 pt 5 ",
+                  "exit"}),
+              sent());
+    EXPECT_EQ((std::vector<std::string>{"plot>\tPlotted a, b vs x (not saved)",
+                                        "plot>\tPlotted a, b vs x (not saved)"}),
+              area.lines);
+}
+
+TEST_F(GnuplotStream, AxisRangesTitlesAndLabels) {
+    int x = add("x", {1, 2, 3});
+    int y = add("it's", {2, 2.05f, 3});
+    start();
+    GraphRequest r;
+    r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = 3;
+    r.x_auto = false, r.x_from = 2, r.x_to = 2;  // an empty interval is widened by 0.1
+    r.y_auto = false, r.y_from = -1.5, r.y_to = 9;
+    snprintf(r.title, TEXT_SIZE, "%s", "My \"big\"\nplot");
+    snprintf(r.x_label, TEXT_SIZE, "%s", "time `date`");
+    snprintf(r.y_label, TEXT_SIZE, "%s", "'single' ok");
+    ASSERT_EQ(1, plot_variables(*wb, host, r));
+    EXPECT_DOUBLE_EQ(2.1, r.x_to);
+    std::string f = wb->gnuplot.data_file_name;
+    EXPECT_EQ((std::vector<std::string>{
+                  "set autoscale", "set xrange[2.000000:2.100000]",
+                  "set yrange[-1.500000:9.000000]", "set nokey", "set title \"My bigplot\"",
+                  "set xlabel \"time date\"", "set ylabel \"'single' ok\"",
+                  "plot '" + f + "' using 1:2 title 'its' w linespoints lt 2 pt 0 ", "exit"}),
+              sent());
+}
+
+TEST_F(GnuplotStream, HistogramWithAndWithoutTheNormalCurve) {
+    int v = add("v", {10, 20, 30, 40});
+    start();
+    wb->prefs.numb_bars = 2;
+    GraphRequest r;
+    r.x = v, r.from = 1, r.to = 4;
+    r.x_auto = false, r.x_from = 0, r.x_to = 50;
+    r.y_auto = false, r.y_from = 7, r.y_to = 8;  // a histogram never sends a Y range
+    snprintf(r.title, TEXT_SIZE, "%s", "Spread");
+    ASSERT_EQ(1, draw_histogram(*wb, host, r));
+    wb->prefs.graph_normal_on = 0;
+    ASSERT_EQ(1, draw_histogram(*wb, host, r));
+    std::string f = wb->gnuplot.data_file_name;
+    // Mean 25; variance (100 + 400 + 900 + 1600) / 4 - 625 = 125; bar width 15.
+    const char* curve =
+        " title 'v' with lines, ((exp(-0.5 * (((x - 25.000000) / sqrt(125.000000)) * ((x - "
+        "25.000000) / sqrt(125.000000))))) / (sqrt(125.000000) * sqrt(6.2831853))) * 15.000000 "
+        "title 'normal' ";
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "set autoscale", "set xrange[0.000000:50.000000]", "set nokey", "set title \"Spread\"",
+            "set xlabel", "set ylabel", "plot '" + f + "'" + curve, "set autoscale",
+            "set xrange[0.000000:50.000000]", "set nokey", "set title \"Spread\"", "set xlabel",
+            "set ylabel", "plot '" + f + "' title 'v' with lines", "exit"}),
+        sent());
+    EXPECT_EQ("plot>\tPlotted v (not saved)", area.lines.at(0));
+}
+
+TEST_F(GnuplotStream, SavingSendsTheTerminalThenReturnsToTheScreen) {
+    start();
+    std::string target = dir + "/a.png";
+    ASSERT_EQ(1, save_graph_as(*wb, host, target.c_str(), "png", ""));
+    EXPECT_STREQ("png", wb->prefs.graph_output_format);
+    EXPECT_STREQ("", wb->prefs.graph_output_options);
+
+    // Without a screen terminal the file is closed and nothing goes back to x11.
+    wb->gnuplot.screen_terminal = false;
+    ASSERT_EQ(1, save_graph_as(*wb, host, target.c_str(), "postscript",
+                               "eps 'helvetica' 20; system 'touch pwned' `id`"));
+    EXPECT_EQ((std::vector<std::string>{"set term png ", "set output '" + target + "'", "replot",
+                                        "set term x11", "set output", "replot",
+                                        "set term postscript eps 'helvetica' 20 system "
+                                        "'touch pwned' id",
+                                        "set output '" + target + "'", "replot", "set term dumb",
+                                        "set output '/dev/null'", "exit"}),
+              sent());
+}
+
+TEST_F(GnuplotStream, ExistingFileIsKeptWhenOverwriteIsOff) {
+    int x = add("x", {1, 2});
+    int y = add("y", {3, 4});
+    std::string target = dir + "/a.eps";
+    write_file(target, "old");
+    wb->prefs.graph_overwrite_on = 0;
+    start();
+    GraphRequest r;
+    r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = 2;
+    snprintf(r.save_as, TEXT_SIZE, "%s", target.c_str());
+    snprintf(r.format, TEXT_SIZE, "%s", "postscript");
+    dialogs.expect_alert("Save File already Exists");
+    ASSERT_EQ(1, plot_variables(*wb, host, r));
+    for (const std::string& line : sent()) EXPECT_EQ(std::string::npos, line.find("set term"));
+    EXPECT_EQ("plot>\tPlotted y vs x (not saved)", area.lines.at(0));
+    EXPECT_EQ("old", read_file(target));
+
+    // Allowed to overwrite: the commands go out and the record names the file.
+    wb->prefs.graph_overwrite_on = 1;
+    start();
+    ASSERT_EQ(1, plot_variables(*wb, host, r));
+    std::vector<std::string> lines = sent();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "set term postscript "));
+    EXPECT_EQ("plot>\tPlotted y vs x (saved to " + target + ")", area.lines.at(1));
+}
+
+TEST_F(GnuplotStream, LongNamesNeverRunIntoTheNextCommand) {
+    // A save name as long as the input holds goes out whole.
+    std::string target = dir + "/" + std::string(TEXT_SIZE - 9 - dir.size(), 'n');
+    ASSERT_EQ(TEXT_SIZE - 8, (int)target.size());
+    start();
+    ASSERT_EQ(1, save_graph_as(*wb, host, target.c_str(), "png", ""));
+    EXPECT_EQ((std::vector<std::string>{"set term png ", "set output '" + target + "'", "replot",
+                                        "set term x11", "set output", "replot", "exit"}),
+              sent());
+
+    // A temporary directory so deep that the logo's command is cut: it still ends
+    // its line, so "exit" stays a command of its own.
+    std::string deep = dir;
+    while (deep.size() < TEXT_SIZE - 40) {
+        deep += "/" + std::string(std::min<size_t>(200, TEXT_SIZE - 40 - deep.size()), 'd');
+        ASSERT_EQ(0, mkdir(deep.c_str(), 0700)) << deep.size();
+    }
+    setenv("TMPDIR", deep.c_str(), 1);
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::vector<std::string> lines = sent();
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(0u, lines[3].rfind("plot '" + deep + "/zorvat-graph-", 0));
+    EXPECT_EQ((size_t)TEXT_SIZE - 2, lines[3].size());
+    EXPECT_EQ("exit", lines[4]);
+}
+
+TEST_F(GnuplotStream, SaveNameNeverBecomesAPipe) {
+    char file[TEXT_SIZE];
+    graph_file_name(" |rm -rf x", file);
+    EXPECT_STREQ("./ |rm -rf x", file);
+    graph_file_name("it's.eps", file);
+    EXPECT_STREQ("its.eps", file);
+}
+
+TEST_F(GnuplotStream, EachSessionGetsAFreshDataFileRemovedAtShutdown) {
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::string first = wb->gnuplot.data_file_name;
+    EXPECT_TRUE(file_exists(first));
+    close_gnuplot(wb->gnuplot);
+    EXPECT_FALSE(file_exists(first));
+    EXPECT_EQ(-1, wb->gnuplot.pipe_fd);
+    EXPECT_EQ(-1, wb->gnuplot.child_pid);
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::string second = wb->gnuplot.data_file_name;
+    EXPECT_NE(first, second);
+    close_gnuplot(wb->gnuplot);
+    EXPECT_FALSE(file_exists(second));
+    close_gnuplot(wb->gnuplot);  // twice is harmless
+}
+
+TEST_F(GnuplotStream, UnwritableTemporaryDirectoryIsReportedAndNothingDrawn) {
+    setenv("TMPDIR", (dir + "/no/such/dir").c_str(), 1);
+    int v = add("v", {1, 2});
+    start();
+    dialogs.expect_alert("I can't create gnuplot's data file", "(no temporary file)",
+                         "Nothing was drawn");
+    show_gnuplot_logo(*wb, host);
+    GraphRequest r;
+    r.x = v, r.ys[0] = v, r.ny = 1, r.from = 1, r.to = 2;
+    dialogs.expect_alert("I can't create gnuplot's data file", "(no temporary file)",
+                         "Nothing was drawn");
+    EXPECT_EQ(0, plot_variables(*wb, host, r));
+    EXPECT_EQ((std::vector<std::string>{"exit"}), sent());
+    EXPECT_TRUE(area.lines.empty());
+}
+
+TEST_F(GnuplotStream, MissingGnuplotNeitherBlocksNorKills) {
+    setenv("PATH", "/nonexistent", 1);
+    // The child's message goes to the program's standard output.
+    std::string out = dir + "/stdout";
+    fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    start();
+    siginfo_t info{};
+    // Wait for the child to end without reaping it: the shutdown does that.
+    ASSERT_EQ(0, waitid(P_PID, wb->gnuplot.child_pid, &info, WEXITED | WNOWAIT));
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(0, info.si_status);
+    EXPECT_EQ("Message from an zorvat child: I can't run gnuplot!!\n", read_file(out));
+
+    // More than a pipe holds, to a reader that is gone: no SIGPIPE, no blocking.
+    std::string chunk(4000, 'x');
+    chunk += "\n";
+    for (int i = 0; i < 100; i++) send_gnuplot(wb->gnuplot, chunk.c_str());
+    EXPECT_TRUE(wb->gnuplot.broken);
+    EXPECT_FALSE(send_gnuplot(wb->gnuplot, "replot\n"));
+    show_gnuplot_logo(*wb, host);  // still fine
+    close_gnuplot(wb->gnuplot);
+    EXPECT_EQ(-1, wb->gnuplot.child_pid);
+}
+
+}  // namespace

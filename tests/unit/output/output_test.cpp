@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include "fakes.h"
+#include "output/output.h"
+#include "testutil.h"
+
+namespace {
+
+struct Channel : ::testing::Test {
+    std::string dir = make_temp_dir();
+    VectorSink area;
+    Output out;
+
+    void SetUp() override { out.set_area(&area); }
+    void TearDown() override {
+        for (LogEntry& e : out.logs.log)
+            if (e.file) fclose(e.file);
+        remove_tree(dir);
+    }
+    std::string path(LogKind k) { return dir + "/log" + std::to_string(k); }
+    void open(LogKind k, int logging, int verbose) {
+        LogEntry& e = out.logs.log[k];
+        e.file = fopen(path(k).c_str(), "a");
+        e.logging = logging;
+        e.verbose = verbose;
+    }
+    std::string log(LogKind k) { return read_file(path(k)); }
+
+    // Three columns: a centred header row, a rule, a data row of a right, a left
+    // and a centred cell.
+    void worked_example() {
+        out.open_table(3, "Sums_&_100%");
+        out.first_cell("   a    ", ALIGN_CENTRE);
+        out.next_cell("   b    ", ALIGN_CENTRE);
+        out.next_cell("   c    ", ALIGN_CENTRE);
+        out.end_row();
+        out.print_rule(3);
+        out.first_cell("  1.5000", ALIGN_RIGHT);
+        out.next_cell("x_1     ", ALIGN_LEFT);
+        out.next_cell("        ", ALIGN_CENTRE);
+        out.end_row();
+        out.close_table(3);
+    }
+};
+
+TEST_F(Channel, WorkedTableReachesEveryTargetByteForByte) {
+    open(LOG_STANDARD, 1, 0);
+    open(LOG_TEX, 1, 0);
+    open(LOG_HTML, 1, 0);
+    worked_example();
+
+    std::string dashes(80, '-');
+    std::vector<std::string> want_area = {
+        " ",
+        "@f@Stbl>  Sums_&_100%",
+        "@f@Stbl>     a       b       c    ",
+        "@f@Stbl>  " + dashes,
+        "@f@Stbl>    1.5000x_1             ",
+        " ",
+    };
+    EXPECT_EQ(want_area, area.lines);
+
+    EXPECT_EQ("\n\ntbl>     a       b       c    \ntbl>  " + dashes +
+                  "\ntbl>    1.5000x_1             \n\n\n",
+              log(LOG_STANDARD));
+
+    std::string tex =
+        "\n\n\\midinsert\n\n\\centerline{Sums\\_\\&\\_100\\%}\n\n\\bigskip\n\n"
+        "\n\n%\n%  This table macro is taken from _The TeX Book_ ((C) 1992) pg. 246\n%\n\n"
+        "\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
+        "\\strut\\quad\\hfil#\\quad\\cr\n"
+        "height2pt\n&\t\\omit\t&&\t\\omit\t&&\t\\omit\t&\\cr\n"
+        "&\t\\hfill    a     \\hfill\t&&\t\\hfill    b     \\hfill\t&"
+        "&\t\\hfill    c     \\hfill\t&\\cr\n"
+        "height2pt\n&\\omit&&\\omit&&\\omit&\\cr\n\\noalign{\\hrule}"
+        "height2pt\n&\\omit&&\\omit&&\\omit&\\cr\n"
+        "&\t\\hfill   1.5000 \t&&\t x\\_1      \\hfill\t&&\t\\hfill          \\hfill\t&\\cr\n"
+        "height2pt\n&\t\\omit\t&&\t\\omit\t&&\t\\omit\t&\\cr}\n\\hrule}\n$$\n\\endinsert\n\n";
+    EXPECT_EQ(tex, log(LOG_TEX));
+
+    std::string html =
+        "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"
+        "<TR> <TD align=CENTER>    a     \n<TD align=CENTER>    b     \n"
+        "<TD align=CENTER>    c     \n"
+        "<TR> <TD align=RIGHT>   1.5000 \n<TD align=LEFT> x_1      \n"
+        "<TD align=CENTER> &nbsp \n"
+        "</TABLE> </CENTER><BR>\n";
+    EXPECT_EQ(html, log(LOG_HTML));
+}
+
+TEST_F(Channel, PlainLinesReachOnlyVerboseLogs) {
+    open(LOG_STANDARD, 1, 0);
+    out.print_line("summ", "Variable Summary");
+    EXPECT_EQ(std::vector<std::string>{"summ>\tVariable Summary"}, area.lines);
+    EXPECT_EQ("", log(LOG_STANDARD));
+
+    out.logs.log[LOG_STANDARD].verbose = 1;
+    open(LOG_TEX, 1, 1);
+    open(LOG_HTML, 1, 1);
+    out.print_line("summ", "Variable Summary");
+    EXPECT_EQ("summ>\tVariable Summary\n", log(LOG_STANDARD));
+    EXPECT_EQ("%\tsumm>\tVariable Summary\n", log(LOG_TEX));
+    EXPECT_EQ("<P> summ>\tVariable Summary\n</P>\n", log(LOG_HTML));
+
+    // Logging off stops everything, verbose or not.
+    out.logs.log[LOG_STANDARD].logging = 0;
+    out.print_line("summ", "again");
+    out.open_table(1, "t");
+    EXPECT_EQ("summ>\tVariable Summary\n", log(LOG_STANDARD));
+}
+
+TEST_F(Channel, OnlyHtmlLogging) {
+    open(LOG_HTML, 1, 0);
+    worked_example();
+    std::string html = log(LOG_HTML);
+    size_t rows = 0;
+    for (size_t p = html.find("<TR>"); p != std::string::npos; p = html.find("<TR>", p + 1)) rows++;
+    EXPECT_EQ(2u, rows);
+    EXPECT_EQ(
+        0u, html.find(
+                "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"));
+    EXPECT_EQ(html.size() - strlen("</TABLE> </CENTER><BR>\n"),
+              html.rfind("</TABLE> </CENTER><BR>\n"));
+    EXPECT_EQ(6u, area.lines.size());
+}
+
+// Names, labels and titles come from data files: in the HTML log they stay text.
+// The other targets receive them unchanged.
+TEST_F(Channel, HtmlLogEscapesTextFromData) {
+    open(LOG_STANDARD, 1, 1);
+    open(LOG_HTML, 1, 1);
+    out.print_line("lbl", "<script>x & y</script>");
+    out.open_table(2, "<b>A&B</b>");
+    out.first_cell("a<b", ALIGN_LEFT);
+    out.next_cell("  ", ALIGN_RIGHT);
+    out.end_row();
+    out.close_table(2);
+    EXPECT_EQ(
+        "<P> lbl>\t&lt;script&gt;x &amp; y&lt;/script&gt;\n</P>\n"
+        "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> &lt;b&gt;A&amp;B&lt;/b&gt; </CAPTION>\n"
+        "<TR> <TD align=LEFT> a&lt;b \n<TD align=RIGHT> &nbsp \n"
+        "</TABLE> </CENTER><BR>\n",
+        log(LOG_HTML));
+    EXPECT_EQ("lbl>\t<script>x & y</script>\n\n\ntbl>  a<b  \n\n\n", log(LOG_STANDARD));
+    EXPECT_EQ("@f@Stbl>  <b>A&B</b>", area.lines[2]);
+}
+
+TEST(HtmlEscape, CutsBeforeAnEntityThatWouldNotFit) {
+    char out[TEXT_SIZE];
+    std::string amps(1000, '&');
+    html_escape(amps.c_str(), out);
+    EXPECT_EQ(204u * 5, strlen(out));  // 1023 / 5 whole entities
+    EXPECT_EQ(0, strncmp(out + strlen(out) - 5, "&amp;", 5));
+    html_escape("100% \"quoted\" _x_", out);
+    EXPECT_STREQ("100% \"quoted\" _x_", out);
+}
+
+TEST_F(Channel, RulesAndOmittedCellsFollowTheColumnCount) {
+    open(LOG_STANDARD, 1, 0);
+    out.print_rule(0);
+    out.print_rule(2);
+    out.print_rule(-1);
+    EXPECT_EQ("tbl>  " + std::string(20, '-') + "\ntbl>  " + std::string(60, '-') + "\ntbl>  \n",
+              log(LOG_STANDARD));
+
+    open(LOG_TEX, 1, 0);
+    out.close_table(1);
+    std::string tex = log(LOG_TEX);
+    EXPECT_EQ("height2pt\n&\t\\omit\t&\\cr}\n\\hrule}\n$$\n\\endinsert\n\n", tex);
+}
+
+TEST_F(Channel, UnknownAlignmentSkipsTexAndHtml) {
+    open(LOG_STANDARD, 1, 0);
+    open(LOG_TEX, 1, 0);
+    open(LOG_HTML, 1, 0);
+    out.first_cell("q", 7);
+    out.end_row();
+    EXPECT_EQ("tbl>  q\n", log(LOG_STANDARD));
+    EXPECT_EQ("\\cr\n", log(LOG_TEX));
+    EXPECT_EQ("", log(LOG_HTML));
+}
+
+TEST_F(Channel, OverlongTextIsCutNeverOverrun) {
+    open(LOG_STANDARD, 1, 1);
+    open(LOG_TEX, 1, 1);
+    std::string huge(5000, '%');
+    out.print_line("t", huge.c_str());
+    out.open_table(400, huge.c_str());
+    out.first_cell(huge.c_str(), ALIGN_CENTRE);
+    for (int i = 0; i < 10; i++) out.next_cell(huge.c_str(), ALIGN_LEFT);
+    out.end_row();
+    out.print_rule(400);
+    ASSERT_EQ(5u, area.lines.size());
+    for (const std::string& line : area.lines) EXPECT_LE(line.size(), 1023u);
+    EXPECT_EQ(1023u, area.lines[4].size());
+
+    char escaped[TEXT_SIZE];
+    tex_escape(huge.c_str(), escaped);
+    EXPECT_EQ(1022u, strlen(escaped));  // pairs of two: the last whole pair that fits
+}
+
+// The escapes write into a whole line's buffer: a shorter array or a bare pointer
+// is refused when the call is compiled, not overrun when it runs.
+static_assert(std::is_convertible_v<char (&)[TEXT_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char (&)[NAME_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char (&)[2 * TEXT_SIZE], TextBuffer<TEXT_SIZE>>);
+static_assert(!std::is_convertible_v<char*, TextBuffer<TEXT_SIZE>>);
+
+TEST(TexEscape, BackslashesBeforeTheFiveSpecials) {
+    char out[TEXT_SIZE];
+    tex_escape("a$b%c&d#e_f", out);
+    EXPECT_STREQ("a\\$b\\%c\\&d\\#e\\_f", out);
+}
+
+// Characters that would stop plain TeX outside math are written as their symbols,
+// so that a name or label holding them still typesets.
+TEST(TexEscape, CharactersThatWouldStopTeX) {
+    char out[TEXT_SIZE];
+    tex_escape("g\\h{i}j^k~l", out);
+    EXPECT_STREQ("g$\\backslash$h$\\{$i$\\}$j\\^{}k\\~{}l", out);
+    std::string doc = std::string("\\hbox{") + out + "}\\bye\n";
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.tex", doc);
+    std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode t.tex >out.txt 2>&1";
+    EXPECT_EQ(0, system(cmd.c_str())) << read_file(dir + "/out.txt");
+    remove_tree(dir);
+}
+
+TEST(IsBlank, EmptyAndSpacesOnly) {
+    EXPECT_EQ(1, is_blank(""));
+    EXPECT_EQ(1, is_blank("    "));
+    EXPECT_EQ(0, is_blank(" \t "));
+    EXPECT_EQ(0, is_blank(" x "));
+}
+
+}  // namespace

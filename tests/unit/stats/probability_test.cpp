@@ -1,0 +1,140 @@
+#include "stats/probability.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Tail probabilities worked out here without the functions under test: closed
+// forms, the binomial sum for integer parameters, and Simpson's rule on the
+// densities in long double (with the C library's lgammal for the constants).
+
+long double binomial_tail(int n, int a, long double x) {
+    // I_x(a, n - a + 1) = P(Binomial(n, x) >= a)
+    long double sum = 0, c = 1;  // c = C(n, j)
+    for (int j = 0; j <= n; j++) {
+        if (j >= a) sum += c * std::pow(x, (long double)j) * std::pow(1 - x, (long double)(n - j));
+        c = c * (n - j) / (j + 1);
+    }
+    return sum;
+}
+
+template <class F>
+long double simpson(F f, long double lo, long double hi, int steps = 20000) {
+    long double h = (hi - lo) / steps, sum = f(lo) + f(hi);
+    for (int i = 1; i < steps; i++) sum += f(lo + i * h) * (i % 2 ? 4 : 2);
+    return sum * h / 3;
+}
+
+// P(|T| > t) for Student's t with nu degrees of freedom.
+long double t_two_sided(int nu, long double t) {
+    long double k = std::exp(lgammal((nu + 1) / 2.0L) - lgammal(nu / 2.0L)) /
+                    std::sqrt(nu * 3.14159265358979323846264L);
+    auto density = [&](long double u) { return k * std::pow(1 + u * u / nu, -(nu + 1) / 2.0L); };
+    return 1 - 2 * simpson(density, 0, t);
+}
+
+// I_x(a, b) for a, b >= 1 from the beta density.
+long double beta_integral(long double a, long double b, long double x) {
+    long double k = std::exp(lgammal(a + b) - lgammal(a) - lgammal(b));
+    auto density = [&](long double u) { return k * std::pow(u, a - 1) * std::pow(1 - u, b - 1); };
+    return simpson(density, 0, x);
+}
+
+TEST(LogGamma, KnownValues) {
+    EXPECT_NEAR(std::log(24.0), log_gamma(5), 1e-5);
+    EXPECT_NEAR(0.5 * std::log(M_PI), log_gamma(0.5f), 1e-6);
+    EXPECT_NEAR(0.0, log_gamma(1), 1e-6);
+    EXPECT_NEAR(std::log(362880.0), log_gamma(10), 1e-5);
+    // ln 99! from the sum of logarithms
+    double ln_fact = 0;
+    for (int i = 2; i <= 99; i++) ln_fact += std::log((double)i);
+    EXPECT_NEAR(ln_fact, log_gamma(100), 1e-4);
+}
+
+struct BetaCase {
+    float a, b, x;
+    long double want;
+};
+
+TEST(IncompleteBeta, AgreesWithIndependentValues) {
+    const long double pi = 3.14159265358979323846264L;
+    std::vector<BetaCase> cases = {
+        // the ends
+        {2.5f, 7, 0, 0},
+        {2.5f, 7, 1, 1},
+        {0.5f, 0.5f, 0, 0},
+        {40, 3, 1, 1},
+        // uniform: I_x(1, 1) = x on both sides of the switch at x = 1/2
+        {1, 1, 0.1f, 0.1f},
+        {1, 1, 0.25f, 0.25f},
+        {1, 1, 0.75f, 0.75f},
+        {1, 1, 0.9f, 0.9f},
+        // I_x(a, 1) = x^a and I_x(1, b) = 1 - (1 - x)^b
+        {2.5f, 1, 0.3f, std::pow(0.3L, 2.5L)},
+        {7, 1, 0.95f, std::pow(0.95L, 7.0L)},
+        {1, 3.5f, 0.2f, 1 - std::pow(0.8L, 3.5L)},
+        {1, 3.5f, 0.8f, 1 - std::pow(0.2L, 3.5L)},
+        // integer parameters: binomial sums; (2, 3) at 0.9 takes the symmetric branch
+        {2, 3, 0.9f, binomial_tail(4, 2, 0.9L)},
+        {3, 2, 0.1f, binomial_tail(4, 3, 0.1L)},
+        {5, 8, 0.4f, binomial_tail(12, 5, 0.4L)},
+        {20, 15, 0.6f, binomial_tail(34, 20, 0.6L)},
+        // Student's t, 1 and 2 degrees of freedom: x = nu / (nu + t^2), (nu / 2, 1 / 2)
+        {0.5f, 0.5f, 1 / (1 + 0.5f * 0.5f), 1 - 2 / pi * std::atan(0.5L)},
+        {0.5f, 0.5f, 1 / (1 + 3.0f * 3.0f), 1 - 2 / pi * std::atan(3.0L)},
+        {1, 0.5f, 2 / (2 + 1.5f * 1.5f), 1 - 1.5L / std::sqrt(2 + 1.5L * 1.5L)},
+        {1, 0.5f, 2 / (2 + 4.0f * 4.0f), 1 - 4.0L / std::sqrt(2 + 4.0L * 4.0L)},
+        // F with 2 numerator degrees of freedom: upper tail (1 + 2f / d2)^(-d2 / 2)
+        {5, 1, 10 / (10 + 2 * 3.5f), std::pow(1 + 2 * 3.5L / 10, -5.0L)},
+        // general F upper tails I_{d2/(d2 + d1 f)}(d2/2, d1/2)
+        {5, 2, 10 / (10 + 4 * 2.5f), beta_integral(5, 2, 10 / (10 + 4 * 2.5L))},
+        {10, 3, 20 / (20 + 6 * 1.2f), beta_integral(10, 3, 20 / (20 + 6 * 1.2L))},
+        {1.5f, 5, 3 / (3 + 10 * 0.7f), beta_integral(1.5L, 5, 3 / (3 + 10 * 0.7L))},
+        {50, 2.5f, 100 / (100 + 5 * 2.3f), beta_integral(50, 2.5L, 100 / (100 + 5 * 2.3L))},
+    };
+    // Student's t at several degrees of freedom, from the density
+    for (int nu : {3, 5, 10, 30, 120}) {
+        for (float t : {0.7f, 2.228f, 3.5f}) {
+            float x = nu / (nu + t * t);
+            cases.push_back({nu / 2.0f, 0.5f, x, t_two_sided(nu, t)});
+        }
+    }
+    for (const BetaCase& c : cases) {
+        BetaResult got = incomplete_beta(c.a, c.b, c.x);
+        EXPECT_NEAR((double)c.want, got.value, 1e-6 + 2e-6 * (double)c.want)
+            << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
+        EXPECT_TRUE(got.converged) << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
+    }
+}
+
+TEST(IncompleteBeta, TenDegreesOfFreedomAt2228IsTheFivePercentPoint) {
+    EXPECT_NEAR(0.05, incomplete_beta(5, 0.5f, 10 / (10 + 2.228f * 2.228f)).value, 1e-4);
+}
+
+// Lentz's fraction for I_x(a, a) at x = 1/2 needs terms of the order of sqrt(a):
+// 5000 is within its 99, 50000 is not. The value is still near the symmetric 1/2.
+TEST(IncompleteBeta, FlagsAFractionThatRunsOutOfTerms) {
+    BetaResult far = incomplete_beta(50000, 50000, 0.5f);
+    EXPECT_FALSE(far.converged);
+    EXPECT_NEAR(0.5, far.value, 0.01);
+    EXPECT_FALSE(beta_continued_fraction(50000, 50000, 0.5f).converged);
+    // and on the other branch, where the fraction runs for (b, a) at 1 - x: the switch
+    // at (a + 1) / (a + b + 2) lies just below 1/2
+    EXPECT_FALSE(incomplete_beta(50000, 50001, 0.5f).converged);
+
+    BetaResult near = incomplete_beta(5000, 5000, 0.5f);
+    EXPECT_TRUE(near.converged);
+    EXPECT_NEAR(0.5, near.value, 1e-5);
+    EXPECT_TRUE(beta_continued_fraction(5000, 5000, 0.5f).converged);
+}
+
+TEST(IncompleteBeta, NanArgumentGivesNanCountedAsConverged) {
+    for (BetaResult r : {incomplete_beta(1.5f, 0.5f, NAN), incomplete_beta(NAN, 0.5f, 0.5f)}) {
+        EXPECT_TRUE(std::isnan(r.value));
+        EXPECT_TRUE(r.converged);
+    }
+}
+
+}  // namespace

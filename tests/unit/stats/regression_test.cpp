@@ -1,0 +1,408 @@
+#include <gmpxx.h>
+
+#include <cmath>
+
+#include "stats/regression.h"
+#include "stats_fixture.h"
+
+namespace {
+
+using RegressionTest = StatsTest;
+
+// ---- exact least squares, for expected values -----------------------------------
+
+using Matrix = std::vector<std::vector<mpq_class>>;
+
+// Solves a x = b exactly (a square and regular) by Gauss-Jordan elimination.
+std::vector<mpq_class> solve_exact(Matrix a, std::vector<mpq_class> b) {
+    size_t n = b.size();
+    for (size_t c = 0; c < n; c++) {
+        size_t r = c;
+        while (a[r][c] == 0) r++;
+        std::swap(a[r], a[c]);
+        std::swap(b[r], b[c]);
+        for (size_t i = 0; i < n; i++) {
+            if (i == c || a[i][c] == 0) continue;
+            mpq_class f = a[i][c] / a[c][c];
+            for (size_t j = c; j < n; j++) a[i][j] -= f * a[c][j];
+            b[i] -= f * b[c];
+        }
+    }
+    for (size_t c = 0; c < n; c++) b[c] /= a[c][c];
+    return b;
+}
+
+// The exact least-squares fit of y on an intercept and the columns x, all taken
+// as the rationals the floats hold.
+struct ExactFit {
+    std::vector<mpq_class> b, fitted;
+    mpq_class sse, ssr, sst;
+    std::vector<mpq_class> inverse_diag;  // [(X'X)^-1]_jj
+};
+
+ExactFit exact_fit(const std::vector<std::vector<float>>& x, const std::vector<float>& y) {
+    size_t n = y.size(), p = x.size() + 1;
+    auto at = [&](size_t j, size_t i) { return j == 0 ? mpq_class(1) : mpq_class(x[j - 1][i]); };
+    Matrix xtx(p, std::vector<mpq_class>(p));
+    std::vector<mpq_class> xty(p);
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = 0; j < p; j++) {
+            mpq_class xj = at(j, i);
+            xty[j] += xj * mpq_class(y[i]);
+            for (size_t k = 0; k < p; k++) xtx[j][k] += xj * at(k, i);
+        }
+    ExactFit e;
+    e.b = solve_exact(xtx, xty);
+    mpq_class mean = 0;
+    for (float v : y) mean += mpq_class(v);
+    mean /= (long)n;
+    for (size_t i = 0; i < n; i++) {
+        mpq_class f = 0;
+        for (size_t j = 0; j < p; j++) f += e.b[j] * at(j, i);
+        e.fitted.push_back(f);
+        mpq_class r = mpq_class(y[i]) - f, d = f - mean, t = mpq_class(y[i]) - mean;
+        e.sse += r * r;
+        e.ssr += d * d;
+        e.sst += t * t;
+    }
+    for (size_t j = 0; j < p; j++) {
+        std::vector<mpq_class> unit(p);
+        unit[j] = 1;
+        e.inverse_diag.push_back(solve_exact(xtx, unit)[j]);
+    }
+    return e;
+}
+
+std::string blank14() { return std::string(14, ' '); }
+std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+std::string f14(double v) {
+    char s[64];
+    snprintf(s, sizeof s, "%14.3f", v);
+    return s;
+}
+
+// y = 2 4 5 4 5 on x = 1..5: b = (2.2, 0.6); SSR 3.6, SSE 2.4, SST 6 on 1, 3 and 4
+// degrees of freedom; F = 3.6 / 0.8 = 4.5; R-square 0.6 and the adjusted
+// 1 - 0.4 * 4 / 3 = 0.4667; Root MSE sqrt(0.8); SE = sqrt(0.8 / 10) = 0.283,
+// t = 2.121, and with one regressor Prob(t) = Prob(F) = 1 - 0.124027.
+TEST_F(RegressionTest, PrintsTheThreeTablesAndStoresTheFit) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    RegressionRequest request{1, {0}, 1, 5, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "fit");
+    regression_go(wb, host, request);
+
+    Expected want;
+    want.line("reg", "OLS Regression Equation: y = a + b1 * x ");
+    want.title("OLS Regression Results: Summary Statistics");
+    want.row("   Number of obs   5");
+    want.row("    F(   1,   3)   4.5000");
+    want.row("         Prob(F)   0.8760");
+    want.row("        R-square   0.6000");
+    want.row("    Adj R-square   0.4667");
+    want.row("        Root MSE   0.8944").close();
+    want.title("OLS Regression Results: Model SS vs. Residual SS");
+    want.row("Source               SS            df            MS").rule(4);
+    want.row("Model    " + f14(3.6) + pad("1", 14) + f14(3.6));
+    want.row("Residual " + f14(2.4) + pad("3", 14) + f14(0.8)).rule(4);
+    want.row("Total    " + f14(6) + pad("4", 14) + f14(1.5)).close();
+    want.title("OLS Regression Results: Estimates of Coefficients");
+    want.row(
+            "Variable               Coefficient    Std. Error             t       Prob(t)"
+            "          Mean")
+        .rule(6);
+    want.row(left20("y") + blank14() + blank14() + blank14() + blank14() + f14(4)).rule(6);
+    want.row(left20("(intcpt)") + f14(2.2) + blank14() + blank14() + blank14() + blank14()).rule(6);
+    want.row(left20("x") + f14(0.6) + "         0.283         2.121         0.876" + f14(3))
+        .close();
+    want.line("reg", "5 fitted observations stored in fit");
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
+
+    const Variable& fit = wb.data.variables[2];
+    EXPECT_STREQ("fit", fit.name);
+    EXPECT_STREQ("Fitted Values from OLS Regression", fit.label);
+    ASSERT_EQ(5, fit.count);
+    for (int q = 1; q <= 5; q++) EXPECT_FLOAT_EQ(2.2f + 0.6f * q, fit.values[q - 1]) << q;
+    EXPECT_EQ(0, wb.data.saved);
+    EXPECT_EQ("Waiting for Variable Selection", state.status);
+}
+
+// Three regressors that move together: a standard error that ignored their
+// correlation (sqrt(MSE / Sxx_j)) would be far too small.
+TEST_F(RegressionTest, CorrelatedRegressorsMatchTheExactSolution) {
+    std::vector<std::vector<float>> x = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {2, 1, 4, 3, 6, 5, 8, 9, 11, 10},
+        {1, 3, 2, 5, 4, 7, 9, 8, 10, 12},
+    };
+    std::vector<float> y = {3, 4, 8, 9, 12, 13, 18, 20, 21, 25};
+    add("x1", x[0]);
+    add("x2", x[1]);
+    add("x3", x[2]);
+    add("y", y);
+    ExactFit e = exact_fit(x, y);
+    int n = 10, p = 4;
+    double mse = mpq_class(e.sse / (n - p)).get_d();
+
+    int regressors[] = {0, 1, 2};
+    OlsFit fit;
+    ASSERT_EQ(OLS_OK, fit_ols(wb, 3, regressors, 3, 1, 10, fit));
+    EXPECT_EQ(10, fit.observations);
+    for (int j = 0; j < p; j++)
+        EXPECT_NEAR(e.b[j].get_d(), (double)fit.coefficient[j], 1e-12 * std::fabs(e.b[j].get_d()))
+            << j;
+    for (int j = 1; j < p; j++) {
+        double se = std::sqrt(mse * e.inverse_diag[j].get_d());
+        double sxx = 0, mean = 0;
+        for (float v : x[j - 1]) mean += v / n;
+        for (float v : x[j - 1]) sxx += (v - mean) * (v - mean);
+        EXPECT_GT(se, 1.5 * std::sqrt(mse / sxx));  // the correlation matters here
+        EXPECT_FLOAT_EQ((float)se, fit.std_error[j - 1]) << j;
+        EXPECT_FLOAT_EQ((float)(e.b[j].get_d() / se), fit.t[j - 1]) << j;
+    }
+    EXPECT_FLOAT_EQ((float)e.sse.get_d(), fit.sse);
+    EXPECT_FLOAT_EQ((float)mpq_class(e.ssr / e.sst).get_d(), fit.r_square);
+    EXPECT_FLOAT_EQ((float)mpq_class((e.ssr / 3) / (e.sse / (n - p))).get_d(), fit.f);
+
+    // and the printed rows carry the same numbers
+    ols_regression(wb, host, 3, regressors, 3, 1, 10, {});
+    for (int j = 1; j < p; j++) {
+        double se = std::sqrt(mse * e.inverse_diag[j].get_d());
+        std::string prefix = "@f@Stbl>  " + left20("x" + std::to_string(j)) + f14(e.b[j].get_d()) +
+                             f14(se) + f14(e.b[j].get_d() / se);
+        bool found = false;
+        for (const std::string& l : area.lines) found |= l.rfind(prefix, 0) == 0;
+        EXPECT_TRUE(found) << prefix;
+    }
+}
+
+// A polynomial of degree ten in x between -9 and -3, its powers stored as floats:
+// raw cross-products keep no digit of it, the fitted values must keep six.
+TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
+    const int n = 82, degree = 10;
+    std::vector<std::vector<float>> x(degree, std::vector<float>(n));
+    std::vector<float> y(n);
+    for (int i = 0; i < n; i++) {
+        double t = (float)(-9 + 6.0 * i / (n - 1));
+        for (int j = 0; j < degree; j++) x[j][i] = (float)std::pow(t, j + 1);
+        y[i] = (float)(0.85 + 0.04 * std::sin(t) + 0.003 * std::cos(5 * t) + 0.001 * ((i * 7) % 5));
+    }
+    std::vector<int> regressors;
+    for (int j = 0; j < degree; j++)
+        regressors.push_back(add(("p" + std::to_string(j + 1)).c_str(), x[j]));
+    int dependent = add("y", y);
+    ExactFit e = exact_fit(x, y);
+
+    RegressionRequest request{dependent, regressors, 1, n, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "yhat");
+    regression_go(wb, host, request);
+    const Variable& fitted = wb.data.variables[dependent + 1];
+    ASSERT_STREQ("yhat", fitted.name);
+    double worst = 0;
+    for (int i = 0; i < n; i++) {
+        double want = e.fitted[i].get_d();
+        worst = std::max(worst, std::fabs(fitted.values[i] - want) / std::fabs(want));
+    }
+    EXPECT_LT(worst, 1e-6);
+    OlsFit fit;
+    fit_ols(wb, dependent, regressors.data(), degree, 1, n, fit);
+    EXPECT_NEAR(mpq_class(e.ssr / e.sst).get_d(), fit.r_square, 1e-6);
+    EXPECT_NEAR(std::sqrt(mpq_class(e.sse / (n - degree - 1)).get_d()), fit.root_mse,
+                1e-5 * fit.root_mse);
+}
+
+// Longley's macroeconomic table (NIST StRD): every printed digit of the slopes,
+// their standard errors, F, R-square and Root MSE matches the certified values.
+// The intercept is compared with the exact fit of the floats, since 88.2 and its
+// like are not floats and single precision cannot show its certified digits.
+TEST_F(RegressionTest, LongleyMatchesTheCertifiedValues) {
+    const double d[16][7] = {
+        {60323, 83.0, 234289, 2356, 1590, 107608, 1947},
+        {61122, 88.5, 259426, 2325, 1456, 108632, 1948},
+        {60171, 88.2, 258054, 3682, 1616, 109773, 1949},
+        {61187, 89.5, 284599, 3351, 1650, 110929, 1950},
+        {63221, 96.2, 328975, 2099, 3099, 112075, 1951},
+        {63639, 98.1, 346999, 1932, 3594, 113270, 1952},
+        {64989, 99.0, 365385, 1870, 3547, 115094, 1953},
+        {63761, 100.0, 363112, 3578, 3350, 116219, 1954},
+        {66019, 101.2, 397469, 2904, 3048, 117388, 1955},
+        {67857, 104.6, 419180, 2822, 2857, 118734, 1956},
+        {68169, 108.4, 442769, 2936, 2798, 120445, 1957},
+        {66513, 110.8, 444546, 4681, 2637, 121950, 1958},
+        {68655, 112.6, 482704, 3813, 2552, 123366, 1959},
+        {69564, 114.2, 502601, 3931, 2514, 125368, 1960},
+        {69331, 115.7, 518173, 4806, 2572, 127852, 1961},
+        {70551, 116.9, 554894, 4007, 2827, 130081, 1962},
+    };
+    std::vector<std::vector<float>> x(6);
+    std::vector<float> y;
+    for (const auto& row : d) {
+        y.push_back((float)row[0]);
+        for (int j = 0; j < 6; j++) x[j].push_back((float)row[j + 1]);
+    }
+    for (int j = 0; j < 6; j++) add(("x" + std::to_string(j + 1)).c_str(), x[j]);
+    add("y", y);
+    int regressors[] = {0, 1, 2, 3, 4, 5};
+    ols_regression(wb, host, 6, regressors, 6, 1, 16, {});
+
+    const double b[6] = {15.0618722713733,  -0.358191792925910E-01, -2.02022980381683,
+                         -1.03322686717359, -0.511041056535807E-01, 1829.15146461355};
+    const double se[6] = {84.9149257747669,  0.334910077722432E-01, 0.488399681651699,
+                          0.214274163161675, 0.226073200069370,     455.478499142212};
+    auto row = [&](const std::string& label) {
+        std::string start = "@f@Stbl>  " + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    for (int j = 0; j < 6; j++)
+        EXPECT_EQ(f14(b[j]) + f14(se[j]), row(left20("x" + std::to_string(j + 1))).substr(0, 28));
+    EXPECT_EQ("330.2853", row("    F(   6,   9)   "));
+    EXPECT_EQ("0.9955", row("        R-square   "));
+    EXPECT_EQ("304.8541", row("        Root MSE   "));
+    ExactFit e = exact_fit(x, y);
+    EXPECT_EQ(f14((float)e.b[0].get_d()), row(left20("(intcpt)")).substr(0, 14));
+}
+
+// Data on a parabola: the residual sum of squares is zero, never negative.
+TEST_F(RegressionTest, ExactFitPrintsZeroRootMse) {
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("x2", {1, 4, 9, 16, 25, 36});
+    add("y", {6, 17, 34, 57, 86, 121});  // 1 + 2x + 3x^2
+    regression_go(wb, host, {2, {0, 1}, 1, 6, {}});
+    auto row = [&](const char* label) {
+        std::string start = std::string("@f@Stbl>  ") + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    EXPECT_EQ("1.0000", row("        R-square   "));
+    EXPECT_EQ("0.0000", row("        Root MSE   "));
+    EXPECT_EQ(f14(1) + blank14(), row("(intcpt)            ").substr(0, 28));
+    EXPECT_EQ(f14(2), row(left20("x").c_str()).substr(0, 14));
+    EXPECT_EQ(f14(0) + pad("3", 14), row("Residual ").substr(0, 28));
+}
+
+TEST_F(RegressionTest, RefusalsAndFailuresPrintNothingFurther) {
+    add("a", {1, 2, 3, 4, 5, 6});
+    add("b", {2, 1, 4, 3, 6, 5});
+    add("same", {1, 2, 3, 4, 5, 6});
+    add("sum", {3, 3, 7, 7, 11, 11});  // a + b
+    add("flat", {4, 4, 4, 4, 4, 4});
+    add("y", {1, 3, 2, 5, 4, 7});
+    add("holes", {1, -999999, -999999, -999999, 4, 5});
+    struct Case {
+        RegressionRequest request;
+        const char* alert;
+        bool equation;
+    };
+    const Case cases[] = {
+        {{5, {0}, 4, 3, {}}, "From Value Greater than to Value!", false},
+        {{-1, {0}, 1, 6, {}}, "No Dependent Variable Selected!", false},
+        {{5, {5}, 1, 6, {}}, "No Independent Variables Selected!", false},
+        {{5, {0, 1}, 1, 3, {}}, "More Variables than Observations", true},  // N = p
+        {{5, {0, 1}, 1, 4, {}}, "Not Enough Observations for Number of Variables", true},
+        {{5, {0, 6}, 1, 6, {}}, "Not Enough Actual Observations in Data", true},
+        {{5, {0, 2, 1}, 1, 6, {}}, "The Regression Matrix is Singular!", true},
+        {{5, {0, 1, 2}, 1, 6, {}}, "The Reduced Regression Matrix is Singular!", true},
+        {{5, {0, 1, 3}, 1, 6, {}}, "The Reduced Regression Matrix is Singular!", true},
+        {{5, {4}, 1, 6, {}}, "The Reduced Regression Matrix is Singular!", true},
+    };
+    for (const Case& c : cases) {
+        area.clear();
+        dialogs.expect_alert(c.alert, "", "");
+        regression_go(wb, host, c.request);
+        EXPECT_EQ(c.equation ? 1u : 0u, area.lines.size()) << c.alert;
+        EXPECT_EQ("Waiting for Variable Selection", state.status) << c.alert;
+    }
+    EXPECT_EQ(7, wb.data.variable_count);
+
+    // Nearly collinear is not singular: it prints.
+    area.clear();
+    wb.data.variables[2].values[3] = 4.0001f;
+    regression_go(wb, host, {5, {0, 2}, 1, 6, {}});
+    EXPECT_GT(area.lines.size(), 10u);
+}
+
+// y = 1 + 2 a exactly where both exist; a missing y drops the row from the fit
+// but not from the fitted values, a missing a leaves the fitted value missing.
+TEST_F(RegressionTest, FittedValuesFollowTheRangeAndTheMissingValues) {
+    add("a", {1, 2, 3, 4, -999999, 6, 7, 8});
+    add("y", {3, 5, 7, 9, 11, -999999, 15, 17});
+    RegressionRequest request{1, {0}, 3, 8, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "fit");
+    regression_go(wb, host, request);
+    const Variable& fit = wb.data.variables[2];
+    ASSERT_EQ(8, fit.count);
+    std::vector<float> want = {-999999, -999999, 7, 9, -999999, 13, 15, 17};
+    for (int q = 0; q < 8; q++) EXPECT_FLOAT_EQ(want[q], fit.values[q]) << q + 1;
+    EXPECT_EQ("reg>\t8 fitted observations stored in fit", area.lines.back());
+    EXPECT_EQ(3, wb.range.from);
+
+    // Overwrite off and an existing name: refused, untouched, tables printed.
+    area.clear();
+    wb.data.variables[1].values[7] = 19;
+    dialogs.expect_alert("Variable Name for Fitted Values Already Exists", "", "");
+    regression_go(wb, host, request);
+    EXPECT_GT(area.lines.size(), 10u);
+    EXPECT_FLOAT_EQ(17, fit.values[7]);
+
+    // Overwrite on, from 1: replaced in place, count follows To.
+    request.fitted.overwrite = true;
+    request.from = 1;
+    request.to = 4;
+    regression_go(wb, host, request);
+    EXPECT_EQ(3, wb.data.variable_count);
+    EXPECT_EQ(4, fit.count);
+    EXPECT_FLOAT_EQ(3, fit.values[0]);
+
+    // Overwriting one of the regressors still uses its old values.
+    snprintf(request.fitted.name, NAME_SIZE, "a");
+    request.to = 8;
+    wb.data.variables[1].values[7] = 17;
+    regression_go(wb, host, request);
+    const Variable& a = wb.data.variables[0];
+    EXPECT_EQ(8, a.count);
+    EXPECT_FLOAT_EQ(3, a.values[0]);
+    EXPECT_FLOAT_EQ(-999999, a.values[4]);
+    EXPECT_FLOAT_EQ(17, a.values[7]);
+}
+
+// From and To outside the counters' bounds (a script can give them): the fit and the
+// stored values cover observations 1 .. the largest count, and nothing is written
+// outside the variable's block.
+TEST_F(RegressionTest, RangeBeyondTheCountersIsHeldToTheirBounds) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    RegressionRequest request{1, {0}, -2, 20000, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "fit");
+    regression_go(wb, host, request);
+    EXPECT_EQ("@f@Stbl>     Number of obs   5", area.lines.at(3));
+    EXPECT_EQ("@f@Stbl>      F(   1,   3)   4.5000", area.lines.at(4));
+    EXPECT_EQ("reg>\t5 fitted observations stored in fit", area.lines.back());
+    const Variable& fit = wb.data.variables[2];
+    ASSERT_EQ(5, fit.count);
+    for (int q = 1; q <= 5; q++) EXPECT_FLOAT_EQ(2.2f + 0.6f * q, fit.values[q - 1]) << q;
+    EXPECT_EQ(1, wb.range.from);
+    EXPECT_EQ(5, wb.range.to);
+}
+
+TEST_F(RegressionTest, FullDatasetStoresNothing) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 5, 4, 5});
+    while (wb.data.variable_count < MAX_VARS)
+        add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
+    RegressionRequest request{1, {0}, 1, 5, {}};
+    snprintf(request.fitted.name, NAME_SIZE, "new");
+    dialogs.expect_alert("No Room to Add Fitted Variable", "", "");
+    regression_go(wb, host, request);
+    snprintf(request.fitted.name, NAME_SIZE, "v7");  // existing, even with Overwrite
+    request.fitted.overwrite = true;
+    regression_go(wb, host, request);
+    EXPECT_EQ(1, wb.data.variables[7].count);
+    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ(1, wb.data.saved);
+}
+
+}  // namespace

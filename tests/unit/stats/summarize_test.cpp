@@ -1,0 +1,187 @@
+#include <cmath>
+
+#include "stats/summarize.h"
+#include "stats_fixture.h"
+
+namespace {
+
+using SummarizeTest = StatsTest;
+
+std::string cells(std::initializer_list<const char*> values) {
+    std::string s;
+    for (const char* v : values) s += pad(v, 14);
+    return s;
+}
+
+// x = 2 4 4 4 5 5 7 9: sum 40, mean 5, squared deviations 32, so variance 32/8
+// = 4 and sd 2; absolute deviations 12/8 = 1.5; sorted, the median is (4 + 5)/2,
+// Q1 = s[2] + .25 (s[3] - s[2]) = 4, Q3 = s[5] + .75 (s[6] - s[5]) = 6.5;
+// cubed deviations 42 / 2^3 / 8 = 0.656, fourth powers 356 / 2^4 / 8 - 3 = -0.219.
+// y = (missing) 3 (missing) 1 2 over observations 1..5: three real values,
+// mean 2, variance 2/3, sd 0.816, MAD 2/3, median 2, Q1 1.25, Q3 2.75,
+// skewness 0, kurtosis (2 * 1.5^2) / 3 - 3 = -1.5.
+TEST_F(SummarizeTest, PrintsTheTableToTheAreaAndTheLog) {
+    add("x", {2, 4, 4, 4, 5, 5, 7, 9});
+    add("y", {-999999, 3, -999999, 1, 2});
+    add("z", {1});
+    summarize(wb, host, {{0, 1}, 1, 8});
+
+    Expected want;
+    want.line("summ", "Variable Summary").title("Summary of data between observations 1 and 8");
+    want.row(std::string(26, ' ') + pad("x", 14) + pad("y", 14)).rule(3);
+    want.row("    Apparent Observations " + cells({"8", "5"}));
+    want.row("        Real Observations " + cells({"8", "3"})).rule(3);
+    want.row("                     Sum  " + cells({"40.000", "6.000"}));
+    want.row("                    Mean  " + cells({"5.000", "2.000"}));
+    want.row("                Smallest  " + cells({"2.000", "1.000"}));
+    want.row("                 Largest  " + cells({"9.000", "3.000"}));
+    want.row("                Variance  " + cells({"4.000", "0.667"}));
+    want.row("      Standard Deviation  " + cells({"2.000", "0.816"}));
+    want.row(" Mean Absolute Deviation  " + cells({"1.500", "0.667"}));
+    want.row("                  Median  " + cells({"4.500", "2.000"}));
+    want.row("          First Quartile  " + cells({"4.000", "1.250"}));
+    want.row("          Third Quartile  " + cells({"6.500", "2.750"}));
+    want.row("                Skewness  " + cells({"0.656", "0.000"}));
+    want.row("                Kurtosis  " + cells({"-0.219", "-1.500"})).close();
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
+    EXPECT_EQ(1, wb.range.from);
+    EXPECT_EQ(8, wb.range.to);
+    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "leave_busy",
+                                      "status:Ready"};
+    EXPECT_EQ(calls, state.calls);
+}
+
+// As a sample the divisor is 7: variance 32/7, sd 2.138; skewness 42 / sd^3 / 7
+// and kurtosis 356 / sd^4 / 7 - 3; the mean absolute deviation still divides by 8.
+TEST_F(SummarizeTest, SampleDivisorChangesTheMomentsOnly) {
+    wb.prefs.assume_sample = 1;
+    add("x", {2, 4, 4, 4, 5, 5, 7, 9});
+    VariableSummary s = summarize_variable(wb, 0, 1, 8);
+    double sd = std::sqrt(32.0 / 7);
+    EXPECT_FLOAT_EQ(32.0f / 7, s.variance);
+    EXPECT_FLOAT_EQ((float)sd, s.std_dev);
+    EXPECT_FLOAT_EQ(1.5f, s.mean_abs_dev);
+    EXPECT_FLOAT_EQ((float)(42 / (sd * sd * sd) / 7), s.skewness);
+    EXPECT_FLOAT_EQ((float)(356 / (sd * sd * sd * sd) / 7 - 3), s.kurtosis);
+
+    add("one", {7.5f});
+    VariableSummary one = summarize_variable(wb, 1, 1, 1);  // divides by 1, not 0
+    EXPECT_EQ(0.0f, one.variance);
+    EXPECT_EQ(7.5f, one.median);
+    EXPECT_EQ(7.5f, one.first_quartile);
+    EXPECT_EQ(7.5f, one.third_quartile);
+}
+
+TEST_F(SummarizeTest, QuartilesFollowTheInterpolationRule) {
+    add("four", {4, 3, 2, 1});
+    add("five", {5, 1, 4, 2, 3});
+    VariableSummary s4 = summarize_variable(wb, 0, 1, 4);
+    EXPECT_EQ(2.5f, s4.median);
+    EXPECT_EQ(2.25f, s4.first_quartile);
+    EXPECT_EQ(3.75f, s4.third_quartile);
+    VariableSummary s5 = summarize_variable(wb, 1, 1, 5);
+    EXPECT_EQ(3.0f, s5.median);
+    EXPECT_EQ(2.0f, s5.first_quartile);
+    EXPECT_EQ(4.0f, s5.third_quartile);
+    VariableSummary tail = summarize_variable(wb, 1, 3, 5);  // 4 2 3
+    EXPECT_EQ(3, tail.apparent);
+    EXPECT_EQ(3.0f, tail.median);
+    EXPECT_EQ(2.25f, tail.first_quartile);
+}
+
+// Values large against their spread: a one-pass variance in float loses every
+// digit (the first case gives 750870, the later ones go negative).
+TEST_F(SummarizeTest, LargeOffsetsKeepTheirMeanAndVariance) {
+    struct Case {
+        const char* what;
+        int n;
+        double offset;
+        int modulo;  // values offset + (k mod modulo), k = 0 .. n-1
+    };
+    const Case cases[] = {
+        {"1000000 + k, 100", 100, 1000000, 100},
+        {"1000000 + k, 10000", 10000, 1000000, 10000},
+        {"16000000 + k, 50", 50, 16000000, 50},
+        {"500000 + k mod 10, 10000", 10000, 500000, 10},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values;
+        for (int k = 0; k < c.n; k++) values.push_back((float)(c.offset + k % c.modulo));
+        int v = add(c.what, values);
+        VariableSummary s = summarize_variable(wb, v, 1, c.n);
+        // A block of m consecutive integers: mean offset + (m - 1)/2, population
+        // variance (m^2 - 1)/12, excess kurtosis -6 (m^2 + 1) / (5 (m^2 - 1)).
+        double m = c.modulo;
+        EXPECT_FLOAT_EQ((float)(c.offset + (m - 1) / 2), s.mean) << c.what;
+        EXPECT_FLOAT_EQ((float)((m * m - 1) / 12), s.variance) << c.what;
+        EXPECT_NEAR(0.0, s.skewness, 1e-6) << c.what;
+        EXPECT_FLOAT_EQ((float)(-6 * (m * m + 1) / (5 * (m * m - 1))), s.kurtosis) << c.what;
+        EXPECT_FLOAT_EQ((float)(c.n * c.offset + c.n * (m - 1) / 2), s.sum) << c.what;
+    }
+}
+
+// No real value, or no spread: the cells show what the arithmetic gives.
+TEST_F(SummarizeTest, EmptyAndConstantColumnsPrintNan) {
+    add("gone", {-999999, -999999});
+    add("flat", {3, 3, 3});
+    VariableSummary g = summarize_variable(wb, 0, 1, 2);
+    EXPECT_EQ(0, g.real);
+    EXPECT_EQ(-999999.0f, g.smallest);
+    EXPECT_TRUE(std::isnan(g.mean) && std::isnan(g.variance) && std::isnan(g.median) &&
+                std::isnan(g.first_quartile) && std::isnan(g.kurtosis));
+    VariableSummary f = summarize_variable(wb, 1, 1, 3);
+    EXPECT_EQ(0.0f, f.variance);
+    EXPECT_TRUE(std::isnan(f.skewness) && std::isnan(f.kurtosis));
+
+    summarize(wb, host, {{0, 1}, 1, 3});
+    auto row = [&](const char* label) {
+        for (const std::string& l : area.lines)
+            if (l.rfind("@f@Stbl>", 0) == 0 && l.substr(10, 26).find(label) != std::string::npos)
+                return l.substr(10 + 26);
+        return std::string("absent");
+    };
+    EXPECT_EQ(cells({"2", "3"}), row("Apparent"));
+    EXPECT_EQ(cells({"0", "3"}), row("Real"));
+    EXPECT_EQ(cells({"0.000", "9.000"}), row(" Sum  "));
+    EXPECT_EQ(cells({"nan", "3.000"}), row("Mean"));
+    EXPECT_EQ(cells({"-999999.000", "3.000"}), row("Smallest"));
+    EXPECT_EQ(cells({"nan", "0.000"}), row("Variance"));
+    EXPECT_EQ(cells({"nan", "3.000"}), row("Median"));
+    EXPECT_EQ(cells({"nan", "nan"}), row("Skewness"));
+    EXPECT_EQ(cells({"nan", "nan"}), row("Kurtosis"));
+}
+
+// A script is not held by the counters: From and To outside 1 .. the largest count
+// are taken as the counters would hold them, and nothing before observation 1 is read.
+TEST_F(SummarizeTest, RangeBeyondTheCountersIsHeldToTheirBounds) {
+    add("x", {2, 4, 4, 4, 5, 5, 7, 9});
+    summarize(wb, host, {{0}, 1, 8});
+    std::vector<std::string> within = area.lines;
+    area.clear();
+    summarize(wb, host, {{0}, -3, 20000});
+    EXPECT_EQ(within, area.lines);
+    EXPECT_EQ("@f@Stbl>  Summary of data between observations 1 and 8", area.lines.at(2));
+    EXPECT_EQ(1, wb.range.from);
+    EXPECT_EQ(8, wb.range.to);
+}
+
+TEST_F(SummarizeTest, VariableEndingBeforeFromPrintsNothing) {
+    add("long", {1, 2, 3, 4, 5});
+    add("short", {1, 2});
+    dialogs.expect_alert("Some Variables have no Observations", "Try adjusting From: value", "");
+    summarize(wb, host, {{0, 1}, 3, 5});
+    EXPECT_TRUE(area.lines.empty());
+    EXPECT_EQ("", log());
+    std::vector<std::string> calls = {"status:Summarizing Variable(s)", "leave_busy",
+                                      "status:Ready"};
+    EXPECT_EQ(calls, state.calls);
+
+    state.calls.clear();
+    summarize(wb, host, {{}, 1, 5});  // nothing highlighted: silently idle
+    EXPECT_TRUE(area.lines.empty());
+    EXPECT_EQ("Ready", state.status);
+    EXPECT_FALSE(state.busy);
+}
+
+}  // namespace
