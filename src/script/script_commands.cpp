@@ -13,6 +13,8 @@
 #include "data/commands.h"
 #include "data/generate.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit.h"
+#include "fit/nn_fit.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
@@ -242,6 +244,44 @@ void run_filter(Batch& b, const Args& a, FilterKind kind) {
 void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
 void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
 
+void run_gafit(Batch& b, const Args& a) {
+    GaRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    start_ga_fit(b.wb, b.host, nullptr, request);
+}
+
+void run_nnfit(Batch& b, const Args& a) {
+    NnRequest request;
+    std::vector<int> output;
+    if (!variables(b, a.slots[0], output) || !variables(b, a.slots[1], request.inputs)) return;
+    request.output = output[0];
+    range(b, a, &request.from, &request.to);
+    // Held like the window's Hidden counter, for the fits that follow too.
+    Preferences& p = b.wb.prefs;
+    if (a.hidden) p.nn_hidden_nodes = counter_value(*a.hidden, 1, MAX_HIDDEN);
+    request.hidden = p.nn_hidden_nodes;
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    run_nn_fit(b.wb, b.host, nullptr, request);
+}
+
+std::string check_seed(const Args& a) {
+    const std::string& w = a.word(0);
+    bool digits =
+        !w.empty() && w.size() <= 10 && w.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && strtoull(w.c_str(), nullptr, 10) <= 4294967295ULL) return "";
+    return "a whole number from 0 to 4294967295 after seed";
+}
+
+// The fits and Generate's rand draw from the C library's one stream.
+void run_seed(Batch&, const Args& a) { srand((unsigned)strtoul(a.word(0).c_str(), nullptr, 10)); }
+
 void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
 
 void run_label(Batch& b, const Args& a) {
@@ -462,6 +502,17 @@ const Command COMMANDS[] = {
      {"bars", "from", "to", "save"},
      "histogram X [bars N] [from N] [to N] [save FILE]",
      run_histogram},
+    {"gafit",
+     {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite"},
+     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_gafit},
+    {"nnfit",
+     {"OUT", "NAMES"},
+     {"hidden", "from", "to", "fitted", "overwrite"},
+     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]",
+     run_nnfit},
+    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
 };
 
 }  // namespace

@@ -83,6 +83,7 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
                                      : k == "to"         ? &args.to
                                      : k == "bars"       ? &args.bars
                                      : k == "categories" ? &args.categories
+                                     : k == "hidden"     ? &args.hidden
                                                          : nullptr;
         if (number) {
             int n;
