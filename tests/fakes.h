@@ -53,7 +53,9 @@ public:
         return *this;
     }
 
-    void alert(const char* l1, const char* l2, const char* l3) override { box("alert", l1, l2, l3); }
+    void alert(const char* l1, const char* l2, const char* l3) override {
+        box("alert", l1, l2, l3);
+    }
     void warn(const char* l1, const char* l2, const char* l3) override { box("warn", l1, l2, l3); }
     int choice(const char* l1, const char* l2, const char* l3, const char* b1, const char* b2,
                const char* b3) override {

@@ -31,5 +31,6 @@ inline bool file_exists(const std::string& path) { return access(path.c_str(), F
 
 inline void remove_tree(const std::string& dir) {
     std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) {}
+    if (system(cmd.c_str()) != 0) {
+    }
 }

@@ -11,6 +11,8 @@
 #include "data/generate_window.h"
 #include "data/input_window.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit_window.h"
+#include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
@@ -43,8 +45,7 @@ const MenuSpec MENU_SPECS[MENUS] = {
     {"File", 10, 40, "F", "Move data in and out of zorvat", "About|Load|Save|Append|Import|Quit"},
     {"Data", 60, 40, "D", "Examine and edit current dataset",
      "Input|Edit|Drop|Rename|Describe|List|Label|Generate"},
-    {"Log", 110, 40, "L", "Log zorvat output in various formats",
-     "Standard Log|TeX Log|HTML Log"},
+    {"Log", 110, 40, "L", "Log zorvat output in various formats", "Standard Log|TeX Log|HTML Log"},
     {"Graph", 160, 45, "G", "Use gnuplot to graph data", "Histogram|Plot"},
     {"Analysis", 220, 55, "A", "Perform statistical operations",
      "Summarize|Correlation|Regress|GA Fit|NN Fit|ANOVA"},
@@ -72,8 +73,8 @@ const ButtonSpec BUTTON_SPECS[BUTTONS] = {
 
 // The twelve objects a running command greys.
 const Menu BUSY_MENUS[] = {MENU_FILE, MENU_DATA, MENU_LOG, MENU_ANALYSIS, MENU_TEST, MENU_FILTER};
-const Button BUSY_BUTTONS[] = {BUTTON_LOAD, BUTTON_SAVE, BUTTON_DESCRIBE, BUTTON_REGRESS,
-                               BUTTON_PREFERENCES, BUTTON_CLEAR};
+const Button BUSY_BUTTONS[] = {BUTTON_LOAD,    BUTTON_SAVE,        BUTTON_DESCRIBE,
+                               BUTTON_REGRESS, BUTTON_PREFERENCES, BUTTON_CLEAR};
 
 void file_menu(Application& a, int item) {
     Host host = a.host();
@@ -114,7 +115,6 @@ void menu_callback(FL_OBJECT* obj, long which) {
 }
 
 void button_callback(FL_OBJECT*, long which) { run_button(main_app(), (int)which); }
-
 
 void scroll_output(FL_OBJECT* obj, long) {
     fl_set_browser_topline(main_app().main.output_area, (int)fl_get_slider_value(obj));
@@ -210,6 +210,8 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) open_summarize_window(a);
             if (item == 2) open_correlation_window(a);
             if (item == 3) open_regression_window(a);
+            if (item == 4) open_ga_window(a);
+            if (item == 5) open_nn_window(a);
             if (item == 6) open_anova_window(a);
             break;
         case MENU_TEST:
@@ -289,6 +291,8 @@ void create_forms(Application& a) {
     create_command_windows();
     create_input_windows();
     create_generate_window();
+    create_ga_window();
+    create_nn_window();
     create_anova_window();
     create_test_windows();
     create_filter_window();

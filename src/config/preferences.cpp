@@ -13,7 +13,7 @@
 #include "output/output.h"
 
 const char* const HELP_TOPIC_FILES[HELP_TOPICS] = {
-    "general.help", "file.help", "data.help",     "log.help",     "graph.help",
+    "general.help",  "file.help", "data.help",   "log.help",     "graph.help",
     "analysis.help", "test.help", "filter.help", "license.help", "tutorial.help"};
 
 namespace {
@@ -45,8 +45,7 @@ constexpr Key flag(const char* name, int Preferences::*field, int value) {
     return Key{.name = name, .type = FLAG, .whole = field, .number = (double)value};
 }
 constexpr Key integer(const char* name, int Preferences::*field, int value, Limits l = {}) {
-    return Key{
-        .name = name, .type = INTEGER, .whole = field, .number = (double)value, .limits = l};
+    return Key{.name = name, .type = INTEGER, .whole = field, .number = (double)value, .limits = l};
 }
 constexpr Key real(const char* name, float Preferences::*field, float value, Limits l = {}) {
     return Key{.name = name, .type = REAL, .real = field, .number = value, .limits = l};
@@ -154,8 +153,7 @@ void set_default(const Key& k, Preferences& p) {
 }
 
 // line is the whole line, key its first word and word its second.
-void read_value(const Key& k, Preferences& p, const char* line, const char* key,
-                const char* word) {
+void read_value(const Key& k, Preferences& p, const char* line, const char* key, const char* word) {
     switch (k.type) {
         case FLAG:
         case INTEGER: parse_d_value(word, &(p.*k.whole)); break;
@@ -245,8 +243,8 @@ void read_preferences(FILE* stream, Preferences& p, Output& out) {
             read_value(k, p, line, key, word);
         }
         if (!known)
-            out.print_linef("err", "Bad option in line %d of ~/.zorvatrc. Line reads: %s\n",
-                            number, line);
+            out.print_linef("err", "Bad option in line %d of ~/.zorvatrc. Line reads: %s\n", number,
+                            line);
     }
     for (const Key& k : KEYS) hold_to_limits(k, p);
 }

@@ -12,15 +12,15 @@ struct WindowGeometry;
 
 struct Preferences {
     // Section I: flags.
-    int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force,
-        ga_cross_ok, ga_mutate_ok, ga_perturbe_ok, pearls_of_wisdom, nn_annealing,
-        nn_pictex, balloon_help, assume_sample;
+    int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force, ga_cross_ok,
+        ga_mutate_ok, ga_perturbe_ok, pearls_of_wisdom, nn_annealing, nn_pictex, balloon_help,
+        assume_sample;
     // Section II: parameters.
     float missing_value;
     int numb_bars, ga_cycles, nn_cycles;
     float nn_learn;
-    int nn_squash, ga_update, ga_mutate, ga_maxreal, ga_bitsize, ga_poolsize, ga_swap,
-        ga_cross, ga_perturbe, ga_tolerance, main_font;
+    int nn_squash, ga_update, ga_mutate, ga_maxreal, ga_bitsize, ga_poolsize, ga_swap, ga_cross,
+        ga_perturbe, ga_tolerance, main_font;
     // Section III: strings.
     char graph_output_format[TEXT_SIZE], graph_output_options[TEXT_SIZE],
         gnuplot_geometry[TEXT_SIZE], print_command[TEXT_SIZE], tex_command[TEXT_SIZE],

@@ -14,16 +14,15 @@ public:
     virtual void alert(const char* l1, const char* l2, const char* l3) = 0;
     virtual void warn(const char* l1, const char* l2, const char* l3) = 0;
     // Returns the button pressed, 1 to 3.
-    virtual int choice(const char* l1, const char* l2, const char* l3,
-                       const char* b1, const char* b2, const char* b3) = 0;
+    virtual int choice(const char* l1, const char* l2, const char* l3, const char* b1,
+                       const char* b2, const char* b3) = 0;
     virtual void message(const char* l1, const char* l2, const char* l3) = 0;
     // Empty optional when the user cancels.
     virtual std::optional<std::string> input(const char* msg, const char* def) = 0;
     // Empty optional when the user cancels; instance picks a selector that remembers
     // its own directory and pattern.
     virtual std::optional<std::string> select_file(int instance, const char* title,
-                                                   const char* prompt,
-                                                   const char* pattern) = 0;
+                                                   const char* prompt, const char* pattern) = 0;
 };
 
 // The main window's output area.

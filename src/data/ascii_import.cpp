@@ -17,7 +17,6 @@ bool is_separator(int c) { return c == ' ' || c == '\t'; }
 bool is_line_end(int c) { return c == '\n' || c == EOF; }
 bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
 
-
 // Takes back the newest slot of a half-built import without a "drop" line.
 void release_last_slot(Dataset& d) {
     Variable& var = d.variables[--d.variable_count];
@@ -34,7 +33,9 @@ int free_number(const Dataset& d, const char* prefix, int start, char* name) {
     }
 }
 
-void low_memory(Host& host) { host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", ""); }
+void low_memory(Host& host) {
+    host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
+}
 
 }  // namespace
 
@@ -122,8 +123,8 @@ void ascii_import_command(Workbench& wb, Host& host) {
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
-    int answer = host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows",
-                                     "Cancel");
+    int answer =
+        host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
     if (wb.import_by_columns)
@@ -239,7 +240,8 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* na
     }
     if (columns > MAX_VARS - d.variable_count) {
         host.dialogs.alert("No room to add all these variables",
-                           "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
+                           "Try changing #define MAX_VARS in zorvat.h",
+                           "I'm not importing anything");
         return;
     }
 
@@ -284,7 +286,8 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* na
     }
     if (truncated)
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",
-                          "Try changing the #define MAX_OBS in zorvat.h", "Data has been Truncated");
+                          "Try changing the #define MAX_OBS in zorvat.h",
+                          "Data has been Truncated");
     if (rows == 0) {
         while (d.variable_count > first) release_last_slot(d);
         return;

@@ -43,6 +43,6 @@ private:
 int ascii_row_line(Workbench& wb, Host& host, FILE* f);
 // One line: the number of its items (at most 10000) if it is a data line, else 0.
 int count_columns(FILE* f);
-// Stores the items of a data line (begin_line already called) as observation row+1 of the columns columns
-// starting at slot first; false unless the line had exactly that many items.
+// Stores the items of a data line (begin_line already called) as observation row+1 of the columns
+// columns starting at slot first; false unless the line had exactly that many items.
 bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line);

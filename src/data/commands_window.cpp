@@ -73,9 +73,9 @@ void create_drop_window() {
     fl_bgn_group();
     w.all_obs = light_button(FL_RADIO_BUTTON, 10, 200, 95, 30, "All OBS", drop_mode_pressed, 1,
                              "Set Drop Range to include ALL observations", FL_NORMAL_SIZE);
-    w.in_range = light_button(FL_RADIO_BUTTON, 115, 200, 95, 30, "In Range", drop_mode_pressed, 0,
-                              "Limit Drop Range to observations between From: and To:",
-                              FL_NORMAL_SIZE);
+    w.in_range =
+        light_button(FL_RADIO_BUTTON, 115, 200, 95, 30, "In Range", drop_mode_pressed, 0,
+                     "Limit Drop Range to observations between From: and To:", FL_NORMAL_SIZE);
     fl_end_group();
     fl_set_button(w.all_obs, 1);
     w.from = labelled_range_counter(10, 70, 240, "From:", nullptr);

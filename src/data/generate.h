@@ -26,16 +26,24 @@ struct Calculator {
     std::vector<std::string> lines;  // line 1 is observation From
     int from = 1, to = 1;
     Operator op = OPERATOR_ADD;
-    bool number_operand = true;      // false: Go takes the chosen operand
-    std::string number;              // the number typed with the keys
+    bool number_operand = true;  // false: Go takes the chosen operand
+    std::string number;          // the number typed with the keys
     Operand operand;
-    int shift = 0;                   // added to the operand's observation index
-    bool changed = false;            // set by Go
+    int shift = 0;         // added to the operand's observation index
+    bool changed = false;  // set by Go
 };
 
 enum Transform {
-    TRANSFORM_LOG, TRANSFORM_PERCENT, TRANSFORM_LAG, TRANSFORM_OBS, TRANSFORM_RAND,
-    TRANSFORM_DIFFERENCE, TRANSFORM_SQRT, TRANSFORM_SQUARE, TRANSFORM_MISSING, TRANSFORM_ZERO
+    TRANSFORM_LOG,
+    TRANSFORM_PERCENT,
+    TRANSFORM_LAG,
+    TRANSFORM_OBS,
+    TRANSFORM_RAND,
+    TRANSFORM_DIFFERENCE,
+    TRANSFORM_SQRT,
+    TRANSFORM_SQUARE,
+    TRANSFORM_MISSING,
+    TRANSFORM_ZERO
 };
 
 // The state at opening: L lines of zeros, L the largest count (at least 1).

@@ -25,7 +25,8 @@ void show_displays() {
 void show_list() {
     fl_freeze_form(window.form);
     fl_clear_browser(window.list);
-    for (const std::string& line : window.calc.lines) fl_add_browser_line(window.list, line.c_str());
+    for (const std::string& line : window.calc.lines)
+        fl_add_browser_line(window.list, line.c_str());
     fl_unfreeze_form(window.form);
 }
 

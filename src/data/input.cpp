@@ -35,8 +35,8 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
             continue;
         }
         if (blank == BLANK_UNASKED) {
-            int answer = host.dialogs.choice("Blank Lines Exist in Input", "Handle as:", "",
-                                             "Zero", "Missing", "Ignore");
+            int answer = host.dialogs.choice("Blank Lines Exist in Input", "Handle as:", "", "Zero",
+                                             "Missing", "Ignore");
             blank = answer == 1 ? BLANK_ZERO : answer == 2 ? BLANK_MISSING : BLANK_IGNORE;
         }
         if (blank == BLANK_ZERO) values.push_back(0.0f);

@@ -21,8 +21,7 @@ const char* waiting = "Inputing data from User";
 // The list may not hold more observations than a variable can.
 bool list_has_room(AppContext& a) {
     if (fl_get_browser_maxline(window.list) < MAX_OBS) return true;
-    a.dialogs->alert("The List of Values is Full!",
-                     "A variable holds at most MAX_OBS observations",
+    a.dialogs->alert("The List of Values is Full!", "A variable holds at most MAX_OBS observations",
                      "Try changing MAX_OBS in zorvat.h");
     return false;
 }
@@ -59,8 +58,8 @@ void delete_pressed(FL_OBJECT*, long) {
 }
 
 void clear_pressed(FL_OBJECT*, long) {
-    if (app().dialogs->choice("About to delete all observations!", "Are you sure?", "", "Yes",
-                              "No", "Cancel") == 1)
+    if (app().dialogs->choice("About to delete all observations!", "Are you sure?", "", "Yes", "No",
+                              "Cancel") == 1)
         fl_clear_browser(window.list);
 }
 
@@ -78,9 +77,7 @@ InputResult read_window(AppContext& a) {
     return read_input_window(a.wb, host, window_contents());
 }
 
-void show_input_window(AppContext& a) {
-    show_dialog_form(a.wb, window.form, title, SLOT_INPUT);
-}
+void show_input_window(AppContext& a) { show_dialog_form(a.wb, window.form, title, SLOT_INPUT); }
 
 void done_pressed(FL_OBJECT*, long) {
     AppContext& a = app();

@@ -1,11 +1,11 @@
 #include "data/zvd_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
@@ -42,8 +42,8 @@ bool looks_like_dataset(const char* first_item, Dialogs& dialogs, bool appending
     if (strchr(first_item, '_')) return true;
     int answer = dialogs.choice(appending ? "Hmmm. The File being Appended Seems Strange"
                                           : "Hmmm. The File being loaded Seems Strange",
-                                "I doubt it's in .zvd format", "Should I try to Continue?",
-                                "Yes", "No", "Cancel");
+                                "I doubt it's in .zvd format", "Should I try to Continue?", "Yes",
+                                "No", "Cancel");
     return answer == 1;
 }
 
@@ -344,7 +344,8 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     if (!read_dataset_file(f.get(), wb, host)) return false;
     // Data imported earlier on the command line is in no file yet: it stays unsaved.
     d.present = 1;
-    wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count, path);
+    wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,
+                       path);
     refresh_graph_variables(wb, REFRESH_ALL);
     return true;
 }

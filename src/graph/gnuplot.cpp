@@ -251,7 +251,8 @@ void close_gnuplot(GnuplotSession& s) {
     }
     if (s.child_pid > 0) {
         // gnuplot ends on "exit" or at the end of its input, so this returns.
-        while (waitpid(s.child_pid, nullptr, 0) < 0 && errno == EINTR) {}
+        while (waitpid(s.child_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
         s.child_pid = -1;
     }
     if (s.data_file_name[0]) {

@@ -85,9 +85,9 @@ void bars_callback(FL_OBJECT* obj, long) {
 
 void toggle_graph_flag(FL_OBJECT*, long which) {
     Preferences& p = app().wb.prefs;
-    int* flag = which == FLAG_KEY ? &p.graph_key_on
+    int* flag = which == FLAG_KEY         ? &p.graph_key_on
                 : which == FLAG_OVERWRITE ? &p.graph_overwrite_on
-                                           : &p.graph_normal_on;
+                                          : &p.graph_normal_on;
     *flag = *flag == 1 ? 0 : 1;
     show_flags(p);
 }

@@ -146,8 +146,8 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         clean_for_quotes(d.variables[v].name, '\'', false, name);
         if (j > 0) send_gnuplot(s, ", ");
         if (wb.line_style[v] == 0)
-            send_gnuplotf(s, "'%s' using 1:%d title '%s' w points pt %d ", s.data_file_name,
-                          j + 2, name, wb.point_style[v]);
+            send_gnuplotf(s, "'%s' using 1:%d title '%s' w points pt %d ", s.data_file_name, j + 2,
+                          name, wb.point_style[v]);
         else
             send_gnuplotf(s, "'%s' using 1:%d title '%s' w linespoints lt %d pt %d ",
                           s.data_file_name, j + 2, name, wb.line_style[v], wb.point_style[v]);

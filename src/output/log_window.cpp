@@ -119,18 +119,17 @@ private:
 LogWindows& log_windows() { return windows; }
 
 void create_log_windows(AppContext&) {
-    create_log_window(LOG_STANDARD, {"Turn the current log on/off", "View the current log file",
-                                     nullptr, "Print the current log file to via lpr",
-                                     "I'm done setting log options"});
-    create_log_window(LOG_TEX,
-                      {"Turn the TeX format log on/off",
-                       "View the current TeX format log file (as source)",
-                       "View the current TeX format log file via xdvi",
-                       "Print the TeX log file via lpr", "I'm done setting TeX log options"});
-    create_log_window(LOG_HTML,
-                      {"Turn the HTML format log on/off",
-                       "View the current HTML log file (the source)", nullptr, nullptr,
-                       "I'm done setting HTML log options"});
+    create_log_window(LOG_STANDARD,
+                      {"Turn the current log on/off", "View the current log file", nullptr,
+                       "Print the current log file to via lpr", "I'm done setting log options"});
+    create_log_window(
+        LOG_TEX,
+        {"Turn the TeX format log on/off", "View the current TeX format log file (as source)",
+         "View the current TeX format log file via xdvi", "Print the TeX log file via lpr",
+         "I'm done setting TeX log options"});
+    create_log_window(
+        LOG_HTML, {"Turn the HTML format log on/off", "View the current HTML log file (the source)",
+                   nullptr, nullptr, "I'm done setting HTML log options"});
     create_viewer();
 }
 

@@ -66,9 +66,8 @@ LogWindowState log_window_state(const LogEntry& e) {
 
 namespace {
 
-const char* const ADJUSTING[LOG_KINDS] = {"Adjusting Log File Status",
-                                          "Adjusting TeXLog File Status",
-                                          "Adjusting HTML Log File Status"};
+const char* const ADJUSTING[LOG_KINDS] = {
+    "Adjusting Log File Status", "Adjusting TeXLog File Status", "Adjusting HTML Log File Status"};
 const char* const LOST[LOG_KINDS] = {"Could not reopen the log file: logging is off",
                                      "Could not reopen the TeXLog file: logging is off",
                                      "Could not reopen the HTML log file: logging is off"};

@@ -58,6 +58,6 @@ struct LogSettingsRequest {
 };
 // True when the window is done and must be hidden.
 bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
-                        const LogSettingsRequest& request);
+                         const LogSettingsRequest& request);
 
 void view_file(Host& host, FileViewer& viewer, const char* file_name);

@@ -69,7 +69,10 @@ void tex_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
 void html_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
     size_t n = 0;
     for (const char* p = text; *p; p++) {
-        const char* entity = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : *p == '>' ? "&gt;" : nullptr;
+        const char* entity = *p == '&'   ? "&amp;"
+                             : *p == '<' ? "&lt;"
+                             : *p == '>' ? "&gt;"
+                                         : nullptr;
         size_t len = entity ? strlen(entity) : 1;
         if (n + len >= out.size()) break;
         if (entity) {
@@ -152,9 +155,10 @@ void Output::open_table(int columns, const char* title) {
         fprintf(e->file,
                 "\n\n%%\n%%  This table macro is taken from _The TeX Book_ ((C) 1992) pg. "
                 "246\n%%\n\n");
-        fputs("\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
-              "\\strut\\quad\\hfil#\\quad\\cr\n",
-              e->file);
+        fputs(
+            "\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
+            "\\strut\\quad\\hfil#\\quad\\cr\n",
+            e->file);
         fputs("height2pt\n", e->file);
         put_omitted(e->file, columns, "&\t\\omit\t&");
         put(e->file, "\\cr\n");
@@ -162,8 +166,7 @@ void Output::open_table(int columns, const char* title) {
     if ((e = logging_to(LOG_HTML))) {
         char escaped[TEXT_SIZE];
         html_escape(title, escaped);
-        putf(e->file, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
-             escaped);
+        putf(e->file, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n", escaped);
     }
 }
 
@@ -180,7 +183,8 @@ void Output::print_rule(int columns) {
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
     to_area(line);
     FILE* plain[2];
-    for (int i = 0, n = standard_targets(false, plain); i < n; i++) putf(plain[i], "tbl>  %s\n", dashes);
+    for (int i = 0, n = standard_targets(false, plain); i < n; i++)
+        putf(plain[i], "tbl>  %s\n", dashes);
     LogEntry* e;
     if ((e = logging_to(LOG_TEX))) {
         fputs("height2pt\n", e->file);

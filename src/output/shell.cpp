@@ -89,9 +89,9 @@ int spawn_and_wait(const char* command_line, const char* directory, const char* 
     if (posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, envp.data()) == 0) {
         int status;
         pid_t got;
-        while ((got = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {}
-        if (got == pid)
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        while ((got = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
+        }
+        if (got == pid) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);

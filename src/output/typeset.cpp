@@ -72,11 +72,11 @@ void clear_directory(Host& host, const std::string& dir) {
             struct stat st;
             if (lstat(path.c_str(), &st) != 0) continue;
             if (S_ISREG(st.st_mode) && !is_temporary(name)) {
-                bool kept = rename(path.c_str(), name) == 0 ||
-                            (errno == EXDEV && copy_file(path, name));
+                bool kept =
+                    rename(path.c_str(), name) == 0 || (errno == EXDEV && copy_file(path, name));
                 if (!kept)
-                    host.dialogs.warn("Sorry, could not move a file made by the TeX commands",
-                                      name, "into the current directory");
+                    host.dialogs.warn("Sorry, could not move a file made by the TeX commands", name,
+                                      "into the current directory");
             }
             unlink(path.c_str());
         }
@@ -117,8 +117,7 @@ void print_text_file(Workbench& wb, Host& host, const char* file_name) {
     host.state.show_status("Ready");
 }
 
-int typeset_tex_log(Workbench& wb, Host& host, const char* file_name,
-                    const char* second_command) {
+int typeset_tex_log(Workbench& wb, Host& host, const char* file_name, const char* second_command) {
     host.state.show_status("Preview a TeXLog file ...");
     int ran = 0;
     char line[TEXT_SIZE];

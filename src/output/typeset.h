@@ -11,5 +11,4 @@ void print_text_file(Workbench& wb, Host& host, const char* file_name);
 // Typesets a copy of the TeX log, ended with \bye, in a private temporary
 // directory, then runs second_command (the DVI viewer or printer) on the result.
 // Returns 1 when the commands were run.
-int typeset_tex_log(Workbench& wb, Host& host, const char* file_name,
-                    const char* second_command);
+int typeset_tex_log(Workbench& wb, Host& host, const char* file_name, const char* second_command);

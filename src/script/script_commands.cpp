@@ -13,6 +13,8 @@
 #include "data/commands.h"
 #include "data/generate.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit.h"
+#include "fit/nn_fit.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
@@ -165,7 +167,8 @@ void run_regress(Batch& b, const Args& a) {
         return;
     request.dependent = dependent[0];
     range(b, a, &request.from, &request.to);
-    if (a.fitted) snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
+    if (a.fitted)
+        snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
     request.fitted.overwrite = a.overwrite;
     regression_go(b.wb, b.host, request);
 }
@@ -240,6 +243,44 @@ void run_filter(Batch& b, const Args& a, FilterKind kind) {
 
 void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
 void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
+
+void run_gafit(Batch& b, const Args& a) {
+    GaRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    start_ga_fit(b.wb, b.host, nullptr, request);
+}
+
+void run_nnfit(Batch& b, const Args& a) {
+    NnRequest request;
+    std::vector<int> output;
+    if (!variables(b, a.slots[0], output) || !variables(b, a.slots[1], request.inputs)) return;
+    request.output = output[0];
+    range(b, a, &request.from, &request.to);
+    // Held like the window's Hidden counter, for the fits that follow too.
+    Preferences& p = b.wb.prefs;
+    if (a.hidden) p.nn_hidden_nodes = counter_value(*a.hidden, 1, MAX_HIDDEN);
+    request.hidden = p.nn_hidden_nodes;
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    run_nn_fit(b.wb, b.host, nullptr, request);
+}
+
+std::string check_seed(const Args& a) {
+    const std::string& w = a.word(0);
+    bool digits =
+        !w.empty() && w.size() <= 10 && w.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && strtoull(w.c_str(), nullptr, 10) <= 4294967295ULL) return "";
+    return "a whole number from 0 to 4294967295 after seed";
+}
+
+// The fits and Generate's rand draw from the C library's one stream.
+void run_seed(Batch&, const Args& a) { srand((unsigned)strtoul(a.word(0).c_str(), nullptr, 10)); }
 
 void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
 
@@ -405,9 +446,15 @@ const Command COMMANDS[] = {
     {"save", {"FILE"}, {}, "save FILE", run_save},
     {"import", {"columns|rows", "FILE"}, {}, "import columns|rows FILE", run_import},
     {"log", {"standard|tex|html", "FILE"}, {}, "log standard|tex|html FILE", run_log},
-    {"logging", {"standard|tex|html", "on|off"}, {}, "logging standard|tex|html on|off",
+    {"logging",
+     {"standard|tex|html", "on|off"},
+     {},
+     "logging standard|tex|html on|off",
      run_logging},
-    {"verbose", {"standard|tex|html", "on|off"}, {}, "verbose standard|tex|html on|off",
+    {"verbose",
+     {"standard|tex|html", "on|off"},
+     {},
+     "verbose standard|tex|html on|off",
      run_verbose},
     {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set, check_set},
     {"prefs", {"load|defaults"}, {}, "prefs load|defaults", run_prefs},
@@ -419,22 +466,53 @@ const Command COMMANDS[] = {
     {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", run_rename},
     {"summarize", {"NAMES"}, {"from", "to"}, "summarize VARS [from N] [to N]", run_summarize},
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
-    {"regress", {"DEP", "NAMES"}, {"from", "to", "fitted", "overwrite"},
-     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]", run_regress},
-    {"anova", {"NAMES"}, {"block", "categories", "from", "to"},
-     "anova VARS [block B [categories C]] [from N] [to N]", run_anova, check_anova},
-    {"signtest", {"A", "B"}, {"p", "from", "to"}, "signtest A B [p P] [from N] [to N]",
-     run_signtest, check_signtest},
+    {"regress",
+     {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite"},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_regress},
+    {"anova",
+     {"NAMES"},
+     {"block", "categories", "from", "to"},
+     "anova VARS [block B [categories C]] [from N] [to N]",
+     run_anova,
+     check_anova},
+    {"signtest",
+     {"A", "B"},
+     {"p", "from", "to"},
+     "signtest A B [p P] [from N] [to N]",
+     run_signtest,
+     check_signtest},
     {"ttest", {"A", "B"}, {"from", "to"}, "ttest A B [from N] [to N]", run_ttest},
     {"durbinwatson", {"V"}, {"from", "to"}, "durbinwatson V [from N] [to N]", run_durbinwatson},
     {"outliers", {"NAMES"}, {"from", "to"}, "outliers VARS [from N] [to N]", run_outliers},
     {"detrend", {"NAMES"}, {"from", "to"}, "detrend VARS [from N] [to N]", run_detrend},
-    {"generate", {"NAME", "NAMES"}, {"from", "to", "desc"},
-     "generate NAME KEY... [from N] [to N] [desc TEXT]", run_generate},
-    {"plot", {"NAMES"}, {"vs", "from", "to", "save"},
-     "plot YVARS vs X [from N] [to N] [save FILE]", run_plot},
-    {"histogram", {"X"}, {"bars", "from", "to", "save"},
-     "histogram X [bars N] [from N] [to N] [save FILE]", run_histogram},
+    {"generate",
+     {"NAME", "NAMES"},
+     {"from", "to", "desc"},
+     "generate NAME KEY... [from N] [to N] [desc TEXT]",
+     run_generate},
+    {"plot",
+     {"NAMES"},
+     {"vs", "from", "to", "save"},
+     "plot YVARS vs X [from N] [to N] [save FILE]",
+     run_plot},
+    {"histogram",
+     {"X"},
+     {"bars", "from", "to", "save"},
+     "histogram X [bars N] [from N] [to N] [save FILE]",
+     run_histogram},
+    {"gafit",
+     {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite"},
+     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_gafit},
+    {"nnfit",
+     {"OUT", "NAMES"},
+     {"hidden", "from", "to", "fitted", "overwrite"},
+     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]",
+     run_nnfit},
+    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
 };
 
 }  // namespace

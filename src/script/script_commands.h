@@ -25,8 +25,8 @@ struct Command {
     // Positional slots after the name: NAMES takes one word or more, a|b|c one of
     // those words, anything else exactly one word.
     std::vector<const char*> slots;
-    // Keywords allowed after the slots: from, to, bars, save, fitted, overwrite, vs,
-    // desc, block, categories, p.
+    // Keywords allowed after the slots: from, to, bars, hidden, save, fitted,
+    // overwrite, vs, desc, block, categories, p.
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);

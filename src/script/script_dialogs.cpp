@@ -22,9 +22,7 @@ void BatchDialogs::alert(const char* l1, const char* l2, const char* l3) {
 
 void BatchDialogs::warn(const char* l1, const char* l2, const char* l3) { report(l1, l2, l3); }
 
-void BatchDialogs::message(const char* l1, const char* l2, const char* l3) {
-    report(l1, l2, l3);
-}
+void BatchDialogs::message(const char* l1, const char* l2, const char* l3) { report(l1, l2, l3); }
 
 int BatchDialogs::choice(const char* l1, const char* l2, const char* l3, const char* b1,
                          const char* b2, const char* b3) {

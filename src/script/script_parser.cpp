@@ -46,7 +46,8 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
     for (const char* slot : c.slots) {
         Words taken;
         if (strcmp(slot, "NAMES") == 0) {
-            while (i < words.size() && !is_keyword(words[i], c.keywords)) taken.push_back(words[i++]);
+            while (i < words.size() && !is_keyword(words[i], c.keywords))
+                taken.push_back(words[i++]);
         } else if (i < words.size()) {
             if (strchr(slot, '|')) {
                 std::string choices = std::string("|") + slot + "|";
@@ -78,9 +79,12 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
             return false;
         }
         const std::string& value = words[i++];
-        std::optional<int>* number = k == "from" ? &args.from : k == "to" ? &args.to
-                                   : k == "bars" ? &args.bars
-                                   : k == "categories" ? &args.categories : nullptr;
+        std::optional<int>* number = k == "from"         ? &args.from
+                                     : k == "to"         ? &args.to
+                                     : k == "bars"       ? &args.bars
+                                     : k == "categories" ? &args.categories
+                                     : k == "hidden"     ? &args.hidden
+                                                         : nullptr;
         if (number) {
             int n;
             if (!parse_whole_number(value, &n)) {
@@ -89,9 +93,12 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
             }
             *number = n;
         } else {
-            (k == "save" ? args.save : k == "fitted" ? args.fitted : k == "desc" ? args.desc
-                                 : k == "block" ? args.block : k == "p" ? args.p
-                                                                                : args.vs) = value;
+            (k == "save"     ? args.save
+             : k == "fitted" ? args.fitted
+             : k == "desc"   ? args.desc
+             : k == "block"  ? args.block
+             : k == "p"      ? args.p
+                             : args.vs) = value;
         }
     }
     for (const char* k : c.keywords)
@@ -121,8 +128,7 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
             command = find_command(words[0]);
             if (!command) {
                 error = "a command (" + command_names() + "), not \"" + words[0] + "\"";
-            }
-            else if (parse_args(*command, words, args, error) && command->check)
+            } else if (parse_args(*command, words, args, error) && command->check)
                 error = command->check(args);
         }
         if (!error.empty()) {
@@ -138,4 +144,3 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
     }
     return true;
 }
-

@@ -12,7 +12,7 @@ using Words = std::vector<std::string>;
 // What a command line says once parsed against its syntax.
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
-    std::optional<int> from, to, bars, categories;
+    std::optional<int> from, to, bars, categories, hidden;
     std::optional<std::string> save, fitted, vs, desc, block, p;
     bool overwrite = false;
 

@@ -101,8 +101,8 @@ BetaResult correlation_significance(const float* x, const float* y, int n) {
     return t_two_sided(t, nu);
 }
 
-CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables,
-                                   int from, int to) {
+CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
+                                   int to) {
     CorrelationTable table;
     table.variables = variables;
     size_t k = variables.size();

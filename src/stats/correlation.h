@@ -36,8 +36,8 @@ struct CorrelationTable {
     const CorrelationCell& at(int i, int j) const { return cells[i * variables.size() + j]; }
 };
 
-CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables,
-                                   int from, int to);
+CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
+                                   int to);
 
 // The OK button: prints the lower triangle and always ends idle.
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request);

@@ -45,8 +45,8 @@ void create_regression_window() {
     window.to = range_counter(190, 280, 100, 20, "To:");
     window.go = button(10, 310, 130, 30, "Go", go_callback, 0, "Run the specified regression",
                        FL_NORMAL_SIZE);
-    window.done = button(160, 310, 130, 30, "DONE", done_callback, 0,
-                         "I'm done doing regressions", FL_NORMAL_SIZE);
+    window.done = button(160, 310, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
+                         FL_NORMAL_SIZE);
     window.fitted_name = input(100, 220, 190, 30, "Fitted Values in:", NAME_SIZE - 1);
     window.overwrite = check_button(100, 250, 70, 30, "Overwrite", do_nothing, 0,
                                     "Overwrite existing values in Fit:");

@@ -63,7 +63,8 @@ TestRequest within_range(Workbench& wb, const TestRequest& given) {
 }  // namespace
 
 BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
-    float upper = g >= 1 ? convergence.note(incomplete_beta((float)g, (float)(m - g + 1), p)) : 1.0f;
+    float upper =
+        g >= 1 ? convergence.note(incomplete_beta((float)g, (float)(m - g + 1), p)) : 1.0f;
     // P(X <= g) = 1 - I_p(g + 1, m - g), taken as its complement directly.
     float lower = g < m ? convergence.note(beta_upper(g + 1, m - g, p, 1.0 - p)) : 1.0f;
     float one = std::min(upper, lower);

@@ -21,8 +21,8 @@ FL_OBJECT* caption(int x, int y, int w, int h, const char* text, int align, int 
     return obj;
 }
 
-FL_OBJECT* button(int x, int y, int w, int h, const char* label, FL_CALLBACKPTR callback,
-                  long data, const char* tip, int size) {
+FL_OBJECT* button(int x, int y, int w, int h, const char* label, FL_CALLBACKPTR callback, long data,
+                  const char* tip, int size) {
     return finish(fl_add_button(FL_NORMAL_BUTTON, x, y, w, h, label), callback, data, tip, size);
 }
 
@@ -33,8 +33,7 @@ FL_OBJECT* light_button(int type, int x, int y, int w, int h, const char* label,
 
 FL_OBJECT* check_button(int x, int y, int w, int h, const char* label, FL_CALLBACKPTR callback,
                         long data, const char* tip, int size) {
-    return finish(fl_add_checkbutton(FL_PUSH_BUTTON, x, y, w, h, label), callback, data, tip,
-                  size);
+    return finish(fl_add_checkbutton(FL_PUSH_BUTTON, x, y, w, h, label), callback, data, tip, size);
 }
 
 FL_OBJECT* counter(int type, int x, int y, int w, int h, const char* label) {

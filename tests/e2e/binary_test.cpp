@@ -78,7 +78,8 @@ TEST(Binary, InfoOptionsNeedNoDisplay) {
     Outcome help = run({"data.zvd", "-h", "-v"}, {"HOME=/nonexistent"});
     EXPECT_EQ(0, WEXITSTATUS(help.status));
     EXPECT_EQ(0u, help.out.find("\nzorvat v0.80 -- A Program for Statistics\n\nThe following"));
-    EXPECT_NE(std::string::npos, help.out.find("\t-ical name\t\tImport column-format ascii data from name\n"));
+    EXPECT_NE(std::string::npos,
+              help.out.find("\t-ical name\t\tImport column-format ascii data from name\n"));
     EXPECT_EQ('\n', help.out.back());
 }
 
@@ -88,8 +89,10 @@ TEST(Binary, BatchRunsWithoutADisplay) {
     write_file(dir + "/script", "load " + dir + "/d.zvd\nsave " + dir + "/e.zvd\n");
     Outcome file = run({"-batch", dir + "/script"}, {"HOME=/nonexistent"});
     EXPECT_EQ(0, WEXITSTATUS(file.status)) << file.out;
-    EXPECT_EQ("load>\tLoaded 1 variable(s) into memory from " + dir + "/d.zvd\n"
-              "save>\tSaved 1 variable(s) in " + dir + "/e.zvd\n",
+    EXPECT_EQ("load>\tLoaded 1 variable(s) into memory from " + dir +
+                  "/d.zvd\n"
+                  "save>\tSaved 1 variable(s) in " +
+                  dir + "/e.zvd\n",
               file.out);
     EXPECT_FALSE(file_exists("/nonexistent/.zorvatrc"));
 
@@ -106,16 +109,23 @@ TEST(Binary, BatchRunsWithoutADisplay) {
 TEST(Binary, BatchAnalysisScriptWithLogs) {
     std::string dir = make_temp_dir();
     std::string data = std::string(ZORVAT_SOURCE_DIR) + "/examples/household.zvd";
-    write_file(dir + "/script",
-               "log standard " + dir + "/std.log\n"
-               "log tex " + dir + "/t.tex\n"
-               "log html " + dir + "/h.html\n"
-               "load " + data + "\n"
-               "describe\n"
-               "summarize income age hours children\n"
-               "correlate income age hours\n"
-               "regress income age hours fitted predicted\n"
-               "save " + dir + "/with_fit.zvd\n");
+    write_file(dir + "/script", "log standard " + dir +
+                                    "/std.log\n"
+                                    "log tex " +
+                                    dir +
+                                    "/t.tex\n"
+                                    "log html " +
+                                    dir +
+                                    "/h.html\n"
+                                    "load " +
+                                    data +
+                                    "\n"
+                                    "describe\n"
+                                    "summarize income age hours children\n"
+                                    "correlate income age hours\n"
+                                    "regress income age hours fitted predicted\n"
+                                    "save " +
+                                    dir + "/with_fit.zvd\n");
     Outcome r = run({"-batch", dir + "/script"}, {"HOME=/nonexistent", "PATH=/usr/bin:/bin"});
     EXPECT_EQ(0, WEXITSTATUS(r.status)) << r.out;
     std::string log = read_file(dir + "/std.log");
@@ -132,7 +142,8 @@ TEST(Binary, BatchAnalysisScriptWithLogs) {
     write_file(dir + "/warn", "load " + data + "\nhistogram age bars 30\nsave " + dir + "/w.zvd\n");
     Outcome warn = run({"-batch", dir + "/warn"}, {"HOME=/nonexistent", "PATH=/usr/bin:/bin"});
     EXPECT_EQ(0, WEXITSTATUS(warn.status));
-    EXPECT_NE(std::string::npos, warn.out.find(dir + "/warn:2: Less Observations than Categories (Bars)"));
+    EXPECT_NE(std::string::npos,
+              warn.out.find(dir + "/warn:2: Less Observations than Categories (Bars)"));
     EXPECT_TRUE(file_exists(dir + "/w.zvd"));
 
     write_file(dir + "/plain.zvd", "plain\n0\nx\n_\n1\n1\n");
@@ -153,11 +164,13 @@ TEST(Binary, BatchWithoutGnuplotKeepsStandardOutputAndFails) {
                       " -batch script >out 2>err";
     int status = system(cmd.c_str());
     EXPECT_EQ(1, WEXITSTATUS(status));
-    EXPECT_EQ("load>\tLoaded 2 variable(s) into memory from d.zvd\n"
-              "plot>\tPlotted y vs x (saved to g.eps)\n",
-              read_file(dir + "/out"));
-    EXPECT_NE(std::string::npos,
-              read_file(dir + "/err").find("script:2: gnuplot wrote no g.eps (can gnuplot be run?)\n"));
+    EXPECT_EQ(
+        "load>\tLoaded 2 variable(s) into memory from d.zvd\n"
+        "plot>\tPlotted y vs x (saved to g.eps)\n",
+        read_file(dir + "/out"));
+    EXPECT_NE(
+        std::string::npos,
+        read_file(dir + "/err").find("script:2: gnuplot wrote no g.eps (can gnuplot be run?)\n"));
     EXPECT_FALSE(file_exists(dir + "/e.zvd"));
     remove_tree(dir);
 }
@@ -211,13 +224,15 @@ TEST(Binary, MalformedDatasetFilesDoNotCrashTheProgram) {
     std::string garbage = "g_g\n";
     for (int i = 0; i < 20000; i++) garbage += (char)((i * 7919) % 251);
     write_file(home + "/bad1.zvd", garbage);
-    write_file(home + "/bad2.zvd", "a_b\n0\n" + std::string(5000, 'n') + "\n_\n-7\nx\n_\n999999999\n1\n");
+    write_file(home + "/bad2.zvd",
+               "a_b\n0\n" + std::string(5000, 'n') + "\n_\n-7\nx\n_\n999999999\n1\n");
     std::string good = home + "/good.zvd";
     write_file(good, "ok_file\n0\nz\n_\n1\n5\n");
     std::string log = home + "/L";
     // The limits' alerts wait for OK: press Return on them as a user would.
     run_until({"-log", log, home + "/bad1.zvd", home + "/bad2.zvd", good}, home, [&] {
-        if (system("xdotool key Return >/dev/null 2>&1") != 0) {}
+        if (system("xdotool key Return >/dev/null 2>&1") != 0) {
+        }
         return read_file(log).find("from " + good + "\n") != std::string::npos;
     });
     EXPECT_NE(std::string::npos, read_file(log).find("from " + home + "/bad2.zvd\n"));

@@ -1,8 +1,8 @@
 // A script and the same commands done in the windows print the same standard log.
 #include "gui_harness.h"
 
-#include "script/batch.h"
 #include "output/log_window.h"
+#include "script/batch.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 #include "testutil.h"
@@ -35,8 +35,9 @@ using BatchEquivalence = GuiTest;
 TEST_F(BatchEquivalence, WindowsAndScriptPrintTheSameStandardLog) {
     std::string dir = make_temp_dir();
     std::string data = dir + "/d.zvd", log = dir + "/window.log";
-    write_file(data, "small_set\n-999999\nx\n_\n6\n1\n2\n3\n4\n5\n6\n"
-                     "y\n_\n6\n2.5\n3\n5.5\n7\n9.5\n12\nz\n_\n6\n1\n0\n1\n0\n1\n-999999\n");
+    write_file(data,
+               "small_set\n-999999\nx\n_\n6\n1\n2\n3\n4\n5\n6\n"
+               "y\n_\n6\n2.5\n3\n5.5\n7\n9.5\n12\nz\n_\n6\n1\n0\n1\n0\n1\n-999999\n");
 
     // In the windows: the standard log's File: input, Load, Summarize, Regression.
     run_menu_item(a, MENU_LOG, 1);
@@ -70,7 +71,8 @@ TEST_F(BatchEquivalence, WindowsAndScriptPrintTheSameStandardLog) {
     fclose(a.wb.out.logs.log[LOG_STANDARD].file);
     a.wb.out.logs.log[LOG_STANDARD].file = nullptr;
 
-    std::string script = run_script("load " + data + "\nsummarize x z from 2\n"
+    std::string script = run_script("load " + data +
+                                    "\nsummarize x z from 2\n"
                                     "regress y x z fitted yhat\n");
     EXPECT_EQ(script, after_header(read_file(log)));
     EXPECT_NE(std::string::npos, script.find("reg>\t6 fitted observations stored in yhat"));

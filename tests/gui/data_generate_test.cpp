@@ -51,7 +51,8 @@ TEST_F(DataGenerateWindow, KeysDisplaysAndWrite) {
     press(w.op[2]);
     EXPECT_EQ("x", display(w.operator_display));
     press(w.go);
-    EXPECT_EQ((Strings{"2.000000", "4.000000", "6.000000", "8.000000", "10.000000"}), lines(w.list));
+    EXPECT_EQ((Strings{"2.000000", "4.000000", "6.000000", "8.000000", "10.000000"}),
+              lines(w.list));
     EXPECT_EQ("", display(w.operand_display));
 
     fl_set_choice(w.operand_choice, 2);

@@ -18,7 +18,8 @@ std::string shown(const char* status) { return std::string("@M@C3") + status; }
 
 Strings lines(FL_OBJECT* browser) {
     Strings s;
-    for (int i = 1; i <= fl_get_browser_maxline(browser); i++) s.push_back(fl_get_browser_line(browser, i));
+    for (int i = 1; i <= fl_get_browser_maxline(browser); i++)
+        s.push_back(fl_get_browser_line(browser, i));
     return s;
 }
 
@@ -95,8 +96,8 @@ TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {
     run_menu_item(a, MENU_DATA, 1);
     fl_set_input(w.name, "x");
     type("5");
-    dialogs->expect_input("Supplied Variable Name is Invalid or Already in Use. Please Enter Another:",
-                          std::nullopt);
+    dialogs->expect_input(
+        "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", std::nullopt);
     press(w.done);
     EXPECT_TRUE(w.form->visible);
     EXPECT_EQ((Strings{"5"}), lines(w.list));
@@ -104,8 +105,8 @@ TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {
     EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
     EXPECT_EQ(shown("Inputing data from User"), status());
 
-    dialogs->expect_input("Supplied Variable Name is Invalid or Already in Use. Please Enter Another:",
-                          std::nullopt);
+    dialogs->expect_input(
+        "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", std::nullopt);
     EXPECT_EQ(FL_IGNORE, input_window_closed(w.form, nullptr));
 
     fl_set_input(w.name, "y");

@@ -37,9 +37,9 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
     InputWindow& i = input_window();
     EditChooser& e = edit_chooser();
     GenerateWindow& g = generate_window();
-    const int sizes[][3] = {{d.form->w, d.form->h, 0},  {r.form->w, r.form->h, 0},
-                            {l.form->w, l.form->h, 0},  {i.form->w, i.form->h, 0},
-                            {e.form->w, e.form->h, 0},  {g.form->w, g.form->h, 0}};
+    const int sizes[][3] = {{d.form->w, d.form->h, 0}, {r.form->w, r.form->h, 0},
+                            {l.form->w, l.form->h, 0}, {i.form->w, i.form->h, 0},
+                            {e.form->w, e.form->h, 0}, {g.form->w, g.form->h, 0}};
     const int want[][2] = {{220, 300}, {160, 200}, {240, 370}, {280, 480}, {160, 200}, {290, 480}};
     for (int k = 0; k < 6; k++) {
         EXPECT_EQ(want[k][0], sizes[k][0]) << k;
@@ -85,7 +85,8 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
         {g.go, 240, 150, 40, 30, "Go", "Perform the specified operation"},
         {g.operand_choice, 10, 190, 110, 30, "", "Select a variable to perform operation on"},
         {g.lag, 10, 220, 60, 20, "lag 1", "Lag the specified variable by one observation"},
-        {g.forw, 70, 220, 50, 20, "forw 1", "Shift observations in specified variable down one step"},
+        {g.forw, 70, 220, 50, 20, "forw 1",
+         "Shift observations in specified variable down one step"},
         {g.list, 130, 190, 150, 280, "", nullptr},
         {g.op[0], 10, 250, 40, 20, "+", "Add to current values"},
         {g.op[3], 10, 310, 40, 20, "/", "Divide current values"},

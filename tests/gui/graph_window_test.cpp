@@ -245,8 +245,8 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
     std::string stream = sent();
     EXPECT_NE(std::string::npos,
               stream.find("set autoscale\nset xrange[2.000000:2.100000]\nset key\n"
-                          "set title \"T 1\"\nset xlabel\nset ylabel\nplot '" + f +
-                          "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
+                          "set title \"T 1\"\nset xlabel\nset ylabel\nplot '" +
+                          f + "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
                           "' using 1:3 title 'b' w linespoints lt 3 pt 0 \nset term png \n"));
     fl_set_button(g.x_auto, 1);
 }
@@ -289,8 +289,8 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     std::string f = a.wb.gnuplot.data_file_name;
     press(g.done);
     EXPECT_NE(std::string::npos,
-              sent().find("plot '" + f + "' using 1:2 title 'x' w linespoints lt 1 pt 6 , '" +
-                          f + "' using 1:3 title 'a' w points pt 4 \n"));
+              sent().find("plot '" + f + "' using 1:2 title 'x' w linespoints lt 1 pt 6 , '" + f +
+                          "' using 1:3 title 'a' w points pt 4 \n"));
 }
 
 TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {

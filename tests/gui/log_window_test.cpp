@@ -219,7 +219,8 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
 
     std::vector<std::string> lines;
     std::string text = read_file(path("s.log"));
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
         lines.push_back(text.substr(start, end - start));
     ASSERT_EQ((int)lines.size(), fl_get_browser_maxline(v.browser));
     for (size_t i = 0; i < lines.size(); i++)

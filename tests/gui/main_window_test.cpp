@@ -18,13 +18,13 @@ Geometry geometry(FL_OBJECT* obj) {
     return {(int)x, (int)y, (int)w, (int)h};
 }
 
-#define EXPECT_GEOMETRY(obj, X, Y, W, H)              \
-    do {                                              \
-        Geometry g = geometry(obj);                   \
-        EXPECT_EQ(X, g.x) << #obj;                    \
-        EXPECT_EQ(Y, g.y) << #obj;                    \
-        EXPECT_EQ(W, g.w) << #obj;                    \
-        EXPECT_EQ(H, g.h) << #obj;                    \
+#define EXPECT_GEOMETRY(obj, X, Y, W, H) \
+    do {                                 \
+        Geometry g = geometry(obj);      \
+        EXPECT_EQ(X, g.x) << #obj;       \
+        EXPECT_EQ(Y, g.y) << #obj;       \
+        EXPECT_EQ(W, g.w) << #obj;       \
+        EXPECT_EQ(H, g.h) << #obj;       \
     } while (0)
 
 using MainWindowTest = GuiTest;

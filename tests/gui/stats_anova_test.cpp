@@ -144,9 +144,10 @@ TEST_F(AnovaWindowTest, GoRunsTheModeOnTheChosenVariables) {
     // sqrt(0.375) (1 + 0.5 * 0.625) = 0.804.
     EXPECT_EQ("anova>\tOne Way Analysis of Variance", line(1));
     EXPECT_EQ("@f@Stbl>  One Way ANOVA on: a  b  ", line(3));
-    EXPECT_EQ("@f@Stbl>   Between Groups          6.000             1         6.000         2.400"
-              "         0.804",
-              line(7));
+    EXPECT_EQ(
+        "@f@Stbl>   Between Groups          6.000             1         6.000         2.400"
+        "         0.804",
+        line(7));
     EXPECT_EQ("@M@C3Waiting for Variable/Type selection to do ANOVA", status());
     EXPECT_TRUE(w.form->visible);
 
@@ -160,9 +161,10 @@ TEST_F(AnovaWindowTest, GoRunsTheModeOnTheChosenVariables) {
     go();
     EXPECT_EQ("anova>\tTwo Way ANOVA on: a  b   ( Block is blk, 3 categories) ", line(1));
     EXPECT_EQ("@f@Stbl>  Two Way ANOVA (1 observation per cell)", line(11));
-    EXPECT_EQ("@f@Stbl>   Between Groups          6.000             1         6.000        12.000"
-              "         0.926",
-              line(15));
+    EXPECT_EQ(
+        "@f@Stbl>   Between Groups          6.000             1         6.000        12.000"
+        "         0.926",
+        line(15));
     EXPECT_EQ(3, a.wb.range.to);
     EXPECT_EQ("@M@C3Waiting for Variable/Type selection to do ANOVA", status());
     EXPECT_FALSE(active(a.main.menu[MENU_FILE]));

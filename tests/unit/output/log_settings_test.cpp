@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/workbench.h"
 #include "config/preferences.h"
+#include "core/workbench.h"
 #include "fakes.h"
 #include "output/logs.h"
 #include "testutil.h"
@@ -48,8 +48,7 @@ struct LogSettings : ::testing::Test {
     }
     LogEntry& entry(LogKind k) { return wb.out.logs.log[k]; }
     std::string path(const char* name) { return dir + "/" + name; }
-    bool act(LogKind kind, LogControl control, bool button = false,
-             const std::string& typed = "") {
+    bool act(LogKind kind, LogControl control, bool button = false, const std::string& typed = "") {
         return log_settings_action(wb, host, viewer, {kind, control, button, typed.c_str()});
     }
     bool type(LogKind kind, const std::string& name) {

@@ -156,8 +156,8 @@ TEST_F(DataCommands, CancelledRenameKeepsTheOldName) {
     dialogs.expect_input("New Variable Name (May be truncated to Name Length)", std::nullopt);
     EXPECT_FALSE(rename_variable(wb, host, 0));
     dialogs.expect_input("New Variable Name (May be truncated to Name Length)", "y");
-    dialogs.expect_input("Supplied Variable Name is Invalid or Already in Use. Please Enter Another:",
-                         std::nullopt);
+    dialogs.expect_input(
+        "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:", std::nullopt);
     EXPECT_FALSE(rename_variable(wb, host, 0));
     EXPECT_STREQ("x", wb.data.variables[0].name);
     EXPECT_EQ(1, wb.data.saved);

@@ -64,12 +64,13 @@ TEST_F(PlotData, MissingXBreaksTheLineAndShortYGivesSemicolons) {
     int b = add("b", {0.5f, 0.25f, 0.125f});
     r.x = x, r.ys[0] = a, r.ys[1] = b, r.ny = 2, r.from = 1, r.to = 5;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
-    EXPECT_EQ("1.000000\t10.000000\t0.500000\t\n"
-              "2.000000\t20.000000\t0.250000\t\n"
-              "\n"
-              "4.000000\t;\t;\t\n"
-              "5.000000\t50.000000\t;\t\n",
-              data_file());
+    EXPECT_EQ(
+        "1.000000\t10.000000\t0.500000\t\n"
+        "2.000000\t20.000000\t0.250000\t\n"
+        "\n"
+        "4.000000\t;\t;\t\n"
+        "5.000000\t50.000000\t;\t\n",
+        data_file());
     EXPECT_EQ(1, wb->range.from);
     EXPECT_EQ(5, wb->range.to);
 
@@ -111,9 +112,10 @@ TEST_F(PlotData, TwoBarHistogramOfTheWorkedExample) {
     r.x = v, r.from = 1, r.to = 5;
     ASSERT_EQ(1, draw_histogram(*wb, host, r));
     // Width (40 - 10) / 2 = 15: [10, 25) holds 10 and 20, the last bar 30 and 40.
-    EXPECT_EQ("10.000000  0.00\n10.000000   0.500000\n25.000000   0.500000\n25.000000  0.00\n"
-              "25.000000  0.00\n25.000000   0.500000\n40.000000   0.500000\n40.000000  0.00\n",
-              data_file());
+    EXPECT_EQ(
+        "10.000000  0.00\n10.000000   0.500000\n25.000000   0.500000\n25.000000  0.00\n"
+        "25.000000  0.00\n25.000000   0.500000\n40.000000   0.500000\n40.000000  0.00\n",
+        data_file());
 }
 
 TEST_F(PlotData, HistogramBarsFollowTheirBounds) {
@@ -127,10 +129,11 @@ TEST_F(PlotData, HistogramBarsFollowTheirBounds) {
               data_file());
     wb->prefs.numb_bars = 3;
     ASSERT_EQ(1, draw_histogram(*wb, host, r));
-    EXPECT_EQ("0.000000  0.00\n0.000000   0.200000\n1.000000   0.200000\n1.000000  0.00\n"
-              "1.000000  0.00\n1.000000   0.400000\n2.000000   0.400000\n2.000000  0.00\n"
-              "2.000000  0.00\n2.000000   0.400000\n3.000000   0.400000\n3.000000  0.00\n",
-              data_file());
+    EXPECT_EQ(
+        "0.000000  0.00\n0.000000   0.200000\n1.000000   0.200000\n1.000000  0.00\n"
+        "1.000000  0.00\n1.000000   0.400000\n2.000000   0.400000\n2.000000  0.00\n"
+        "2.000000  0.00\n2.000000   0.400000\n3.000000   0.400000\n3.000000  0.00\n",
+        data_file());
 }
 
 // The binning alone, on values in no particular order.
@@ -147,14 +150,35 @@ TEST(HistogramBins, CountsEachValueInTheBarWhoseLowerEdgeItReaches) {
         std::vector<float> heights;
     } cases[] = {
         {"a value on an edge opens the next bar; hi is in the last",
-         {3, 0, 2, 1, 1}, 0, 3, 3, 1, {0, 1, 2, 3}, {1, 2, 2}, {0.2f, 0.4f, 0.4f}},
+         {3, 0, 2, 1, 1},
+         0,
+         3,
+         3,
+         1,
+         {0, 1, 2, 3},
+         {1, 2, 2},
+         {0.2f, 0.4f, 0.4f}},
         {"one bar", {2, 0.5f, 1}, 0.5f, 2, 1, 1.5f, {0.5f, 2}, {3}, {1}},
         {"values outside the range count in no bar but in the shares",
-         {-1, 0, 1.5f, 3, 4}, 0, 3, 3, 1, {0, 1, 2, 3}, {1, 1, 1}, {0.2f, 0.2f, 0.2f}},
+         {-1, 0, 1.5f, 3, 4},
+         0,
+         3,
+         3,
+         1,
+         {0, 1, 2, 3},
+         {1, 1, 1},
+         {0.2f, 0.2f, 0.2f}},
         // big + 0.5 rounds back to big: every edge is big, the first three bars are
         // empty and the last one takes both values though it ends short of hi
-        {"a width lost to rounding", {big + 2, big}, big, big + 2, 4, 0.5f,
-         {big, big, big, big, big}, {0, 0, 0, 2}, {0, 0, 0, 1}},
+        {"a width lost to rounding",
+         {big + 2, big},
+         big,
+         big + 2,
+         4,
+         0.5f,
+         {big, big, big, big, big},
+         {0, 0, 0, 2},
+         {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         HistogramBins h = histogram_bins(c.values.data(), (int)c.values.size(), c.lo, c.hi, c.bars);
@@ -177,8 +201,7 @@ TEST_F(PlotData, HistogramRefusalsAndWarnings) {
     EXPECT_EQ(3, wb->range.to);
     r.from = 1;
     dialogs.expect_alert("There's no Variation in this Data",
-                         "I can't draw a two-dimensional histogram using",
-                         "one dimension of data");
+                         "I can't draw a two-dimensional histogram using", "one dimension of data");
     EXPECT_EQ(0, draw_histogram(*wb, host, r));
     r.x = w, r.from = 2, r.to = 2;
     dialogs.expect_alert("No Actual Observations in Range");

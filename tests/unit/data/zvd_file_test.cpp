@@ -9,8 +9,8 @@
 #include <random>
 
 #include "core/workbench.h"
-#include "data/zvd_file.h"
 #include "core_fixture.h"
+#include "data/zvd_file.h"
 #include "testutil.h"
 
 namespace {
@@ -57,7 +57,8 @@ TEST_F(ZvdTest, SaveWritesTheDocumentedLines) {
     add("x", "", {1.5f, 2.0f});
     wb.data.saved = 0;
     save(dir + "/w.zvd");
-    EXPECT_EQ("wage_data\n-999999.000000\nx\n_\n2\n1.500000\n2.000000\n", read_file(dir + "/w.zvd"));
+    EXPECT_EQ("wage_data\n-999999.000000\nx\n_\n2\n1.500000\n2.000000\n",
+              read_file(dir + "/w.zvd"));
     EXPECT_EQ(1, wb.data.saved);
     EXPECT_EQ(std::vector<std::string>{"save>\tSaved 1 variable(s) in " + dir + "/w.zvd"},
               area.lines);
@@ -148,7 +149,8 @@ TEST_F(ZvdTest, TwelveThousandObservationsAreTruncatedInStep) {
 TEST_F(ZvdTest, AppendMergesByName) {
     add("x", "mine", {1, 2});
     add("y", "", {3});
-    std::string path = file("app.zvd", "other_data\n-5\nx\nnot_mine\n2\n10\n-5\nz\nnew_one\n1\n9\n");
+    std::string path =
+        file("app.zvd", "other_data\n-5\nx\nnot_mine\n2\n10\n-5\nz\nnew_one\n1\n9\n");
     dialogs.expect_file("Append a Dataset", path);
     append_command(wb, host);
     ASSERT_EQ(3, wb.data.variable_count);

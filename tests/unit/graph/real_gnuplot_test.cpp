@@ -71,8 +71,8 @@ struct RealGnuplot : ::testing::Test {
         static int serial = 0;
         std::string marker = dir + "/sync";
         char commands[TEXT_SIZE];
-        snprintf(commands, sizeof commands, "set print '%s'\nprint %d\nset print\n",
-                 marker.c_str(), ++serial);
+        snprintf(commands, sizeof commands, "set print '%s'\nprint %d\nset print\n", marker.c_str(),
+                 ++serial);
         ASSERT_TRUE(send_gnuplot(wb->gnuplot, commands));
         std::string want = std::to_string(serial) + "\n";
         for (int i = 0; i < 1000 && read_file(marker) != want; i++) usleep(10000);

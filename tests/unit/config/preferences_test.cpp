@@ -80,8 +80,9 @@ TEST_F(PreferencesTest, BlanksBeforeTheFirstLineAreSkippedLikeAllOthers) {
     EXPECT_STREQ("lpr -P x", p.print_command);
     EXPECT_STREQ("etex", p.tex_command);
     read("\n\n Bad 1\n");
-    EXPECT_EQ(std::vector<std::string>{"err>\tBad option in line 1 of ~/.zorvatrc. Line reads: Bad 1\n"},
-              area.lines);
+    EXPECT_EQ(
+        std::vector<std::string>{"err>\tBad option in line 1 of ~/.zorvatrc. Line reads: Bad 1\n"},
+        area.lines);
 }
 
 TEST_F(PreferencesTest, NumbersFloatsAndBadValues) {
@@ -111,8 +112,9 @@ TEST_F(PreferencesTest, OverlongLineIsCutAndTheNextLineStillRead) {
 }
 
 TEST_F(PreferencesTest, HandEditedValuesOutsideTheWindowsBoundsAreLimited) {
-    read("ga_update 0\nga_mutate -5\nga_cross 0\nga_perturbe 0\nga_poolsize 100000\n"
-         "nn_squash 7\nga_bitsize 0\nnumb_bars 80\n");
+    read(
+        "ga_update 0\nga_mutate -5\nga_cross 0\nga_perturbe 0\nga_poolsize 100000\n"
+        "nn_squash 7\nga_bitsize 0\nnumb_bars 80\n");
     EXPECT_EQ(50, p.numb_bars);
     EXPECT_EQ(1, p.ga_update);
     EXPECT_EQ(1, p.ga_mutate);

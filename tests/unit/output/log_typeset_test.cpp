@@ -8,8 +8,8 @@
 #include <cstring>
 #include <set>
 
-#include "core/workbench.h"
 #include "config/preferences.h"
+#include "core/workbench.h"
 #include "fakes.h"
 #include "output/logs.h"
 #include "output/typeset.h"
@@ -68,7 +68,8 @@ struct TexPreview : ::testing::Test {
     void TearDown() override {
         for (LogEntry& e : wb.out.logs.log)
             if (e.file) fclose(e.file);
-        if (chdir(old_cwd.c_str()) != 0) {}
+        if (chdir(old_cwd.c_str()) != 0) {
+        }
         remove_tree(root);
     }
 
@@ -97,11 +98,10 @@ TEST_F(TexPreview, ViewDviTypesetsTheLogPlusByeAndLeavesNothingBehind) {
     write_tex_log();
     std::string log_before = read_file("run.tex");
     state.calls.clear();
-    EXPECT_FALSE(
-        log_settings_action(wb, host, viewer, {LOG_TEX, LOG_VIEW_DVI, false, "run.tex"}));
-    EXPECT_EQ((std::vector<std::string>{"status:Preview a TeXLog file ...",
-                                        "status:Configuring TeXLog"}),
-              state.calls);
+    EXPECT_FALSE(log_settings_action(wb, host, viewer, {LOG_TEX, LOG_VIEW_DVI, false, "run.tex"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{"status:Preview a TeXLog file ...", "status:Configuring TeXLog"}),
+        state.calls);
 
     // The viewer ran on the DVI in a private directory that is gone now.
     EXPECT_EQ("zorvat_temp.dvi\n", read_file(rec + "/args"));

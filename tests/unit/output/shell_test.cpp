@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/workbench.h"
 #include "config/preferences.h"
+#include "core/workbench.h"
 #include "fakes.h"
 #include "output/shell.h"
 #include "output/typeset.h"
@@ -90,8 +90,9 @@ TEST_F(Shell, OtherOutcomesAreSilent) {
 
 TEST_F(Shell, DirectoryAndEnvironmentOfTheCommand) {
     const char* env[] = {"ZORVAT_TEST_A=one two", "HOME=/elsewhere", nullptr};
-    run_shell_command_in(host, "pwd > where; printf '%s|%s|%s' \"$ZORVAT_TEST_A\" \"$HOME\" \"$PATH\" > env",
-                         dir.c_str(), env);
+    run_shell_command_in(
+        host, "pwd > where; printf '%s|%s|%s' \"$ZORVAT_TEST_A\" \"$HOME\" \"$PATH\" > env",
+        dir.c_str(), env);
     char real[TEXT_SIZE];
     ASSERT_TRUE(realpath(dir.c_str(), real));
     EXPECT_EQ(std::string(real) + "\n", read_file(dir + "/where"));

@@ -89,9 +89,9 @@ TEST_F(GnuplotStream, StartsWithExactlyTheGivenArguments) {
     EXPECT_EQ(fds.end(), std::find(fds.begin(), fds.end(), "57"));
     EXPECT_NE(fds.end(), std::find(fds.begin(), fds.end(), "0"));
     // One argument however the preference reads; the quotes belong to the title.
-    EXPECT_EQ((std::vector<std::string>{"-geometry", "300x240 +10+20", "-title",
-                                        "'Gnuplot via zorvat'"}),
-              lines_of(read_file(dir + "/argv")));
+    EXPECT_EQ(
+        (std::vector<std::string>{"-geometry", "300x240 +10+20", "-title", "'Gnuplot via zorvat'"}),
+        lines_of(read_file(dir + "/argv")));
 }
 
 TEST_F(GnuplotStream, LogoIsDrawnFromStrokesInsideItsBox) {
@@ -206,13 +206,13 @@ TEST_F(GnuplotStream, HistogramWithAndWithoutTheNormalCurve) {
         " title 'v' with lines, ((exp(-0.5 * (((x - 25.000000) / sqrt(125.000000)) * ((x - "
         "25.000000) / sqrt(125.000000))))) / (sqrt(125.000000) * sqrt(6.2831853))) * 15.000000 "
         "title 'normal' ";
-    EXPECT_EQ((std::vector<std::string>{
-                  "set autoscale", "set xrange[0.000000:50.000000]", "set nokey",
-                  "set title \"Spread\"", "set xlabel", "set ylabel", "plot '" + f + "'" + curve,
-                  "set autoscale", "set xrange[0.000000:50.000000]", "set nokey",
-                  "set title \"Spread\"", "set xlabel", "set ylabel",
-                  "plot '" + f + "' title 'v' with lines", "exit"}),
-              sent());
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "set autoscale", "set xrange[0.000000:50.000000]", "set nokey", "set title \"Spread\"",
+            "set xlabel", "set ylabel", "plot '" + f + "'" + curve, "set autoscale",
+            "set xrange[0.000000:50.000000]", "set nokey", "set title \"Spread\"", "set xlabel",
+            "set ylabel", "plot '" + f + "' title 'v' with lines", "exit"}),
+        sent());
     EXPECT_EQ("plot>\tPlotted v (not saved)", area.lines.at(0));
 }
 
@@ -231,8 +231,8 @@ TEST_F(GnuplotStream, SavingSendsTheTerminalThenReturnsToTheScreen) {
                                         "set term x11", "set output", "replot",
                                         "set term postscript eps 'helvetica' 20 system "
                                         "'touch pwned' id",
-                                        "set output '" + target + "'", "replot",
-                                        "set term dumb", "set output '/dev/null'", "exit"}),
+                                        "set output '" + target + "'", "replot", "set term dumb",
+                                        "set output '/dev/null'", "exit"}),
               sent());
 }
 

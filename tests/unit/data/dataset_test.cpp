@@ -72,10 +72,12 @@ TEST_F(DatasetTest, RippingMissingTails) {
         std::vector<std::string> lines;
     } cases[] = {
         {{1, 2, M, M, M}, 2, {"rip>\t3 missing observation(s) ripped from the end of x"}},
-        {{M}, -1,
+        {{M},
+         -1,
          {"rip>\t0 missing observation(s) ripped from the end of x",
           "drop>\t1 observation(s) (all) dropped from x"}},
-        {{M, M, M, M}, -1,
+        {{M, M, M, M},
+         -1,
          {"rip>\t3 missing observation(s) ripped from the end of x",
           "drop>\t1 observation(s) (all) dropped from x"}},
         {{M, 1, M}, 2, {"rip>\t1 missing observation(s) ripped from the end of x"}},
@@ -127,7 +129,8 @@ TEST_F(DatasetTest, DropRangeBlanksAndRipsTheTail) {
     other.out.set_area(&area);
     area.clear();
     int v = add_variable(other.data, "y", "");
-    for (int k = 1; k <= 5; k++) other.data.variables[v].values[other.data.variables[v].count++] = k;
+    for (int k = 1; k <= 5; k++)
+        other.data.variables[v].values[other.data.variables[v].count++] = k;
     drop_range(other, 0, 4, 9);
     EXPECT_EQ(3, other.data.variables[0].count);
     EXPECT_EQ(std::vector<std::string>{"rip>\t2 missing observation(s) ripped from the end of y"},
@@ -155,8 +158,8 @@ TEST_F(DatasetTest, AskFreeNameLoopsUntilTheNameIsUsableOrCancelled) {
     add("x", {1});
     ScriptedDialogs dialogs;
     const char* ask = "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:";
-    dialogs.expect_input(ask, "x").expect_input(ask, "").expect_input(ask,
-                                                                     "a_name_longer_than_nineteen");
+    dialogs.expect_input(ask, "x").expect_input(ask, "").expect_input(
+        ask, "a_name_longer_than_nineteen");
     char name[NAME_SIZE] = "x";
     EXPECT_TRUE(ask_free_name(wb.data, dialogs, name));
     EXPECT_STREQ("a_name_longer_than_", name);

@@ -21,8 +21,16 @@ TEST(Availability, TableOfStates) {
         {"busy", 1, 1, 0, 1, {0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 1, 0, 0, 0}, 1, 1, 0},
         {"graph open", 1, 1, 1, 0, {1, 1, 1, 0, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 1, 1}, 1, 1, 0},
         {"graph open, busy", 1, 0, 1, 1, {0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, 0, 1, 0},
-        {"data gone under the graph", 0, 1, 1, 0, {1, 1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 1},
-         1, 0, 1},
+        {"data gone under the graph",
+         0,
+         1,
+         1,
+         0,
+         {1, 1, 1, 0, 0, 0, 0, 1},
+         {1, 0, 0, 0, 0, 1, 1},
+         1,
+         0,
+         1},
     };
     for (const Row& r : rows) {
         CommandInputs in;
@@ -31,7 +39,8 @@ TEST(Availability, TableOfStates) {
         in.graph_open = r.graph_open;
         in.busy = r.busy;
         Availability a = command_availability(in);
-        for (int m = 0; m < MENUS; m++) EXPECT_EQ(r.menus[m], a.menu[m]) << r.state << " menu " << m;
+        for (int m = 0; m < MENUS; m++)
+            EXPECT_EQ(r.menus[m], a.menu[m]) << r.state << " menu " << m;
         for (int b = 0; b < BUTTONS; b++)
             EXPECT_EQ(r.buttons[b], a.button[b]) << r.state << " button " << b;
         EXPECT_EQ(r.load_and_quit_items, a.item[MENU_FILE][2]) << r.state;

@@ -119,8 +119,11 @@ TEST_F(Channel, OnlyHtmlLogging) {
     size_t rows = 0;
     for (size_t p = html.find("<TR>"); p != std::string::npos; p = html.find("<TR>", p + 1)) rows++;
     EXPECT_EQ(2u, rows);
-    EXPECT_EQ(0u, html.find("<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"));
-    EXPECT_EQ(html.size() - strlen("</TABLE> </CENTER><BR>\n"), html.rfind("</TABLE> </CENTER><BR>\n"));
+    EXPECT_EQ(
+        0u, html.find(
+                "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"));
+    EXPECT_EQ(html.size() - strlen("</TABLE> </CENTER><BR>\n"),
+              html.rfind("</TABLE> </CENTER><BR>\n"));
     EXPECT_EQ(6u, area.lines.size());
 }
 

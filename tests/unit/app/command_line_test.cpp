@@ -88,8 +88,9 @@ struct CommandLine : CoreTest {
 
 // The header's date is whatever ctime says; everything else is fixed.
 std::string without_date(const std::string& text) {
-    return std::regex_replace(text, std::regex("on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"),
-                              "on DATE");
+    return std::regex_replace(
+        text, std::regex("on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"),
+        "on DATE");
 }
 
 TEST_F(CommandLine, LogsAndTwoDatasets) {
@@ -103,8 +104,11 @@ TEST_F(CommandLine, LogsAndTwoDatasets) {
     EXPECT_EQ(lines, area.lines);
     EXPECT_EQ("start>\tLog File Opened on " + log +
                   "\n#\n#This file was created/appended by zorvat v0.80 on DATE\n#\n"
-                  "start>\tLoaded 1 variable(s) into memory from " + a + "\n"
-                  "start>\tLoaded 2 variable(s) into memory from " + b + "\n",
+                  "start>\tLoaded 1 variable(s) into memory from " +
+                  a +
+                  "\n"
+                  "start>\tLoaded 2 variable(s) into memory from " +
+                  b + "\n",
               without_date(read_file(log)));
     EXPECT_STREQ("b.zvd label", wb.data.label);
     EXPECT_STREQ("x", wb.data.variables[0].name);
@@ -119,7 +123,8 @@ TEST_F(CommandLine, TexAndHtmlHeaders) {
     EXPECT_EQ("%\tstart>\tTeXLog File Opened on " + tex +
                   "\n%\n%This file was created/appended by zorvat v0.80 on DATE\n%\n"
                   "\\input epsf \\input pictex\n"
-                  "%\tstart>\tHTML Log File Opened on " + html + "\n",
+                  "%\tstart>\tHTML Log File Opened on " +
+                  html + "\n",
               without_date(read_file(tex)));
     EXPECT_EQ("<P> start>\tHTML Log File Opened on " + html +
                   "\n</P>\n<P> This file was created/appended by zorvat v0.80 on DATE\n </P>\n",
@@ -197,8 +202,8 @@ TEST_F(CommandLine, TheLaterFileBecomesTheLog) {
 TEST_F(CommandLine, DecliningTheUnderscoreQuestionStopsTheWalk) {
     std::string plain = dir + "/plain.zvd", data = dataset("data.zvd", "x");
     write_file(plain, "plain\n0\n");
-    dialogs.expect_choice("Hmmm. The File being loaded Seems Strange", "I doubt it's in .zvd format",
-                          "Should I try to Continue?", 2);
+    dialogs.expect_choice("Hmmm. The File being loaded Seems Strange",
+                          "I doubt it's in .zvd format", "Should I try to Continue?", 2);
     run({plain, data});
     EXPECT_EQ(0, wb.data.variable_count);
     EXPECT_STREQ("", wb.data.label);

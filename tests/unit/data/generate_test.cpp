@@ -52,8 +52,10 @@ struct Generate : ::testing::Test {
     }
     void type(const char* keys) {
         for (const char* k = keys; *k; k++) {
-            if (*k == '.') press_point(c);
-            else press_digit(c, *k);
+            if (*k == '.')
+                press_point(c);
+            else
+                press_digit(c, *k);
         }
     }
     Floats var(int v) {
@@ -83,10 +85,8 @@ TEST_F(Generate, ANumberCombinesWithEveryValueThatIsNotMissing) {
         Operator op;
         Floats want;
     } cases[] = {
-        {"2", OPERATOR_MULTIPLY, {2, M, 6}},
-        {"2.5", OPERATOR_ADD, {3.5f, M, 5.5f}},
-        {"10", OPERATOR_SUBTRACT, {-9, M, -7}},
-        {"4", OPERATOR_DIVIDE, {0.25f, M, 0.75f}},
+        {"2", OPERATOR_MULTIPLY, {2, M, 6}},    {"2.5", OPERATOR_ADD, {3.5f, M, 5.5f}},
+        {"10", OPERATOR_SUBTRACT, {-9, M, -7}}, {"4", OPERATOR_DIVIDE, {0.25f, M, 0.75f}},
         {"0", OPERATOR_DIVIDE, {1, M, 3}},  // dividing by 0 leaves the value
     };
     for (const Case& k : cases) {

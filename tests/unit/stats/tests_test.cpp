@@ -51,7 +51,7 @@ TEST(BinomialTails, MatchTheTermByTermSums) {
     struct Case {
         int g, m;
         float p;
-    } cases[] = {{0, 5, 0.5f}, {5, 5, 0.5f}, {9, 10, 0.5f}, {3, 10, 0.3f}, {1, 40, 0.3f},
+    } cases[] = {{0, 5, 0.5f},    {5, 5, 0.5f},    {9, 10, 0.5f},   {3, 10, 0.3f}, {1, 40, 0.3f},
                  {60, 100, 0.5f}, {12, 100, 0.2f}, {35, 50, 0.99f}, {1, 1, 0.01f}};
     for (const Case& c : cases) {
         Convergence convergence;
@@ -91,10 +91,10 @@ TEST_F(TestsTest, SignTestAtPointThreeOverARange) {
     long double lower = 1 - binomial_at_least(g + 1, m, 0.3f);
     long double one = std::min(upper, lower);
     sign_test_go(wb, host, TestRequest{0, 1, 3, 42, 0.3});
-    Expected want = sign_table({"a", "b", std::to_string(n), std::to_string(g), std::to_string(l),
-                                std::to_string(e), "p = 0.300", fmt("phat = %1.3f", phat),
-                                fmt("z = %1.3f", z), fmt("%1.3f", (double)one),
-                                fmt("%1.3f", (double)std::min(1.0L, 2 * one))});
+    Expected want =
+        sign_table({"a", "b", std::to_string(n), std::to_string(g), std::to_string(l),
+                    std::to_string(e), "p = 0.300", fmt("phat = %1.3f", phat), fmt("z = %1.3f", z),
+                    fmt("%1.3f", (double)one), fmt("%1.3f", (double)std::min(1.0L, 2 * one))});
     EXPECT_EQ(want.area, area.lines);
     EXPECT_EQ(3, wb.range.from);
     EXPECT_EQ(42, wb.range.to);
@@ -127,8 +127,8 @@ TEST_F(TestsTest, EqualityOfMeansOfOneToFiveAndThreeToSeven) {
 // that value: the means and variances to six decimals of the exact answer.
 TEST_F(TestsTest, EqualityOfMeansFarFromZeroWithAMissingValue) {
     std::vector<float> x = {1000000.25f, 1000001.5f, 999999.75f, M, 1000002.125f, 1000000.5f};
-    std::vector<float> y = {1000003.5f, 1000002.25f, 1000004.0f, 1000001.75f, 1000003.125f,
-                            1000002.875f, 1000004.5f};
+    std::vector<float> y = {1000003.5f,   1000002.25f,  1000004.0f, 1000001.75f,
+                            1000003.125f, 1000002.875f, 1000004.5f};
     add("x", x);
     add("y", y);
     auto moments = [](std::vector<float> v, mpq_class& mean, mpq_class& var) {
@@ -145,14 +145,13 @@ TEST_F(TestsTest, EqualityOfMeansFarFromZeroWithAMissingValue) {
     int nx = moments(x, mx, vx), ny = moments(y, my, vy);
     int nu = nx + ny - 2;  // 10, even: the tail in closed form
     mpq_class pooled = ((nx - 1) * vx + (ny - 1) * vy) / nu;
-    double t = mpq_class(mx - my).get_d() / std::sqrt(mpq_class(pooled * mpq_class(1, nx) +
-                                                                pooled * mpq_class(1, ny))
-                                                          .get_d());
+    double t = mpq_class(mx - my).get_d() /
+               std::sqrt(mpq_class(pooled * mpq_class(1, nx) + pooled * mpq_class(1, ny)).get_d());
     means_test_go(wb, host, TestRequest{0, 1, 1, 7, 0.5});
-    Expected want = means_table(
-        {"x", "y", fmt("%f", mx.get_d()), fmt("%f", my.get_d()), fmt("%f", vx.get_d()),
-         fmt("%f", vy.get_d()), "4, 6, 10", fmt("t = %1.3f", t),
-         fmt("Prob(t) = %1.3f", (double)t_two_sided_tail(nu, std::fabs(t)))});
+    Expected want =
+        means_table({"x", "y", fmt("%f", mx.get_d()), fmt("%f", my.get_d()), fmt("%f", vx.get_d()),
+                     fmt("%f", vy.get_d()), "4, 6, 10", fmt("t = %1.3f", t),
+                     fmt("Prob(t) = %1.3f", (double)t_two_sided_tail(nu, std::fabs(t)))});
     EXPECT_EQ(want.area, area.lines);
 }
 
@@ -197,7 +196,8 @@ TEST_F(TestsTest, RefusalsShowAnAlertAndPrintNothing) {
         TestRequest request;
         const char *l1, *l2;
     } cases[] = {
-        {sign_test_go, {0, 0, 1, 4},
+        {sign_test_go,
+         {0, 0, 1, 4},
          "There is little point in Sign Testing a variable against itself",
          "(I'm not going to bother)"},
         {sign_test_go, {0, -1, 1, 4}, pair, ""},
@@ -205,13 +205,17 @@ TEST_F(TestsTest, RefusalsShowAnAlertAndPrintNothing) {
         {sign_test_go, {0, 1, 3, 2}, "From Value greater than To Value", ""},
         {sign_test_go, {0, 1, 1, 3}, "All Observations are Equal", "(Can't perform the test)"},
         {sign_test_go, {0, 2, 2, 4}, "All Observations are Equal", "(Can't perform the test)"},
-        {means_test_go, {1, 1, 1, 4}, "I can tell you right now that they're equal",
+        {means_test_go,
+         {1, 1, 1, 4},
+         "I can tell you right now that they're equal",
          "(You selected the same variable twice)"},
         {means_test_go, {-1, 1, 1, 4}, pair, ""},
         {means_test_go, {0, 1, 4, 1}, "From Value greater than To Value", ""},
         {means_test_go, {0, 2, 1, 4}, few, "Sadly, I can't go on"},
         {means_test_go, {0, 1, 4, 4}, few, "Sadly, I can't go on"},
-        {durbin_watson_go, {-1, -1, 1, 4}, "You have to choose a variable to perform the test on",
+        {durbin_watson_go,
+         {-1, -1, 1, 4},
+         "You have to choose a variable to perform the test on",
          ""},
         {durbin_watson_go, {0, -1, 3, 2}, "From Value greater than To Value", ""},
         {durbin_watson_go, {2, -1, 1, 4}, "Not enough degress of freedom", ""},

@@ -96,7 +96,8 @@ TEST_F(EarlyReturns, EachCommandEndsItsBusyStateOnce) {
         Calls calls;
     };
     const Case cases[] = {
-        {"save cancelled", [&] { dialogs.expect_file("Save a Dataset", std::nullopt); },
+        {"save cancelled",
+         [&] { dialogs.expect_file("Save a Dataset", std::nullopt); },
          [&] { save_command(wb, host); },
          {"enter_busy", "status:Saving Dataset", "leave_busy", "status:Ready"}},
         {"load of a missing file",
@@ -139,8 +140,10 @@ TEST_F(EarlyReturns, EachCommandEndsItsBusyStateOnce) {
          [&] { ascii_import_command(wb, host); },
          {"enter_busy", "status:Importing Dataset", "leave_busy", "status:Ready"}},
         {"label cancelled",
-         [&] { dialogs.expect_input("Please enter a description of the dataset in memory:",
-                                    std::nullopt); },
+         [&] {
+             dialogs.expect_input("Please enter a description of the dataset in memory:",
+                                  std::nullopt);
+         },
          [&] { label_command(wb, host); },
          {"enter_busy", "status:Labeling Dataset", "leave_busy", "status:Ready"}},
         {"command-line load, declined",

@@ -11,7 +11,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const AGAIN = "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:";
+const char* const AGAIN =
+    "Supplied Variable Name is Invalid or Already in Use. Please Enter Another:";
 
 struct DataInput : ::testing::Test {
     Workbench wb{};

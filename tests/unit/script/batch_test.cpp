@@ -50,15 +50,23 @@ std::string after_header(const std::string& log) {
 
 TEST_F(BatchTest, StandardOutputIsTheStandardLog) {
     std::string data = dataset("d.zvd", "survey_data\n-999999\nx\n_\n2\n1\n2\n");
-    BatchRun r = run("# a comment line\n"
-                     "log standard " + path("L") + "\n"
-                     "load " + data + "   # trailing comment\n"
-                     "\n"
-                     "save \"" + path("out file.zvd") + "\"\n");
+    BatchRun r =
+        run("# a comment line\n"
+            "log standard " +
+            path("L") +
+            "\n"
+            "load " +
+            data +
+            "   # trailing comment\n"
+            "\n"
+            "save \"" +
+            path("out file.zvd") + "\"\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.err);
-    std::string want = "load>\tLoaded 1 variable(s) into memory from " + data + "\n"
-                       "save>\tSaved 1 variable(s) in " + path("out file.zvd") + "\n";
+    std::string want = "load>\tLoaded 1 variable(s) into memory from " + data +
+                       "\n"
+                       "save>\tSaved 1 variable(s) in " +
+                       path("out file.zvd") + "\n";
     EXPECT_EQ(want, r.out);
     EXPECT_EQ(want, after_header(read_file(path("L"))));
     EXPECT_TRUE(file_exists(path("out file.zvd")));
@@ -77,8 +85,9 @@ TEST_F(BatchTest, AWarningGoesOn) {
     std::string data = dataset("big.zvd", text);
     BatchRun r = run("load " + data + "\nsave " + path("after.zvd") + "\n");
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("s.zb:1: The Following Variable Contains Too Many Observations / x / (I'm truncating it)\n",
-              r.err);
+    EXPECT_EQ(
+        "s.zb:1: The Following Variable Contains Too Many Observations / x / (I'm truncating it)\n",
+        r.err);
     EXPECT_TRUE(file_exists(path("after.zvd")));
 }
 
@@ -95,9 +104,10 @@ TEST_F(BatchTest, QuestionsTakeTheAnswerLine) {
     // An answer serves the next command only.
     BatchRun none = run("answer yes\nsave " + path("t.zvd") + "\nload " + plain + "\n");
     EXPECT_EQ(1, none.status);
-    EXPECT_EQ("s.zb:3: unanswered question: Hmmm. The File being loaded Seems Strange / I doubt "
-              "it's in .zvd format / Should I try to Continue? (answer Yes, No or Cancel)\n",
-              none.err);
+    EXPECT_EQ(
+        "s.zb:3: unanswered question: Hmmm. The File being loaded Seems Strange / I doubt "
+        "it's in .zvd format / Should I try to Continue? (answer Yes, No or Cancel)\n",
+        none.err);
 
     BatchRun odd = run("answer maybe\nload " + plain + "\n");
     EXPECT_EQ(1, odd.status);
@@ -108,10 +118,11 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
     struct Case {
         std::string line, message;
     } cases[] = {
-        {"summon x", "s.zb:2: expected a command (load, append, save, import, log, logging, "
-                     "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-                     "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
-                     "outliers, detrend, generate, plot, histogram), not \"summon\"\n"},
+        {"summon x",
+         "s.zb:2: expected a command (load, append, save, import, log, logging, "
+         "verbose, set, prefs, answer, describe, label, list, drop, rename, "
+         "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
+         "outliers, detrend, generate, plot, histogram, gafit, nnfit, seed), not \"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
         {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
@@ -127,8 +138,9 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"anova a b categories 3", "s.zb:2: expected categories only after block\n"},
         {"anova a b block c categories x",
          "s.zb:2: expected a whole number after \"categories\"\n"},
-        {"durbinwatson e f", "s.zb:2: expected unexpected \"f\"; usage: durbinwatson V [from N] "
-                             "[to N]\n"},
+        {"durbinwatson e f",
+         "s.zb:2: expected unexpected \"f\"; usage: durbinwatson V [from N] "
+         "[to N]\n"},
     };
     for (const Case& c : cases) {
         BatchRun r = run("log standard " + path("L") + "\n" + c.line + "\n");
@@ -140,15 +152,23 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
 
 TEST_F(BatchTest, SettingsLogsAndFlags) {
     std::string data = dataset("d.zvd", "a_b\n-5\nx\n_\n1\n3\n");
-    BatchRun r = run("set print_command \"lpr -P office\"\n"
-                     "log tex " + path("t.tex") + "\n"
-                     "logging tex off\n"
-                     "load " + data + "\n"
-                     "logging tex on\nverbose tex off\n"
-                     "save " + path("s.zvd") + "\n"
-                     "verbose tex on\n"
-                     "set missing_value -99\n"
-                     "save " + path("u.zvd") + "\n");
+    BatchRun r =
+        run("set print_command \"lpr -P office\"\n"
+            "log tex " +
+            path("t.tex") +
+            "\n"
+            "logging tex off\n"
+            "load " +
+            data +
+            "\n"
+            "logging tex on\nverbose tex off\n"
+            "save " +
+            path("s.zvd") +
+            "\n"
+            "verbose tex on\n"
+            "set missing_value -99\n"
+            "save " +
+            path("u.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
     std::string tex = read_file(path("t.tex"));
     EXPECT_EQ(std::string::npos, tex.find("Loaded"));
@@ -176,13 +196,19 @@ TEST_F(BatchTest, AnalysesPrintTheSameTablesToStandardOutputAndTheLogs) {
         x2 += std::to_string(b[i]) + "\n";
     }
     std::string data = dataset("fit.zvd", text + y + x1 + x2);
-    BatchRun r = run("log standard " + path("L") + "\nlog tex " + path("t.tex") + "\n"
-                     "log html " + path("h.html") + "\n"
-                     "load " + data + "\n"
+    BatchRun r = run("log standard " + path("L") + "\nlog tex " + path("t.tex") +
+                     "\n"
+                     "log html " +
+                     path("h.html") +
+                     "\n"
+                     "load " +
+                     data +
+                     "\n"
                      "summarize y x1 from 2\n"
                      "correlate y x1 x2\n"
                      "regress y x1 x2 fitted yhat\n"
-                     "save " + path("out.zvd") + "\n");
+                     "save " +
+                     path("out.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(r.out, after_header(read_file(path("L"))));
     EXPECT_NE(std::string::npos, r.out.find("reg>\t8 fitted observations stored in yhat\n"));
@@ -220,38 +246,53 @@ TEST_F(BatchTest, UnknownVariablesStopTheScript) {
 namespace {
 
 TEST_F(BatchTest, DataCommandsAndGraphsThroughTheirWindowsProcedures) {
-    std::string data = dataset("d.zvd", "three_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
-                                        "b\n_\n4\n2\n4\n6\n9\nc\n_\n2\n5\n6\n");
-    BatchRun r = run("log standard " + path("L") + "\n"
-                     "load " + data + "\n"
+    std::string data = dataset("d.zvd",
+                               "three_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
+                               "b\n_\n4\n2\n4\n6\n9\nc\n_\n2\n5\n6\n");
+    BatchRun r = run("log standard " + path("L") +
+                     "\n"
+                     "load " +
+                     data +
+                     "\n"
                      "label \"a new description\"\n"
                      "rename b bee\n"
                      "drop a from 3 to 4\n"
                      "drop c\n"
                      "describe\n"
                      "list a bee\n"
-                     "plot bee vs a save " + path("p.eps") + "\n"
-                     "histogram bee bars 2 save " + path("h.eps") + "\n"
-                     "save " + path("out.zvd") + "\n");
+                     "plot bee vs a save " +
+                     path("p.eps") +
+                     "\n"
+                     "histogram bee bars 2 save " +
+                     path("h.eps") +
+                     "\n"
+                     "save " +
+                     path("out.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(r.out, after_header(read_file(path("L"))));
-    EXPECT_NE(std::string::npos, r.out.find("label>\tData description changed to: a new description\n"));
-    EXPECT_NE(std::string::npos, r.out.find("rip>\t2 missing observation(s) ripped from the end of a\n"));
+    EXPECT_NE(std::string::npos,
+              r.out.find("label>\tData description changed to: a new description\n"));
+    EXPECT_NE(std::string::npos,
+              r.out.find("rip>\t2 missing observation(s) ripped from the end of a\n"));
     EXPECT_NE(std::string::npos, r.out.find("drop>\t2 observation(s) (all) dropped from c\n"));
-    EXPECT_NE(std::string::npos, r.out.find("plot>\tPlotted bee vs a (saved to " + path("p.eps") + ")\n"));
-    EXPECT_NE(std::string::npos, r.out.find("plot>\tPlotted bee (saved to " + path("h.eps") + ")\n"));
-    EXPECT_EQ("a_new_description\n-999999.000000\na\n_\n2\n1.000000\n2.000000\n"
-              "bee\n_\n4\n2.000000\n4.000000\n6.000000\n9.000000\n",
-              read_file(path("out.zvd")));
+    EXPECT_NE(std::string::npos,
+              r.out.find("plot>\tPlotted bee vs a (saved to " + path("p.eps") + ")\n"));
+    EXPECT_NE(std::string::npos,
+              r.out.find("plot>\tPlotted bee (saved to " + path("h.eps") + ")\n"));
+    EXPECT_EQ(
+        "a_new_description\n-999999.000000\na\n_\n2\n1.000000\n2.000000\n"
+        "bee\n_\n4\n2.000000\n4.000000\n6.000000\n9.000000\n",
+        read_file(path("out.zvd")));
     for (const char* eps : {"p.eps", "h.eps"})
         EXPECT_EQ(0u, read_file(path(eps)).find("%!PS-Adobe-2.0 EPSF-2.0")) << eps;
 
     // A taken name is a question batch mode cannot answer: the script stops there.
     BatchRun taken = run("load " + data + "\nrename b a\nsave " + path("no.zvd") + "\n");
     EXPECT_EQ(1, taken.status);
-    EXPECT_EQ("s.zb:2: Supplied Variable Name is Invalid or Already in Use. Please Enter Another: / "
-              "(batch mode cannot answer this)\n",
-              taken.err);
+    EXPECT_EQ(
+        "s.zb:2: Supplied Variable Name is Invalid or Already in Use. Please Enter Another: / "
+        "(batch mode cannot answer this)\n",
+        taken.err);
     EXPECT_FALSE(file_exists(path("no.zvd")));
 }
 
@@ -261,7 +302,8 @@ namespace {
 
 TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
     std::string data = dataset("d.zvd", "gen_test\n-999999\nx\n_\n4\n1\n2\n3\n4\n");
-    BatchRun r = run("load " + data + "\n"
+    BatchRun r = run("load " + data +
+                     "\n"
                      // "x" is the multiply key; var names the variable x.
                      "generate twice + var x go x 2 go desc \"two x\"\n"
                      "generate share + var x go %total\n"
@@ -269,10 +311,12 @@ TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
                      "generate prev + var x lag1 go\n"
                      // Digits run on until go: 1 then 2 would be 12.
                      "generate half + 1 go / 2 go\n"
-                     "save " + path("out.zvd") + "\n");
+                     "save " +
+                     path("out.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
     auto block = [](const char* name, const char* label, std::vector<const char*> values) {
-        std::string s = std::string(name) + "\n" + label + "\n" + std::to_string(values.size()) + "\n";
+        std::string s =
+            std::string(name) + "\n" + label + "\n" + std::to_string(values.size()) + "\n";
         for (const char* v : values) s += std::string(v) + "\n";
         return s;
     };
@@ -289,8 +333,8 @@ TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
     BatchRun asked = run("load " + data + "\ngenerate x 5 go\n");
     EXPECT_EQ(1, asked.status);
     EXPECT_EQ(0u, asked.err.find("s.zb:2: unanswered question: Variable Name already Exists"));
-    BatchRun over = run("load " + data + "\nanswer yes\ngenerate x zero 5 go\nsave " +
-                        path("o.zvd") + "\n");
+    BatchRun over =
+        run("load " + data + "\nanswer yes\ngenerate x zero 5 go\nsave " + path("o.zvd") + "\n");
     EXPECT_EQ(0, over.status) << over.err;
     EXPECT_NE(std::string::npos, read_file(path("o.zvd")).find("x\n_\n4\n5.000000\n5.000000\n"));
 }
@@ -302,8 +346,9 @@ namespace {
 // A window's counters cannot go past their bounds (From and To: 1 and the largest
 // count; Bars: 1 and 50), so a script's numbers beyond them are the bounds.
 TEST_F(BatchTest, NumbersBeyondTheCountersBoundsAreTheBounds) {
-    std::string data = dataset("d.zvd", "two_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
-                                        "b\n_\n3\n2\n4\n6\n");
+    std::string data = dataset("d.zvd",
+                               "two_vars\n-999999\na\n_\n4\n1\n2\n3\n4\n"
+                               "b\n_\n3\n2\n4\n6\n");
     struct Case {
         std::string beyond, within;
     } cases[] = {
@@ -341,14 +386,17 @@ TEST_F(BatchTest, ImportIsTheFileMenusImport) {
     BatchRun r = run("import columns " + path("cols.txt") + "\nimport rows " + path("rows.txt") +
                      "\nsave " + path("out.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("imprt>\tImported 2 variable(s)\nimprt>\tImported 1 variable(s)\n"
-              "save>\tSaved 3 variable(s) in " + path("out.zvd") + "\n",
-              r.out);
-    EXPECT_EQ("_\n-999999.000000\n"
-              "col0\nColumn_imported_Data\n3\n1.000000\n3.000000\n5.000000\n"
-              "col1\nColumn_imported_Data\n3\n2.000000\n4.000000\n6.000000\n"
-              "row0\nRow_imported_data\n3\n7.000000\n8.000000\n9.000000\n",
-              read_file(path("out.zvd")));
+    EXPECT_EQ(
+        "imprt>\tImported 2 variable(s)\nimprt>\tImported 1 variable(s)\n"
+        "save>\tSaved 3 variable(s) in " +
+            path("out.zvd") + "\n",
+        r.out);
+    EXPECT_EQ(
+        "_\n-999999.000000\n"
+        "col0\nColumn_imported_Data\n3\n1.000000\n3.000000\n5.000000\n"
+        "col1\nColumn_imported_Data\n3\n2.000000\n4.000000\n6.000000\n"
+        "row0\nRow_imported_data\n3\n7.000000\n8.000000\n9.000000\n",
+        read_file(path("out.zvd")));
 
     BatchRun missing = run("import rows " + path("none.txt") + "\n");
     EXPECT_EQ(1, missing.status);
@@ -458,8 +506,11 @@ TEST_F(BatchTest, AnovaTestsAndFiltersThroughTheirWindowsProcedures) {
                      zvd_variable("lo", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "20"}) +
                      zvd_variable("e", {"1", "-1", "-999999", "1", "-1"}) +
                      zvd_variable("y", {"1", "3", "2", "4", "3", "5"}));
-    BatchRun r = run("log standard " + path("L") + "\n"
-                     "load " + data + "\n"
+    BatchRun r = run("log standard " + path("L") +
+                     "\n"
+                     "load " +
+                     data +
+                     "\n"
                      "anova a b\n"
                      "anova a c blk block blk categories 3\n"
                      "signtest hi lo\n"
@@ -467,13 +518,15 @@ TEST_F(BatchTest, AnovaTestsAndFiltersThroughTheirWindowsProcedures) {
                      "durbinwatson e from 2\n"
                      "detrend y\n"
                      "outliers a y\n"
-                     "save " + path("out.zvd") + "\n");
+                     "save " +
+                     path("out.zvd") + "\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(r.out, after_header(read_file(path("L"))));
-    EXPECT_EQ("s.zb:5: Warning: You have selected a small number of observations! / The test is "
-              "exact, but on so few untied pairs / it has little power to reject the null "
-              "hypothesis.\n",
-              r.err);
+    EXPECT_EQ(
+        "s.zb:5: Warning: You have selected a small number of observations! / The test is "
+        "exact, but on so few untied pairs / it has little power to reject the null "
+        "hypothesis.\n",
+        r.err);
     for (const char* row :
          {"anova>\tOne Way Analysis of Variance\n",
           "tbl>   Between Groups         13.500             1        13.500        13.500         "
@@ -483,8 +536,8 @@ TEST_F(BatchTest, AnovaTestsAndFiltersThroughTheirWindowsProcedures) {
           "tbl>   Between Blocks          9.000             2         4.500         9.000         "
           "0.900\n",
           "tbl>  One Sided Reject    0.011\n", "tbl>  Two Sided Reject    0.021\n",
-          "tbl>  T Statistic         t = -3.674\n",
-          "tbl>  Degrees of Freedom  3\n", "tbl>  Test  Statistic     2.666667\n",
+          "tbl>  T Statistic         t = -3.674\n", "tbl>  Degrees of Freedom  3\n",
+          "tbl>  Test  Statistic     2.666667\n",
           "filter>\ty detrended (intercept = 0.800000, slope 0.628571)\n",
           "filter>\tOutliers removed from a (0 value(s) changed)\n"})
         EXPECT_NE(std::string::npos, r.out.find(row)) << row;
@@ -495,10 +548,9 @@ TEST_F(BatchTest, AnovaTestsAndFiltersThroughTheirWindowsProcedures) {
 }
 
 TEST_F(BatchTest, StatisticsRefusalsStopAndFilterWarningsGoOn) {
-    std::string data = dataset("d.zvd", "stats_refusals\n-999999\n" +
-                                            zvd_variable("a", {"1", "2", "3", "4"}) +
-                                            zvd_variable("s", {"7"}) +
-                                            zvd_variable("z", {"0", "0", "0", "0"}));
+    std::string data =
+        dataset("d.zvd", "stats_refusals\n-999999\n" + zvd_variable("a", {"1", "2", "3", "4"}) +
+                             zvd_variable("s", {"7"}) + zvd_variable("z", {"0", "0", "0", "0"}));
     struct Case {
         std::string line, err;
         int status;
@@ -509,8 +561,8 @@ TEST_F(BatchTest, StatisticsRefusalsStopAndFilterWarningsGoOn) {
          1},
         {"signtest a z from 3 to 2", "s.zb:2: From Value greater than To Value\n", 1},
         {"anova a", "s.zb:2: ANOVA Requires at Least Two Variables\n", 1},
-        {"anova a z block s",
-         "s.zb:2: No variation in Block Variable / Just do One Way Anova?\n", 1},
+        {"anova a z block s", "s.zb:2: No variation in Block Variable / Just do One Way Anova?\n",
+         1},
         {"durbinwatson s", "s.zb:2: Not enough degress of freedom\n", 1},
         {"outliers s a", "s.zb:2: s does not have enough observations\n", 0},
         {"detrend nope", "s.zb:2: no variable named \"nope\"\n", 1},

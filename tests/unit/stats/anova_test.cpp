@@ -53,8 +53,7 @@ Expected one_way_table(const std::string& title, const ExactOneWay& e, int k) {
     Expected want;
     want.line("anova", "One Way Analysis of Variance").title(title);
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row(HEADER2)
-        .rule(6);
+    want.row(HEADER2).rule(6);
     want.row(" Between Groups " + f14(e.ssb.get_d()) + d14(df_b) + f14(msb.get_d()) +
              f14(f.get_d()) + f14(prob));
     want.row("  Within Groups " + f14(e.ssw.get_d()) + d14(df_w) + f14(msw.get_d()) + B14 + B14)
@@ -77,19 +76,19 @@ TEST_F(AnovaTest, OneWayOfTwoSmallGroups) {
     Expected want;
     want.line("anova", "One Way Analysis of Variance").title("One Way ANOVA on: a  b  ");
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row(HEADER2)
-        .rule(6);
-    want.row(" Between Groups         13.500             1        13.500        13.500"
-             "         0.979");
+    want.row(HEADER2).rule(6);
+    want.row(
+        " Between Groups         13.500             1        13.500        13.500"
+        "         0.979");
     want.row("  Within Groups          4.000             4         1.000" + B14 + B14).rule(6);
     want.row("          Total         17.500             5" + B14 + B14 + B14).close();
     EXPECT_EQ(want.area, area.lines);
     EXPECT_EQ(want.log, log());
     EXPECT_EQ("Waiting for Variable/Type selection to do ANOVA", state.status);
-    EXPECT_EQ((std::vector<std::string>{"status:Doing One Way ANOVA",
-                                        "status:Displaying ANOVA Table",
-                                        "status:Waiting for Variable/Type selection to do ANOVA"}),
-              state.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"status:Doing One Way ANOVA", "status:Displaying ANOVA Table",
+                                  "status:Waiting for Variable/Type selection to do ANOVA"}),
+        state.calls);
 }
 
 std::vector<std::vector<float>> nist_groups(const char* file, double offset) {
@@ -152,8 +151,7 @@ TEST_F(AnovaTest, NistOneWaySetsMatchTheExactAnswerOnTheStoredFloats) {
 Expected two_way_header(Expected& want, const char* title) {
     want.title(title);
     want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
-    want.row(HEADER2)
-        .rule(6);
+    want.row(HEADER2).rule(6);
     return want;
 }
 
@@ -177,10 +175,12 @@ TEST_F(AnovaTest, TwoWayWithOneObservationPerCell) {
     want.row("       2         1.667 to 2.333         ");
     want.row("       3         2.333 to 3.000         ").close();
     two_way_header(want, "Two Way ANOVA (1 observation per cell)");
-    want.row(" Between Groups          6.000             1         6.000        12.000"
-             "         0.926");
-    want.row(" Between Blocks          9.000             2         4.500         9.000"
-             "         0.900");
+    want.row(
+        " Between Groups          6.000             1         6.000        12.000"
+        "         0.926");
+    want.row(
+        " Between Blocks          9.000             2         4.500         9.000"
+        "         0.900");
     want.row("          Error          1.000             2         0.500" + B14 + B14).rule(6);
     want.row("          Total         16.000             5" + B14 + B14 + B14).close();
     EXPECT_EQ(want.area, area.lines);
@@ -313,19 +313,47 @@ TEST_F(AnovaTest, RefusalsPrintNothingBeyondWhatIsKnown) {
         {ANOVA_ONE_WAY, {0, 1}, -1, 3, 2, 5, "From Value Great than To Value", "", 0},
         {ANOVA_ONE_WAY, {}, -1, 1, 4, 5, "No variables Selected", "", 0},
         {ANOVA_ONE_WAY, {1}, -1, 1, 4, 5, "ANOVA Requires at Least Two Variables", "", 0},
-        {ANOVA_ONE_WAY, {0, 4}, -1, 1, 3, 5,
-         "The following Variable has no Observations in Current Range:", "gone", 0},
+        {ANOVA_ONE_WAY,
+         {0, 4},
+         -1,
+         1,
+         3,
+         5,
+         "The following Variable has no Observations in Current Range:",
+         "gone",
+         0},
         {ANOVA_TWO_WAY, {0, 1}, -1, 1, 4, 5, "No Block Variable Selected for Two Way Anova", "", 0},
         {ANOVA_TWO_WAY, {0, 2}, 2, 1, 4, 5, "ANOVA Requires at Least Two Variables", "", 0},
         {ANOVA_TWO_WAY, {0, 1}, 5, 2, 4, 5, "No Block Variable Observations in Range", "", 0},
-        {ANOVA_TWO_WAY, {0, 1}, 4, 1, 3, 5, "No observations for Block Variable in Boundaries", "",
+        {ANOVA_TWO_WAY,
+         {0, 1},
+         4,
+         1,
+         3,
+         5,
+         "No observations for Block Variable in Boundaries",
+         "",
          0},
-        {ANOVA_TWO_WAY, {0, 1}, 3, 1, 4, 5, "No variation in Block Variable",
-         "Just do One Way Anova?", 0},
+        {ANOVA_TWO_WAY,
+         {0, 1},
+         3,
+         1,
+         4,
+         5,
+         "No variation in Block Variable",
+         "Just do One Way Anova?",
+         0},
         // After the title line and the block table of 5 + C lines:
         {ANOVA_TWO_WAY, {0, 4}, 2, 1, 3, 2, "No observations in the Following Variable", "gone", 8},
-        {ANOVA_TWO_WAY, {0, 1}, 2, 1, 4, 3,
-         "No Observations in the following category of Block Variable", "2", 9},
+        {ANOVA_TWO_WAY,
+         {0, 1},
+         2,
+         1,
+         4,
+         3,
+         "No Observations in the following category of Block Variable",
+         "2",
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.l1 + " " + c.l2);
@@ -345,11 +373,19 @@ TEST(BlockCategory, BoundariesAreExact) {
         float b, lo, hi;
         int categories, want;
     } cases[] = {
-        {3, 1, 3, 3, 2},      {1, 1, 3, 3, 0},       {1.6f, 1, 3, 3, 0},   {1.7f, 1, 3, 3, 1},
-        {2, 0, 10, 5, 1},     {1.9999999f, 0, 10, 5, 0}, {0.3f, 0, 1, 10, 3},
+        {3, 1, 3, 3, 2},
+        {1, 1, 3, 3, 0},
+        {1.6f, 1, 3, 3, 0},
+        {1.7f, 1, 3, 3, 1},
+        {2, 0, 10, 5, 1},
+        {1.9999999f, 0, 10, 5, 0},
+        {0.3f, 0, 1, 10, 3},
         // The boundary 0.1f + 2 (0.7f - 0.1f) / 3 lies just below 0.5f.
-        {0.7f, 0.1f, 0.7f, 3, 2}, {0.5f, 0.1f, 0.7f, 3, 2}, {0.49999f, 0.1f, 0.7f, 3, 1},
-        {5, 0, 5, 1, 0},      {4.99f, 0, 5, 1, 0},
+        {0.7f, 0.1f, 0.7f, 3, 2},
+        {0.5f, 0.1f, 0.7f, 3, 2},
+        {0.49999f, 0.1f, 0.7f, 3, 1},
+        {5, 0, 5, 1, 0},
+        {4.99f, 0, 5, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.want, block_category(c.b, c.lo, c.hi, c.categories))
