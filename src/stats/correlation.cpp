@@ -9,6 +9,11 @@
 
 namespace {
 
+// The small constant turns 0/0 for a variable with no spread into r = 0.
+float coefficient_of(double sxy, double sxx, double syy) {
+    return (float)(sxy / (std::sqrt(sxx * syy) + 1e-20));
+}
+
 double coefficient(const float* x, const float* y, int n) {
     double sx = 0, sy = 0;
     for (int i = 0; i < n; i++) {
@@ -22,8 +27,49 @@ double coefficient(const float* x, const float* y, int n) {
         syy += (y[i] - my) * (y[i] - my);
         sxy += (x[i] - mx) * (y[i] - my);
     }
-    // The small constant turns 0/0 for a variable with no spread into r = 0.
-    return (float)(sxy / (std::sqrt(sxx * syy) + 1e-20));
+    return coefficient_of(sxy, sxx, syy);
+}
+
+BetaResult significance_of(double r, int n) {
+    double nu = n - 2;
+    float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
+    return t_two_sided(t, nu);
+}
+
+// A variable with a value at every observation of the range pairs with another such
+// over the whole range, so its mean and sum of squares are the same in each of those
+// pairs and are worked out once, in the same order as for one pair.
+struct Complete {
+    const float* values = nullptr;  // at observation from; null when not complete
+    double mean = 0, sxx = 0;
+};
+
+Complete complete_over(const Workbench& wb, int v, int from, int to) {
+    const Variable& var = wb.data.variables[v];
+    Complete c;
+    if (from < 1 || to > var.count) return c;
+    const float* x = var.values.get() + (from - 1);
+    int n = to - from + 1;
+    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    double sx = 0;
+    for (int i = 0; i < n; i++) {
+        if (x[i] == missing) return c;
+        sx += x[i];
+    }
+    c.mean = sx / n;
+    for (int i = 0; i < n; i++) c.sxx += (x[i] - c.mean) * (x[i] - c.mean);
+    c.values = x;
+    return c;
+}
+
+CorrelationCell cell_of(float r, int pairs) {
+    CorrelationCell cell;
+    cell.pairs = pairs;
+    cell.r = r;
+    BetaResult sig = significance_of(r, pairs);
+    cell.significance = sig.value;
+    cell.converged = sig.converged;
+    return cell;
 }
 
 // x and y are scratch, kept across the cells so that they are allocated once.
@@ -39,11 +85,18 @@ CorrelationCell correlate_pair(const Workbench& wb, int a, int b, int from, int 
     CorrelationCell cell;
     cell.pairs = (int)x.size();
     if (cell.pairs < 2) return cell;
-    cell.r = correlation_coefficient(x.data(), y.data(), cell.pairs);
-    BetaResult sig = correlation_significance(x.data(), y.data(), cell.pairs);
-    cell.significance = sig.value;
-    cell.converged = sig.converged;
-    return cell;
+    return cell_of(correlation_coefficient(x.data(), y.data(), cell.pairs), cell.pairs);
+}
+
+CorrelationCell correlate_complete(const Complete& a, const Complete& b, int n) {
+    if (n < 2) {  // a single observation: a blank cell, as for any pair
+        CorrelationCell cell;
+        cell.pairs = n;
+        return cell;
+    }
+    double sxy = 0;
+    for (int i = 0; i < n; i++) sxy += (a.values[i] - a.mean) * (b.values[i] - b.mean);
+    return cell_of(coefficient_of(sxy, a.sxx, b.sxx), n);
 }
 
 void print_correlations(Workbench& wb, const CorrelationTable& table) {
@@ -95,10 +148,7 @@ float correlation_coefficient(const float* x, const float* y, int n) {
 }
 
 BetaResult correlation_significance(const float* x, const float* y, int n) {
-    double r = correlation_coefficient(x, y, n);
-    double nu = n - 2;
-    float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
-    return t_two_sided(t, nu);
+    return significance_of(correlation_coefficient(x, y, n), n);
 }
 
 CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
@@ -107,12 +157,15 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
     table.variables = variables;
     size_t k = variables.size();
     table.cells.resize(k * k);
+    std::vector<Complete> complete;
+    for (int v : variables) complete.push_back(complete_over(wb, v, from, to));
     std::vector<float> x, y;
-    x.reserve(MAX_OBS);
-    y.reserve(MAX_OBS);
     for (size_t i = 1; i < k; i++)
         for (size_t j = 0; j < i; j++)
-            table.cells[i * k + j] = correlate_pair(wb, variables[i], variables[j], from, to, x, y);
+            table.cells[i * k + j] =
+                complete[i].values && complete[j].values
+                    ? correlate_complete(complete[i], complete[j], to - from + 1)
+                    : correlate_pair(wb, variables[i], variables[j], from, to, x, y);
     return table;
 }
 

@@ -46,18 +46,19 @@ void report(const OlsProgress& progress, OlsStage stage) {
     if (progress) progress(stage);
 }
 
-// The fit rows (observations without a missing value) and where their values
-// live: column 0 is the intercept (null), then the regressors; y the dependent.
+// The fit rows (observations without a missing value) of each column, n values
+// in a row: column 0 is the intercept (null), then the regressors; y the
+// dependent. They are the dataset's own values when no observation in the range
+// was dropped, else copies closed up to the rows kept.
 struct Design {
     int n = 0, p = 0;
-    std::vector<int> rows;  // 0-based observation of each fit row
     std::vector<const float*> columns;
     const float* y = nullptr;
+    std::vector<std::vector<float>> kept;  // the copies, when there are any
     std::vector<double> scale;  // brings each column's largest |value| into [1/2, 1)
     std::vector<double> norm;   // of each scaled column
 
-    double at(int j, int i) const { return columns[j] ? (double)columns[j][rows[i]] : 1.0; }
-    FitColumns fit_columns() const { return {n, p, columns.data(), rows.data()}; }
+    FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
 };
 
 OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independents, int k,
@@ -67,34 +68,52 @@ OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independ
     std::vector<const Variable*> vars(p);
     for (int j = 0; j < k; j++) vars[j] = &wb.data.variables[independents[j]];
     vars[k] = &wb.data.variables[dependent];
-    x.rows.reserve(to - from + 1);
     report(progress, OLS_ZAPPING_MISSINGS);
-    // An observation beyond a variable's count is missing.
-    for (int q = from; q <= to; q++) {
-        bool missing = false;
-        for (int j = 0; j <= k && !missing; j++)
-            missing = q > vars[j]->count || is_missing(wb, vars[j]->values[q - 1]);
-        if (!missing) x.rows.push_back(q - 1);
+    // A variable at a time, so that each is read in order; an observation beyond a
+    // variable's count is missing.
+    std::vector<char> keep(to - from + 1, 1);
+    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    for (const Variable* v : vars) {
+        int last = std::min(to, v->count);
+        for (int q = last + 1; q <= to; q++) keep[q - from] = 0;
+        const float* values = v->values.get();
+        for (int q = from; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
     }
-    x.n = (int)x.rows.size();
+    std::vector<int> rows;
+    for (int q = from; q <= to; q++)
+        if (keep[q - from]) rows.push_back(q - 1);
+    x.n = (int)rows.size();
     x.p = p;
     if (x.n <= p) return OLS_TOO_FEW_ROWS;
+    bool all_kept = x.n == to - from + 1;
+    auto column = [&](const Variable* v) -> const float* {
+        const float* values = v->values.get();
+        if (all_kept) return values + (from - 1);
+        x.kept.emplace_back(x.n);
+        for (int i = 0; i < x.n; i++) x.kept.back()[i] = values[rows[i]];
+        return x.kept.back().data();
+    };
+    x.kept.reserve(p);
     x.columns.push_back(nullptr);
-    for (int j = 0; j < k; j++) x.columns.push_back(vars[j]->values.get());
-    x.y = vars[k]->values.get();
+    for (int j = 0; j < k; j++) x.columns.push_back(column(vars[j]));
+    x.y = column(vars[k]);
     x.scale.assign(p, 1);
-    x.norm.assign(p, 0);
-    for (int j = 0; j < p; j++) {
-        double largest = 0, squares = 0;
-        for (int i = 0; i < x.n; i++) largest = std::max(largest, std::fabs(x.at(j, i)));
+    x.norm.assign(p, std::sqrt(0.25 * x.n));  // the intercept, scaled to 1/2
+    x.scale[0] = 0.5;
+    for (int j = 1; j < p; j++) {
+        const float* col = x.columns[j];
+        float largest = 0;
+        double squares = 0;
+        for (int i = 0; i < x.n; i++) {
+            largest = std::max(largest, std::fabs(col[i]));
+            squares += (double)col[i] * col[i];
+        }
         if (largest > 0 && std::isfinite(largest)) {
             int e;
             std::frexp(largest, &e);
             x.scale[j] = std::ldexp(1.0, -e);
         }
-        for (int i = 0; i < x.n; i++)
-            squares += (x.at(j, i) * x.scale[j]) * (x.at(j, i) * x.scale[j]);
-        x.norm[j] = std::sqrt(squares);
+        x.norm[j] = std::sqrt(squares) * x.scale[j];
     }
     return OLS_OK;
 }
@@ -102,7 +121,7 @@ OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independ
 // y - X b in long double for coefficients b in the units of the data.
 void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r) {
     r.assign(x.n, 0);
-    for (int i = 0; i < x.n; i++) r[i] = x.y[x.rows[i]];
+    for (int i = 0; i < x.n; i++) r[i] = x.y[i];
     for (int j = 0; j < x.p; j++) {
         Real bj = b[j];
         if (!x.columns[j]) {
@@ -110,7 +129,7 @@ void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r
             continue;
         }
         const float* col = x.columns[j];
-        for (int i = 0; i < x.n; i++) r[i] -= bj * col[x.rows[i]];
+        for (int i = 0; i < x.n; i++) r[i] -= bj * col[i];
     }
 }
 
@@ -133,8 +152,12 @@ Solution factor_and_solve(const Design& x, double refine, double give_up) {
     using Vector = Eigen::Matrix<S, Eigen::Dynamic, 1>;
     int n = x.n, p = x.p;
     Matrix a(n, p);
-    for (int j = 0; j < p; j++)
-        for (int i = 0; i < n; i++) a(i, j) = (S)(x.at(j, i) * x.scale[j]);
+    a.col(0).setConstant((S)x.scale[0]);
+    for (int j = 1; j < p; j++) {
+        const float* col = x.columns[j];
+        S scale = (S)x.scale[j];
+        for (int i = 0; i < n; i++) a(i, j) = (S)col[i] * scale;
+    }
     Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);  // in place: a holds R and the reflectors
     auto r = a.topLeftCorner(p, p).template triangularView<Eigen::Upper>();
 
@@ -161,7 +184,7 @@ Solution factor_and_solve(const Design& x, double refine, double give_up) {
     if (!(s.condition <= give_up)) return s;
 
     Vector y(n);
-    for (int i = 0; i < n; i++) y(i) = (S)x.y[x.rows[i]];
+    for (int i = 0; i < n; i++) y(i) = (S)x.y[i];
     Vector qty = qr.householderQ().transpose() * y;
     Vector c0 = r.solve(qty.head(p));
     std::vector<Real> c(p);  // coefficients of the scaled columns
@@ -188,7 +211,7 @@ Solution factor_and_solve(const Design& x, double refine, double give_up) {
                 if (!x.columns[j])
                     for (int i = 0; i < n; i++) sum += res[i];
                 else
-                    for (int i = 0; i < n; i++) sum += x.columns[j][x.rows[i]] * res[i];
+                    for (int i = 0; i < n; i++) sum += x.columns[j][i] * res[i];
                 g(j) = (S)(-sum * x.scale[j]);
             }
             Vector u = qr.householderQ().transpose() * f;
@@ -255,12 +278,12 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     residuals(x, fit.coefficient, r);
     Real y_sum = 0, sse = 0;
     for (int i = 0; i < n; i++) {
-        y_sum += x.y[x.rows[i]];
+        y_sum += x.y[i];
         sse += r[i] * r[i];
     }
     Real y_mean = y_sum / n, sst = 0, ssr = 0;
     for (int i = 0; i < n; i++) {
-        Real y = x.y[x.rows[i]];
+        Real y = x.y[i];
         sst += (y - y_mean) * (y - y_mean);
         ssr += (y - r[i] - y_mean) * (y - r[i] - y_mean);
     }
@@ -301,7 +324,7 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
         Real se = std::sqrt(mse * s.inverse_diag[j]);
         Real t = fit.coefficient[j] / se;
         Real sum = 0;
-        for (int i = 0; i < n; i++) sum += x.columns[j][x.rows[i]];
+        for (int i = 0; i < n; i++) sum += x.columns[j][i];
         fit.std_error[j - 1] = (float)se;
         fit.t[j - 1] = (float)t;
         fit.mean[j - 1] = (float)(sum / n);
