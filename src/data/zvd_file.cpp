@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,28 +13,60 @@
 #include "core/numbers.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
+#include "data/file_items.h"
+
+TokenReader::TokenReader(FILE* f) {
+    whole_ = read_whole_file(f, text_);
+    // isspace once per byte value, so that the scan is a table lookup.
+    for (int c = 0; c < 256; c++) space_[c] = isspace(c) != 0;
+}
+
+void TokenReader::skip_space() {
+    while (at_ < text_.size() && space_[(unsigned char)text_[at_]]) at_++;
+}
+
+bool TokenReader::next_view(const char** item, size_t* length) {
+    skip_space();
+    if (at_ == text_.size()) return false;
+    size_t start = at_;
+    while (at_ < text_.size() && !space_[(unsigned char)text_[at_]]) at_++;
+    *item = text_.data() + start;
+    *length = at_ - start;
+    return true;
+}
+
+bool TokenReader::next_value(float unreadable, float* value) {
+    skip_space();
+    const char* start = text_.data() + at_;
+    const char* end = text_.data() + text_.size();
+    if (start == end) return false;
+    // Most items are plain decimals: read while scanning, when one ends the item.
+    PlainDecimal d;
+    const char* stop = scan_plain_decimal(start, end, d);
+    if (stop && (stop == end || space_[(unsigned char)*stop]) && plain_to_float(d, *value)) {
+        at_ = stop - text_.data();
+        return true;
+    }
+    const char* item;
+    size_t length;
+    next_view(&item, &length);
+    *value = read_f_item(item, length, unreadable);
+    return true;
+}
 
 bool TokenReader::next(char* out, size_t size) {
-    int c;
-    while ((c = getc(f_)) != EOF && isspace(c)) {
-    }
-    if (c == EOF) return false;
-    size_t n = 0;
-    while (c != EOF && !isspace(c)) {
-        if (n + 1 < size) out[n++] = (char)c;
-        c = getc(f_);
-    }
-    out[n] = '\0';
+    const char* item;
+    size_t length;
+    if (!next_view(&item, &length)) return false;
+    if (length > size - 1) length = size - 1;
+    memcpy(out, item, length);
+    out[length] = '\0';
     return true;
 }
 
 bool TokenReader::at_end() {
-    int c;
-    while ((c = getc(f_)) != EOF && isspace(c)) {
-    }
-    if (c == EOF) return true;
-    ungetc(c, f_);
-    return false;
+    skip_space();
+    return at_ == text_.size();
 }
 
 namespace {
@@ -59,6 +92,11 @@ void too_many_variables(Dialogs& dialogs) {
                  "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
 }
 
+// The file itself would not fit in memory: nothing of it is read.
+void no_memory_for_file(Dialogs& dialogs) {
+    dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
+}
+
 void too_many_observations(Dialogs& dialogs, const char* name) {
     dialogs.warn("The Following Variable Contains Too Many Observations", name,
                  "(I'm truncating it)");
@@ -68,10 +106,9 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 // value that is not a number is unknown, so it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
-    char item[TEXT_SIZE];
-    for (int j = 0; j < n && in.next(item, sizeof item); j++)
-        if (var.count < MAX_OBS)
-            var.values[var.count++] = parse_f_item(item, wb.prefs.missing_value);
+    float v;
+    for (int j = 0; j < n && in.next_value(wb.prefs.missing_value, &v); j++)
+        if (var.count < MAX_OBS) var.values[var.count++] = v;
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -120,6 +157,10 @@ void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     Dataset& d = wb.data;
     TokenReader in(f);
+    if (!in.whole()) {
+        no_memory_for_file(host.dialogs);
+        return false;
+    }
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
     snprintf(d.label, sizeof d.label, "%s", first);
@@ -314,6 +355,10 @@ void append_command(Workbench& wb, Host& host) {
     FilePtr f = choose_and_open(host, 2, "Append a Dataset", "Dataset to Append", &path);
     if (!f) return;
     TokenReader in(f.get());
+    if (!in.whole()) {
+        no_memory_for_file(host.dialogs);
+        return;
+    }
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
     if (!looks_like_dataset(first, host.dialogs, true)) return;

@@ -3,23 +3,35 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
 
 struct Workbench;
 
-// Reads whitespace-separated items from a file, never more than a field holds:
-// the rest of a longer item is read and dropped.
+// Reads whitespace-separated items (isspace) from a file, never more than a field
+// holds: the rest of a longer item is read and dropped. The file is read in one
+// piece when the reader is made.
 class TokenReader {
 public:
-    explicit TokenReader(FILE* f) : f_(f) {}
+    explicit TokenReader(FILE* f);
+    // False when there was no memory for the file: it then reads as empty.
+    bool whole() const { return whole_; }
     // False at the end of the file.
     bool next(char* out, size_t size);
+    // The next item where it stands in the file, whole, without copying it.
+    bool next_view(const char** item, size_t* length);
+    // The next item read as parse_f_item reads it (unreadable when it is no number).
+    bool next_value(float unreadable, float* value);
     bool at_end();
 
 private:
-    FILE* f_;
+    std::string text_;
+    size_t at_ = 0;
+    bool whole_ = true;
+    bool space_[256];
+    void skip_space();
 };
 
 void load_command(Workbench& wb, Host& host);

@@ -2,11 +2,14 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
+#include "core/parallel.h"
 #include "core/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
@@ -143,6 +146,98 @@ struct Solution {
     bool regular = true;  // no zero on R's diagonal
 };
 
+// What the p x p triangle R of the scaled columns says: near dependence, the
+// condition estimate and, when it is regular, R^-1.
+template <class Matrix>
+void examine(const Design& x, const Matrix& r, Solution& s, Matrix& inverse) {
+    int p = x.p;
+    double largest = 0, smallest = INFINITY, r_norm = 0;
+    for (int j = 0; j < p; j++) {
+        double d = std::fabs((double)r(j, j));
+        largest = std::max(largest, d);
+        smallest = std::min(smallest, d);
+        if (!(d > NEARLY_DEPENDENT * x.norm[j])) s.nearly_dependent = true;
+        for (int i = 0; i <= j; i++) r_norm += (double)r(i, j) * (double)r(i, j);
+    }
+    s.regular = smallest > 0;
+    s.condition = INFINITY;
+    if (!s.regular) {
+        s.nearly_dependent = true;
+        return;
+    }
+    // The diagonal's ratio can miss a dependence spread over several columns;
+    // |R| |R^-1| cannot, and R^-1 is needed for the standard errors anyway.
+    inverse = r.template triangularView<Eigen::Upper>().solve(Matrix::Identity(p, p));
+    s.condition = std::max(largest / smallest, std::sqrt(r_norm) * (double)inverse.norm());
+    if (!(s.condition <= 1 / NEARLY_DEPENDENT)) s.nearly_dependent = true;
+}
+
+// [(X'X)^-1]_jj in the units of the data: row j of R^-1 squared, unscaled.
+template <class Matrix>
+void keep_inverse_diagonal(const Design& x, const Matrix& inverse, Solution& s) {
+    s.inverse_diag.assign(x.p, 0);
+    for (int j = 0; j < x.p; j++) {
+        Real sum = 0;
+        for (int m = j; m < x.p; m++) sum += (Real)inverse(j, m) * (Real)inverse(j, m);
+        s.inverse_diag[j] = sum * x.scale[j] * x.scale[j];
+    }
+}
+
+// Rows i0 .. i1 - 1 of the scaled columns, then y, into a.
+template <class Matrix>
+void fill_rows(const Design& x, int i0, int i1, bool with_y, Matrix& a) {
+    using S = typename Matrix::Scalar;
+    int m = i1 - i0;
+    a.resize(m, x.p + (with_y ? 1 : 0));
+    a.col(0).setConstant((S)x.scale[0]);
+    for (int j = 1; j < x.p; j++) {
+        const float* col = x.columns[j] + i0;
+        S scale = (S)x.scale[j];
+        for (int i = 0; i < m; i++) a(i, j) = (S)col[i] * scale;
+    }
+    if (with_y)
+        for (int i = 0; i < m; i++) a(i, x.p) = (S)x.y[i0 + i];
+}
+
+// A tall fit in blocks of rows (TSQR): each block of [A y] is factorised on a
+// thread of its own, then the stacked triangles once more. That gives the R of
+// the whole, with Q'y in the column of y, and no Q: enough when the solution needs
+// no refinement. The blocks are cut by n and p alone, so the result is the same on
+// any number of threads. False when the fit needs the whole factorisation after
+// all (refinement, or no memory for the blocks).
+bool blocked_solve(const Design& x, double refine, Solution& s) {
+    using Matrix = Eigen::MatrixXd;
+    int n = x.n, p = x.p, q = p + 1;
+    int blocks = std::clamp(n / (8 * q), 1, 16);
+    if (blocks < 2) return false;
+    std::vector<Matrix> tops(blocks);
+    std::atomic<bool> failed{false};
+    parallel_for(blocks, [&](int b) {
+        try {
+            Matrix a;
+            fill_rows(x, (int)((long)n * b / blocks), (int)((long)n * (b + 1) / blocks), true, a);
+            Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);
+            tops[b] = a.topRows(q).triangularView<Eigen::Upper>();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed) return false;
+    Matrix stacked(blocks * q, q);
+    for (int b = 0; b < blocks; b++) stacked.middleRows(b * q, q) = tops[b];
+    Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(stacked);
+    Matrix r = stacked.topLeftCorner(p, p).triangularView<Eigen::Upper>();
+    Matrix inverse;
+    examine(x, r, s, inverse);
+    if (!s.regular) return true;
+    if (s.condition > refine) return false;
+    Eigen::VectorXd c = r.triangularView<Eigen::Upper>().solve(stacked.col(p).head(p));
+    s.b.resize(p);
+    for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
+    keep_inverse_diagonal(x, inverse, s);
+    return true;
+}
+
 // The factorisation in precision S and the solution from it. A condition above
 // give_up leaves the solution empty for a longer precision to find; above refine
 // the solution is refined.
@@ -150,38 +245,18 @@ template <class S>
 Solution factor_and_solve(const Design& x, double refine, double give_up) {
     using Matrix = Eigen::Matrix<S, Eigen::Dynamic, Eigen::Dynamic>;
     using Vector = Eigen::Matrix<S, Eigen::Dynamic, 1>;
+    Solution s;
+    if constexpr (std::is_same_v<S, double>)
+        if (blocked_solve(x, refine, s)) return s;
+    s = Solution();
     int n = x.n, p = x.p;
-    Matrix a(n, p);
-    a.col(0).setConstant((S)x.scale[0]);
-    for (int j = 1; j < p; j++) {
-        const float* col = x.columns[j];
-        S scale = (S)x.scale[j];
-        for (int i = 0; i < n; i++) a(i, j) = (S)col[i] * scale;
-    }
+    Matrix a;
+    fill_rows(x, 0, n, false, a);
     Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);  // in place: a holds R and the reflectors
     auto r = a.topLeftCorner(p, p).template triangularView<Eigen::Upper>();
-
-    Solution s;
-    double largest = 0, smallest = INFINITY, r_norm = 0;
-    for (int j = 0; j < p; j++) {
-        double d = std::fabs((double)a(j, j));
-        largest = std::max(largest, d);
-        smallest = std::min(smallest, d);
-        if (!(d > NEARLY_DEPENDENT * x.norm[j])) s.nearly_dependent = true;
-        for (int i = 0; i <= j; i++) r_norm += (double)a(i, j) * (double)a(i, j);
-    }
-    s.regular = smallest > 0;
-    s.condition = INFINITY;
-    if (!s.regular) {
-        s.nearly_dependent = true;
-        return s;
-    }
-    // The diagonal's ratio can miss a dependence spread over several columns;
-    // |R| |R^-1| cannot, and R^-1 is needed for the standard errors anyway.
-    Matrix inverse = r.solve(Matrix::Identity(p, p));
-    s.condition = std::max(largest / smallest, std::sqrt(r_norm) * (double)inverse.norm());
-    if (!(s.condition <= 1 / NEARLY_DEPENDENT)) s.nearly_dependent = true;
-    if (!(s.condition <= give_up)) return s;
+    Matrix inverse;
+    examine(x, Matrix(r), s, inverse);
+    if (!s.regular || !(s.condition <= give_up)) return s;
 
     Vector y(n);
     for (int i = 0; i < n; i++) y(i) = (S)x.y[i];
@@ -235,12 +310,7 @@ Solution factor_and_solve(const Design& x, double refine, double give_up) {
         s.settled = change <= 0x1p-30L * size;
     }
     s.b = unscaled(c);
-    s.inverse_diag.assign(p, 0);
-    for (int j = 0; j < p; j++) {
-        Real sum = 0;
-        for (int m = j; m < p; m++) sum += (Real)inverse(j, m) * (Real)inverse(j, m);
-        s.inverse_diag[j] = sum * x.scale[j] * x.scale[j];
-    }
+    keep_inverse_diagonal(x, inverse, s);
     return s;
 }
 

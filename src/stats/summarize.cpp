@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/busy_scope.h"
+#include "core/parallel.h"
 #include "core/workbench.h"
 
 namespace {
@@ -79,6 +80,13 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
 }  // namespace
 
 VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {
+    std::vector<float> scratch;
+    scratch.reserve(last - first + 1);
+    return summarize_variable(wb, v, first, last, scratch);
+}
+
+VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last,
+                                   std::vector<float>& real) {
     const Variable& var = wb.data.variables[v];
     VariableSummary r;
     r.variable = v;
@@ -90,8 +98,7 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
     // The real values, their sum and extremes; then the central moments in one
     // pass about the mean, in double: the one-pass (sum of squares - n mean^2)
     // cancels away every digit once the values are large against their spread.
-    std::vector<float> real;
-    real.reserve(r.apparent);
+    real.clear();
     const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
     const float* values = var.values.get();
     double sum = 0;
@@ -150,7 +157,21 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
         rows.back().last = last;
     }
     if (rows.empty()) return;
-    for (VariableSummary& r : rows) r = summarize_variable(wb, r.variable, request.from, r.last);
+    // The variables are independent: each thread takes every n-th, with scratch
+    // allocated here for the longest of them.
+    int threads = std::min(parallel_threads(), (int)rows.size());
+    std::vector<std::vector<float>> scratch(threads);
+    for (int t = 0; t < threads; t++) {
+        int longest = 0;
+        for (size_t i = t; i < rows.size(); i += threads)
+            longest = std::max(longest, rows[i].last - request.from + 1);
+        scratch[t].reserve(longest);
+    }
+    parallel_for(threads, [&](int t) {
+        for (size_t i = t; i < rows.size(); i += threads)
+            rows[i] =
+                summarize_variable(wb, rows[i].variable, request.from, rows[i].last, scratch[t]);
+    });
 
     Output& out = wb.out;
     int columns = (int)rows.size() + 1;
