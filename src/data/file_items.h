@@ -3,6 +3,7 @@
 // library's per-call cost where a number is plain.
 #pragma once
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -16,24 +17,102 @@
 #include "core/numbers.h"
 #include "zorvat.h"
 
-// The rest of an open file in one piece. False when memory ran out (text is then
-// empty). A read error ends the text where it happened, as getc's EOF did.
-inline bool read_whole_file(FILE* f, std::string& text) {
-    text.clear();
-    try {
+// The rest of an open file in one piece: a regular file is mapped (no copy), any
+// other read to its end. whole() is false when memory ran out, and the text is
+// then empty; a read error ends the text where it happened, as getc's EOF did.
+class FileText {
+public:
+    explicit FileText(FILE* f) {
         struct stat st;
         long at = ftell(f);
         if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) {
-            text.resize((size_t)(st.st_size - at));
-            text.resize(fread(text.data(), 1, text.size(), f));
+            void* map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                             fileno(f), 0);
+            if (map != MAP_FAILED) {
+                map_ = map;
+                map_size_ = (size_t)st.st_size;
+                begin_ = (const char*)map + at;
+                end_ = (const char*)map + map_size_;
+                return;
+            }
         }
-        char chunk[65536];  // whatever a pipe, or a file that grew, still holds
-        for (size_t got; (got = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
-    } catch (const std::bad_alloc&) {
-        std::string().swap(text);
-        return false;
+        try {
+            char chunk[65536];
+            for (size_t got; (got = fread(chunk, 1, sizeof chunk, f)) > 0;)
+                read_.append(chunk, got);
+        } catch (const std::bad_alloc&) {
+            std::string().swap(read_);
+            whole_ = false;
+        }
+        begin_ = read_.data();
+        end_ = begin_ + read_.size();
     }
-    return true;
+    ~FileText() {
+        if (map_) munmap(map_, map_size_);
+    }
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+
+    bool whole() const { return whole_; }
+    const char* begin() const { return begin_; }
+    const char* end() const { return end_; }
+
+private:
+    void* map_ = nullptr;
+    size_t map_size_ = 0;
+    std::string read_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+    bool whole_ = true;
+};
+
+// The high bit of each byte of w that is white space in the C locale: a blank, or
+// \t \n \v \f \r (9 to 13). Exact for every byte value, with no carry between
+// bytes: only the low seven bits take part in the sums.
+inline uint64_t space_bytes(uint64_t w) {
+    const uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    uint64_t low7 = w & ~high;
+    uint64_t blank = low7 ^ (0x20 * ones);
+    blank = ~(((blank & ~high) + ~high) | blank) & high;  // low seven bits all zero
+    uint64_t from9 = (low7 + (0x80 - 9) * ones) & high;
+    uint64_t from14 = (low7 + (0x80 - 14) * ones) & high;
+    return ((from9 & ~from14) | blank) & ~(w & high);
+}
+
+// Passes over up to n items separated by C-locale white space, eight bytes at a
+// time: an item starts where a byte that is not space follows one that is (or
+// begins the text). Sets *items to the number passed over and *first to the start
+// of the first (null for none), and returns where the next item starts, or end.
+inline const char* skip_items(const char* p, const char* end, long n, long* items,
+                              const char** first) {
+    const uint64_t high = 0x8080808080808080ULL;
+    *items = 0;
+    *first = nullptr;
+    bool after_space = true;  // the byte before p
+    // Whole words while the items that start in them stay within n.
+    while (end - p >= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        uint64_t item = ~space_bytes(w) & high;
+        uint64_t starts = item & ~((item << 8) | (after_space ? 0 : 0x80));
+        long count = __builtin_popcountll(starts);
+        if (*items + count > n) break;
+        if (count && !*first) *first = p + __builtin_ctzll(starts) / 8;
+        *items += count;
+        after_space = !(item >> 63);
+        p += 8;
+    }
+    // Then byte by byte, to the start of the item after the n-th.
+    for (; p < end; p++) {
+        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
+        if (!space && after_space) {
+            if (*items == n) return p;
+            if (!*first) *first = p;
+            ++*items;
+        }
+        after_space = space;
+    }
+    return end;
 }
 
 // A plain decimal, [-]digits[.digits] with at most 19 digits in all: its digits as

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -11,62 +12,79 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
-#include "data/file_items.h"
 
-TokenReader::TokenReader(FILE* f) {
-    whole_ = read_whole_file(f, text_);
+TokenReader::TokenReader(FILE* f) : text_(f), at_(text_.begin()) {
     // isspace once per byte value, so that the scan is a table lookup.
-    for (int c = 0; c < 256; c++) space_[c] = isspace(c) != 0;
+    c_space_ = true;
+    for (int c = 0; c < 256; c++) {
+        space_[c] = isspace(c) != 0;
+        c_space_ = c_space_ && space_[c] == (c == ' ' || (c >= 9 && c <= 13));
+    }
 }
 
 void TokenReader::skip_space() {
-    while (at_ < text_.size() && space_[(unsigned char)text_[at_]]) at_++;
-}
-
-bool TokenReader::next_view(const char** item, size_t* length) {
-    skip_space();
-    if (at_ == text_.size()) return false;
-    size_t start = at_;
-    while (at_ < text_.size() && !space_[(unsigned char)text_[at_]]) at_++;
-    *item = text_.data() + start;
-    *length = at_ - start;
-    return true;
-}
-
-bool TokenReader::next_value(float unreadable, float* value) {
-    skip_space();
-    const char* start = text_.data() + at_;
-    const char* end = text_.data() + text_.size();
-    if (start == end) return false;
-    // Most items are plain decimals: read while scanning, when one ends the item.
-    PlainDecimal d;
-    const char* stop = scan_plain_decimal(start, end, d);
-    if (stop && (stop == end || space_[(unsigned char)*stop]) && plain_to_float(d, *value)) {
-        at_ = stop - text_.data();
-        return true;
-    }
-    const char* item;
-    size_t length;
-    next_view(&item, &length);
-    *value = read_f_item(item, length, unreadable);
-    return true;
+    while (at_ < text_.end() && space_[(unsigned char)*at_]) at_++;
 }
 
 bool TokenReader::next(char* out, size_t size) {
-    const char* item;
-    size_t length;
-    if (!next_view(&item, &length)) return false;
-    if (length > size - 1) length = size - 1;
-    memcpy(out, item, length);
+    skip_space();
+    if (at_ == text_.end()) return false;
+    const char* start = at_;
+    while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
+    size_t length = std::min((size_t)(at_ - start), size - 1);
+    memcpy(out, start, length);
     out[length] = '\0';
     return true;
 }
 
 bool TokenReader::at_end() {
     skip_space();
-    return at_ == text_.size();
+    return at_ == text_.end();
+}
+
+int TokenReader::values(int n, float* dest, int store, float unreadable) {
+    const char* first = nullptr;
+    long items = 0;
+    if (c_space_) {
+        at_ = skip_items(at_, text_.end(), n, &items, &first);
+    } else {
+        for (; items < n; items++) {
+            skip_space();
+            if (at_ == text_.end()) break;
+            if (!first) first = at_;
+            while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
+        }
+    }
+    store = (int)std::min((long)store, items);
+    if (store > 0) runs_.push_back({first, dest, store, unreadable});
+    return store;
+}
+
+// Most items are plain decimals, read while the item is scanned.
+void TokenReader::read_run(const Run& run) const {
+    const char* p = run.begin;
+    const char* end = text_.end();
+    for (int i = 0; i < run.count; i++) {
+        while (p < end && space_[(unsigned char)*p]) p++;
+        PlainDecimal d;
+        const char* stop = scan_plain_decimal(p, end, d);
+        if (stop && (stop == end || space_[(unsigned char)*stop]) &&
+            plain_to_float(d, run.dest[i])) {
+            p = stop;
+            continue;
+        }
+        const char* item = p;
+        while (p < end && !space_[(unsigned char)*p]) p++;
+        run.dest[i] = read_f_item(item, p - item, run.unreadable);
+    }
+}
+
+void TokenReader::finish() {
+    parallel_for((int)runs_.size(), [this](int r) { read_run(runs_[r]); });
+    runs_.clear();
 }
 
 namespace {
@@ -106,9 +124,8 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 // value that is not a number is unknown, so it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
-    float v;
-    for (int j = 0; j < n && in.next_value(wb.prefs.missing_value, &v); j++)
-        if (var.count < MAX_OBS) var.values[var.count++] = v;
+    var.count += in.values(n, var.values.get() + var.count, MAX_OBS - var.count,
+                           wb.prefs.missing_value);
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -147,6 +164,7 @@ void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
         wb.prefs.missing_value = parse_f_item(item, wb.prefs.missing_value);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
+    in.finish();
     from_file_form(wb.data.label);
     all_to_memory_form(wb.data);
 }
@@ -369,6 +387,7 @@ void append_command(Workbench& wb, Host& host) {
         blocks++;
         if (!merge_variable_block(in, wb, host.dialogs)) break;
     }
+    in.finish();
     Dataset& d = wb.data;
     all_to_memory_form(d);
     d.present = 1;

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
+#include <vector>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "data/file_items.h"
 
 struct Workbench;
 
@@ -16,22 +17,33 @@ struct Workbench;
 class TokenReader {
 public:
     explicit TokenReader(FILE* f);
+    ~TokenReader() { finish(); }
     // False when there was no memory for the file: it then reads as empty.
-    bool whole() const { return whole_; }
+    bool whole() const { return text_.whole(); }
     // False at the end of the file.
     bool next(char* out, size_t size);
-    // The next item where it stands in the file, whole, without copying it.
-    bool next_view(const char** item, size_t* length);
-    // The next item read as parse_f_item reads it (unreadable when it is no number).
-    bool next_value(float unreadable, float* value);
     bool at_end();
+    // Passes over up to n items and returns how many there were. The first `store`
+    // of them (at most) are numbers for dest, read as parse_f_item reads them
+    // (unreadable when one is no number) by finish(): all such runs at once, on
+    // several threads. Returns the count stored.
+    int values(int n, float* dest, int store, float unreadable);
+    void finish();
 
 private:
-    std::string text_;
-    size_t at_ = 0;
-    bool whole_ = true;
+    struct Run {
+        const char* begin;
+        float* dest;
+        int count;
+        float unreadable;
+    };
+    FileText text_;
+    const char* at_;
     bool space_[256];
+    bool c_space_;  // isspace is the C locale's: items may be skipped by words
+    std::vector<Run> runs_;
     void skip_space();
+    void read_run(const Run& run) const;
 };
 
 void load_command(Workbench& wb, Host& host);
