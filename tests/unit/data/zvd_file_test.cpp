@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -346,6 +347,38 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
             EXPECT_LT(strlen(var(0).label), (size_t)LABEL_SIZE);
         }
     }
+}
+
+// Whatever white space separates them, each value reads as strtof reads its item
+// (cut at the 1023 characters of the field; missing when it is no number), and
+// the blocks stay in step: the second variable follows the first's count.
+TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
+    const std::vector<std::string> kinds = {
+        "1.5",  "-0.000001", "123456.789012", "16777217", "16777217.0000000001", "+2",
+        "0x10", "1,5",       "1e",            "inf",      "-nan",                "x",
+        ".",    "1e-50",     "1e50",          "5" + std::string(1500, '0'), std::string("7\0" "8", 3)};
+    const std::vector<std::string> gaps = {" ", "\t", "\n", "\r\n", "\v", "\f", "  \n\t", "\r"};
+    std::mt19937 random(8);
+    std::vector<std::string> items;
+    for (int i = 0; i < 500; i++) items.push_back(kinds[random() % kinds.size()]);
+    std::string text = "a_b\n-999999\nx\n_\n" + std::to_string(items.size());
+    for (const std::string& item : items) text += gaps[random() % gaps.size()] + item;
+    text += "\f y \r\n_\v2\t7 8";  // no line end at the end
+    load(file("rules.zvd", text));
+    ASSERT_EQ(2, wb.data.variable_count);
+    ASSERT_EQ((int)items.size(), var(0).count);
+    for (size_t i = 0; i < items.size(); i++) {
+        std::string cut = items[i].substr(0, TEXT_SIZE - 1);
+        char* end;
+        float want = strtof(cut.c_str(), &end);
+        if (end == cut.c_str()) want = -999999;
+        float got = var(0).values[i];
+        EXPECT_TRUE((std::isnan(want) && std::isnan(got)) || want == got)
+            << i << ": " << items[i].substr(0, 30) << " " << want << " " << got;
+    }
+    EXPECT_STREQ("y", var(1).name);
+    ASSERT_EQ(2, var(1).count);
+    EXPECT_EQ(8.0f, var(1).values[1]);
 }
 
 TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {
