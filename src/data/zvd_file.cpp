@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -222,6 +224,30 @@ std::string save_target(const char* path) {
     return path;
 }
 
+// Each value as "%-f\n" writes it. to_chars with six fixed decimals gives the
+// same digits as printf (both exact), a few times faster; inf and nan, whose sign
+// printf spells its own way, go through printf itself.
+void write_values(FILE* f, const float* values, int count) {
+    char buffer[1 << 16];
+    size_t used = 0;
+    for (int k = 0; k < count; k++) {
+        if (sizeof buffer - used < 400) {  // room for the longest, 3.4e38 with decimals
+            fwrite(buffer, 1, used, f);
+            used = 0;
+        }
+        double v = values[k];
+        char* at = buffer + used;
+        char* end = buffer + sizeof buffer;
+        if (std::isfinite(v))
+            at = std::to_chars(at, end, v, std::chars_format::fixed, 6).ptr;
+        else
+            at += snprintf(at, end - at, "%-f", v);
+        *at++ = '\n';
+        used = at - buffer;
+    }
+    fwrite(buffer, 1, used, f);
+}
+
 void write_dataset(FILE* f, const Workbench& wb) {
     const Dataset& d = wb.data;
     char text[LABEL_SIZE];
@@ -238,7 +264,7 @@ void write_dataset(FILE* f, const Workbench& wb) {
         to_file_form(text);
         fprintf(f, "%s\n", text);
         fprintf(f, "%i\n", var.count);
-        for (int k = 0; k < var.count; k++) fprintf(f, "%-f\n", (double)var.values[k]);
+        write_values(f, var.values.get(), var.count);
     }
 }
 

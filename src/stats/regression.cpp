@@ -121,19 +121,24 @@ OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independ
     return OLS_OK;
 }
 
-// y - X b in long double for coefficients b in the units of the data.
+// y - X b in long double for coefficients b in the units of the data; rows in
+// blocks on several threads, each row summed the same way on any number of them.
 void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r) {
-    r.assign(x.n, 0);
-    for (int i = 0; i < x.n; i++) r[i] = x.y[i];
-    for (int j = 0; j < x.p; j++) {
-        Real bj = b[j];
-        if (!x.columns[j]) {
-            for (int i = 0; i < x.n; i++) r[i] -= bj;
-            continue;
+    r.resize(x.n);
+    const int rows = 4096;
+    parallel_for((x.n + rows - 1) / rows, [&](int block) {
+        int i0 = block * rows, i1 = std::min(x.n, i0 + rows);
+        for (int i = i0; i < i1; i++) r[i] = x.y[i];
+        for (int j = 0; j < x.p; j++) {
+            Real bj = b[j];
+            if (!x.columns[j]) {
+                for (int i = i0; i < i1; i++) r[i] -= bj;
+                continue;
+            }
+            const float* col = x.columns[j];
+            for (int i = i0; i < i1; i++) r[i] -= bj * col[i];
         }
-        const float* col = x.columns[j];
-        for (int i = 0; i < x.n; i++) r[i] -= bj * col[i];
-    }
+    });
 }
 
 // What a factorisation found and gave.

@@ -69,6 +69,32 @@ TEST_F(ZvdTest, SaveWritesTheDocumentedLines) {
     EXPECT_FALSE(state.busy);
 }
 
+// Every value is written as printf's "%-f" writes it, whatever its size or sign.
+TEST_F(ZvdTest, SavedValuesAreWhatPrintfWrites) {
+    std::vector<float> values = {0.0f, -0.0f, 1e-7f, -1e-7f, 0.0000005f, 0.0000015f, 2.5e-7f,
+                                 1.5f, -999999, 3.4028235e38f, -3.4028235e38f, 1e-45f,
+                                 INFINITY, -INFINITY, NAN, -NAN, 16777216.0f, 0.1f};
+    std::mt19937 random(21);
+    while (values.size() < 3000) {
+        uint32_t bits = random();
+        float f;
+        memcpy(&f, &bits, 4);
+        values.push_back(f);
+    }
+    int v = add_variable(wb.data, "v", "");
+    for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+    wb.data.present = 1;
+    std::string path = dir + "/values.zvd";
+    save(path);
+    std::string want = "_\n-999999.000000\nv\n_\n" + std::to_string(values.size()) + "\n";
+    for (float x : values) {
+        char line[512];
+        snprintf(line, sizeof line, "%-f\n", (double)x);
+        want += line;
+    }
+    EXPECT_EQ(want, read_file(path));
+}
+
 TEST_F(ZvdTest, SaveThenLoadGivesTheSameDataset) {
     snprintf(wb.data.label, LABEL_SIZE, "two words");
     add("first var", "label with spaces", {1, -999999, 0.0000001f, 123456.5f});
