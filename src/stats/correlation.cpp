@@ -1,9 +1,11 @@
 #include "stats/correlation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/busy_scope.h"
+#include "core/parallel.h"
 #include "core/workbench.h"
 #include "stats/probability.h"
 
@@ -159,13 +161,28 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
     table.cells.resize(k * k);
     std::vector<Complete> complete;
     for (int v : variables) complete.push_back(complete_over(wb, v, from, to));
-    std::vector<float> x, y;
+    std::vector<std::pair<int, int>> pairs;
     for (size_t i = 1; i < k; i++)
-        for (size_t j = 0; j < i; j++)
+        for (size_t j = 0; j < i; j++) pairs.push_back({(int)i, (int)j});
+    // The cells are independent: each thread takes every n-th, with scratch of its
+    // own for the pairs that must be gathered.
+    int threads = std::max(1, std::min(parallel_threads(), (int)pairs.size()));
+    std::vector<std::vector<float>> x(threads), y(threads);
+    bool gathering = false;
+    for (const Complete& c : complete) gathering = gathering || !c.values;
+    for (int t = 0; t < threads && gathering; t++) {  // allocated here, not in a thread
+        x[t].reserve(std::max(0, to - from + 1));
+        y[t].reserve(std::max(0, to - from + 1));
+    }
+    parallel_for(threads, [&](int t) {
+        for (size_t c = t; c < pairs.size(); c += threads) {
+            auto [i, j] = pairs[c];
             table.cells[i * k + j] =
                 complete[i].values && complete[j].values
                     ? correlate_complete(complete[i], complete[j], to - from + 1)
-                    : correlate_pair(wb, variables[i], variables[j], from, to, x, y);
+                    : correlate_pair(wb, variables[i], variables[j], from, to, x[t], y[t]);
+        }
+    });
     return table;
 }
 
