@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "help/tips_window.h"
 #include "script/batch.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "zorvat: cannot open the X display\n");
         return 1;
     }
+    tips_start();
     fl_set_app_nomainform(1);
 
     static Application application;
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     report_preferences(a.wb, host, result);
     run_command_line(a.wb, host, argc, argv);
     a.state.show_status("Ready");
+    if (a.wb.prefs.balloon_help == 0) tips_off();
 
     fl_do_forms();
     return 0;

@@ -143,7 +143,7 @@ void create_main_window(Application& a) {
         fl_set_object_shortcut(menu, s.shortcut, 1);
         fl_addto_menu(menu, s.items);
         fl_set_object_callback(menu, menu_callback, m_index);
-        attach_tip(menu, s.tip);
+        with_tip(menu, s.tip);
         return menu;
     };
     obj = fl_bgn_group();
@@ -170,7 +170,7 @@ void create_main_window(Application& a) {
     fl_set_object_gravity(obj, FL_NorthEast, FL_NorthEast);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
     fl_set_object_callback(obj, about_callback, 0);
-    attach_tip(obj, "About zorvat");
+    with_tip(obj, "About zorvat");
 
     obj = caption(15, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
@@ -189,7 +189,7 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_NONE);
     fl_set_object_gravity(obj, FL_SouthEast, FL_SouthEast);
     fl_set_object_callback(obj, scroll_output, 0);
-    attach_tip(obj, "Scroll the main display area");
+    with_tip(obj, "Scroll the main display area");
 
     fl_end_form();
     fl_set_form_minsize(m.form, 640, 100);

@@ -1,8 +1,8 @@
 #include "stats/anova_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -60,18 +60,12 @@ FL_OBJECT* counter(int y, const char* label) {
     return obj;
 }
 
-FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 310, 130, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, 0);
-    return obj;
+FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback, const char* tip = nullptr) {
+    return ::button(x, 310, 130, 30, label, callback, 0, tip, 12);
 }
 
 FL_OBJECT* mode_button(int x, const char* label, AnovaMode mode, const char* tip) {
-    FL_OBJECT* obj = fl_add_lightbutton(FL_PUSH_BUTTON, x, 200, 130, 30, label);
-    fl_set_object_callback(obj, mode_callback, mode);
-    attach_tip(obj, tip);
-    return obj;
+    return light_button(FL_PUSH_BUTTON, x, 200, 130, 30, label, mode_callback, mode, tip);
 }
 
 }  // namespace
@@ -87,8 +81,7 @@ void create_anova_window() {
     caption(10, "Block Variable");
     caption(160, "ANOVA Variables");
     window.go = button(10, "Go", go_callback);
-    window.done = button(160, "Done", done_callback);
-    attach_tip(window.done, "OK, I'm done doing ANOVA");
+    window.done = button(160, "Done", done_callback, "OK, I'm done doing ANOVA");
     window.one_way = mode_button(160, "One Way", ANOVA_ONE_WAY, "Select One-Way ANOVA");
     window.two_way = mode_button(10, "Two Way", ANOVA_TWO_WAY, "Select Two-Way ANOVA");
     window.from = counter(240, "From:");

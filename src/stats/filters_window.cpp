@@ -1,8 +1,8 @@
 #include "stats/filters_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -28,30 +28,19 @@ void done_callback(FL_OBJECT*, long) {
 }
 
 FL_OBJECT* light(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_lightbutton(FL_RADIO_BUTTON, 200, y, 90, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
-    return obj;
+    return light_button(FL_RADIO_BUTTON, 200, y, 90, 30, label, do_nothing, 0, tip, 12);
 }
 
 FL_OBJECT* counter(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 90, y, 140, 20, label);
+    FL_OBJECT* obj = ::counter(FL_NORMAL_COUNTER, 90, y, 140, 20, label, tip);
     fl_set_object_lsize(obj, 12);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
     fl_set_counter_precision(obj, 0);
     fl_set_counter_step(obj, 1, 100);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
     return obj;
 }
 
 FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback, const char* tip) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 230, 100, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, 0);
-    attach_tip(obj, tip);
-    return obj;
+    return ::button(x, 230, 100, 30, label, callback, 0, tip, 12);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "stats/tests_window.h"
 
-#include "help/tips_window.h"
 #include "stats/tests.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -60,23 +60,16 @@ FL_OBJECT* list(int x, int w, const char* label) {
 }
 
 FL_OBJECT* counter(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 100, y, 140, 20, label);
+    FL_OBJECT* obj = ::counter(FL_NORMAL_COUNTER, 100, y, 140, 20, label, tip);
     fl_set_object_lsize(obj, 12);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
     fl_set_counter_precision(obj, 0);
     fl_set_counter_step(obj, 1, 100);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
     return obj;
 }
 
 FL_OBJECT* button(int x, int y, const char* label, FL_CALLBACKPTR callback, long kind,
                   const char* tip) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, 130, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, kind);
-    attach_tip(obj, tip);
-    return obj;
+    return ::button(x, y, 130, 30, label, callback, kind, tip, 12);
 }
 
 void range_counters(TestWindow& w, int y) {
@@ -90,15 +83,13 @@ void create_sign_test_window() {
     w.first = list(10, 130, "First Matched Pair");
     w.second = list(160, 130, "Second Matched Pair");
     range_counters(w, 180);
-    w.null_p = fl_add_counter(FL_NORMAL_COUNTER, 100, 230, 140, 20, "Null: p =");
+    w.null_p = ::counter(FL_NORMAL_COUNTER, 100, 230, 140, 20,
+                         "Null: p =", "Set probability for the null hypothesis");
     fl_set_object_lsize(w.null_p, 12);
-    fl_set_object_lalign(w.null_p, FL_ALIGN_LEFT);
     fl_set_counter_precision(w.null_p, 2);
     fl_set_counter_bounds(w.null_p, 0.01, 0.99);
     fl_set_counter_step(w.null_p, 0.01, 0.1);
     fl_set_counter_value(w.null_p, 0.5);
-    fl_set_object_callback(w.null_p, do_nothing, 0);
-    attach_tip(w.null_p, "Set probability for the null hypothesis");
     w.go = button(10, 260, "Go", go_callback, TEST_SIGN, "Perform the test.");
     w.done = button(160, 260, "Done", done_callback, TEST_SIGN, "OK, I'm done doing sign tests.");
     fl_end_form();

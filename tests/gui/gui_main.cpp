@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/startup.h"
+#include "help/tips_window.h"
 #include "testutil.h"
 
 namespace {
@@ -42,6 +43,9 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    // Tips on, as the default preferences have them, and no balloon left over.
+    tips_off();
+    tips_on();
     hide_other_windows(a);
     a.area.clear();
     a.state.leave_busy();
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     fl_set_app_nomainform(1);
+    tips_start();
     application = new Application;
     set_app(application);
     create_forms(*application);
