@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "config/preferences_window.h"
 #include "help/tips_window.h"
 #include "script/batch.h"
 

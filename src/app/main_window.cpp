@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/quit.h"
+#include "config/preferences_window.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
@@ -12,7 +13,8 @@
 #include "data/input_window.h"
 #include "data/zvd_file.h"
 #include "graph/graph_window.h"
-#include "help/tips_window.h"
+#include "help/about_window.h"
+#include "help/help_window.h"
 #include "output/log_window.h"
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
@@ -77,12 +79,13 @@ const Button BUSY_BUTTONS[] = {BUTTON_LOAD,    BUTTON_SAVE,        BUTTON_DESCRI
 void file_menu(Application& a, int item) {
     Host host = a.host();
     switch (item) {
+        case 1: show_about(a); break;
         case 2: load_command(a.wb, host); break;
         case 3: save_command(a.wb, host); break;
         case 4: append_command(a.wb, host); break;
         case 5: ascii_import_command(a.wb, host); break;
         case 6: quit_immediately(); break;
-        default: break;  // About opens a window of its own
+        default: break;
     }
 }
 
@@ -118,7 +121,7 @@ void scroll_output(FL_OBJECT* obj, long) {
     fl_set_browser_topline(main_app().main.output_area, (int)fl_get_slider_value(obj));
 }
 
-void about_callback(FL_OBJECT*, long) {}
+void about_callback(FL_OBJECT*, long) { show_about(main_app()); }
 
 void create_main_window(Application& a) {
     MainWindow& m = a.main;
@@ -221,6 +224,7 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
             if (item == 2) show_graph_window(a, GRAPH_PLOT);
             break;
+        case MENU_HELP: show_help(a, item); break;
         default: break;  // the other menus' windows are added with their commands
     }
 }
@@ -234,9 +238,14 @@ void run_button(Application& a, int button) {
         case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
+        case BUTTON_PREFERENCES: show_preferences(a); break;
         default: break;
     }
 }
+void Application::set_output_font_size(int points) {
+    fl_set_browser_fontsize(main.output_area, points);
+}
+
 void Application::set_graph_commands(bool available) {
     set_available(main.menu[MENU_GRAPH], available);
     set_available(main.button[BUTTON_PLOT], available);
@@ -290,6 +299,9 @@ void create_forms(Application& a) {
     create_anova_window();
     create_test_windows();
     create_filter_window();
+    create_preferences_window();
+    create_help_window();
+    create_about_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
@@ -315,19 +327,7 @@ void refresh_commands(Application& a) {
             fl_set_menu_item_mode(a.main.menu[m], k, av.item[m][k] ? FL_PUP_NONE : FL_PUP_GREY);
     }
     for (int b = 0; b < BUTTONS; b++) set_available(a.main.button[b], av.button[b]);
-}
-
-void apply_main_font(Application& a) {
-    Preferences& p = a.wb.prefs;
-    switch (p.main_font) {
-        case 0: break;
-        case 1: fl_set_browser_fontsize(a.main.output_area, 10); break;
-        case 3: fl_set_browser_fontsize(a.main.output_area, 18); break;
-        default:
-            p.main_font = 2;
-            fl_set_browser_fontsize(a.main.output_area, 12);
-            break;
-    }
+    set_help_topic_buttons(av.help_button);
 }
 
 void quit_immediately() {
