@@ -197,7 +197,9 @@ void create_preferences_window() {
     w.form = fl_bgn_form(FL_UP_BOX, 650, 330);
     for (int i = 0; i < PREFERENCE_CHECKS; i++) {
         const CheckSpec& s = CHECKS[i];
-        w.check[i] = check_button(20, s.y, s.w, 20, s.label, preferences_action, i + 1, s.tip,
+        // Codes 1 to 11 only: 12 to 15 are the buttons' actions.
+        long code = i + 1 < PREFS_DEFAULTS ? i + 1 : PREFS_DEFAULTS - 1;
+        w.check[i] = check_button(20, s.y, s.w, 20, s.label, preferences_action, code, s.tip,
                                   LABEL_SIZE_PREFS);
     }
     for (int i = 0; i < PREFERENCE_COUNTERS; i++) {
