@@ -10,11 +10,20 @@
 
 namespace {
 
+// The help text with every run of white space, line ends included, made one blank,
+// so that a remark may be wrapped there.
 std::string help_text() {
-    std::string all;
+    std::string all, words;
     for (const char* topic : HELP_TOPIC_FILES)
-        all += read_file(std::string(ZORVAT_SOURCE_DIR) + "/help/" + topic);
-    return all;
+        all += read_file(std::string(ZORVAT_SOURCE_DIR) + "/help/" + topic) + "\n";
+    for (char c : all) {
+        bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank)
+            words += c;
+        else if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    }
+    return words;
 }
 
 // The remark's words without the quotes, its lines joined by a blank.
