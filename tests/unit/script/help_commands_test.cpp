@@ -64,6 +64,23 @@ std::vector<std::string> help_table() {
     return table;
 }
 
+// The manual page's table: the lines between .RS and .RE of its BATCH MODE section.
+std::vector<std::string> manual_page_table() {
+    std::vector<std::string> table;
+    bool in_section = false, in_table = false;
+    for (const std::string& line : lines_of(read_file(SOURCE + "/zorvat.1"))) {
+        if (line.rfind(".SH ", 0) == 0) in_section = line == ".SH BATCH MODE";
+        if (!in_section) continue;
+        if (line == ".RS")
+            in_table = true;
+        else if (line == ".RE")
+            break;
+        else if (in_table)
+            table.push_back(line);
+    }
+    return table;
+}
+
 // A script line in the help text is shown in the fixed font, indented four blanks.
 std::vector<std::string> help_script_lines() {
     std::vector<std::string> script;
@@ -208,6 +225,18 @@ TEST(HelpCommands, EveryEntryOfTheHelpTableParses) {
         for (const std::string& entry : split_entries(line)) {
             listed.insert(command_of(entry));
             for (const std::string& concrete : expand(entry)) expect_parses(concrete, "help");
+        }
+    for (const std::string& name : known_commands()) EXPECT_TRUE(listed.count(name)) << name;
+}
+
+TEST(HelpCommands, EveryEntryOfTheManualPagesTableParses) {
+    std::vector<std::string> table = manual_page_table();
+    ASSERT_FALSE(table.empty());
+    std::set<std::string> listed;
+    for (const std::string& line : table)
+        for (const std::string& entry : split_entries(line)) {
+            listed.insert(command_of(entry));
+            for (const std::string& concrete : expand(entry)) expect_parses(concrete, "zorvat.1");
         }
     for (const std::string& name : known_commands()) EXPECT_TRUE(listed.count(name)) << name;
 }
