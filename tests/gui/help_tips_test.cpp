@@ -184,6 +184,13 @@ TEST_F(TipsTest, EachOperationAnswersItsCode) {
     EXPECT_EQ(TIP_ALREADY_OFF, fresh.off());
     EXPECT_EQ(TIP_DONE, fresh.on());
 
+    // An object being freed takes its tip with it.
+    EXPECT_EQ(TIP_DONE, fresh.attach(t.untipped, "x"));
+    ASSERT_NE(nullptr, fresh.find(t.untipped));
+    fresh.event(t.untipped, FL_FREEMEM);
+    EXPECT_EQ(nullptr, fresh.find(t.untipped));
+    fl_set_object_prehandler(t.untipped, nullptr);
+
     // The program's own module was started with the toolkit.
     EXPECT_EQ(TIP_ALREADY_STARTED, tips_start());
 }
