@@ -124,6 +124,9 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb, RecordLine("correlate")
+                             .names(wb.data, request.variables)
+                             .range(wb.data, request.from, request.to));
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {
