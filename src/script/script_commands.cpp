@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -495,6 +496,28 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
 void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
+// The seed of the random numbers that follow (the calculator's rand): 0 to the
+// largest unsigned number.
+bool seed_value(const std::string& word, unsigned* seed) {
+    if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != word.npos)
+        return false;
+    unsigned long n = strtoul(word.c_str(), nullptr, 10);
+    if (n > UINT_MAX) return false;
+    *seed = (unsigned)n;
+    return true;
+}
+
+std::string check_seed(const Args& a) {
+    unsigned seed;
+    return seed_value(a.word(0), &seed) ? "" : "a whole number from 0 after seed";
+}
+
+void run_seed(Batch&, const Args& a) {
+    unsigned seed = 0;
+    seed_value(a.word(0), &seed);
+    srand(seed);
+}
+
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
     {"load", {"FILE"}, {}, "load FILE", run_load},
@@ -563,6 +586,7 @@ const Command COMMANDS[] = {
      check_graph},
     {"input", {"NAME", "FILE"}, {"desc"}, "input NAME FILE [desc TEXT]", run_input},
     {"startup", {"NAMES"}, {}, "startup OPTION [FILE]", run_startup},
+    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
 };
 
 }  // namespace

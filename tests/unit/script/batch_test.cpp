@@ -122,7 +122,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
          "s.zb:2: expected a command (load, append, save, import, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
          "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
-         "outliers, detrend, generate, plot, histogram, input, startup), not "
+         "outliers, detrend, generate, plot, histogram, input, startup, seed), not "
          "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
