@@ -16,7 +16,10 @@ void record_input(Recording& record, const InputRequest& request, const char* na
                   const char* desc) {
     if (!record.on()) return;
     RecordLine line("input");
-    line.text(name).text(record.values_file(request.lines));
+    line.text(name);
+    // Without its file the line cannot run, and the recorder says so.
+    std::string file = record.values_file(request.lines);
+    if (!file.empty()) line.text(file);
     if (desc[0]) line.key("desc").text(desc);
     record.set(line);
 }

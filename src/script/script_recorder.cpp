@@ -103,6 +103,7 @@ void ScriptRecorder::begin(const Workbench& wb) {
     seed_.reset();
     answers_.clear();
     refusal_.reset();
+    lines_before_ = wb.out.lines_shown();
     // Preferences changed since the last command (in the graph window, by the
     // preferences file at start-up) are set before this one.
     std::vector<std::string> now = preference_lines(wb.prefs);
@@ -115,14 +116,20 @@ void ScriptRecorder::begin(const Workbench& wb) {
 void ScriptRecorder::end(const Workbench& wb) {
     if (depth_ == 0 || --depth_ > 0) return;
     for (const std::string& s : settings_) write(s);
-    if (refusal_) {
-        // The script must not stop where the window only refused.
+    // A command that printed before its alert (a regression's tables, then a taken
+    // name for the fitted values) runs again, and its OK lets the script go on.
+    bool printed = wb.out.lines_shown() != lines_before_;
+    bool again = refusal_ && printed && answers_.empty() && line_ && replayable(*line_);
+    if (refusal_ && !again) {
+        // Only refused: nothing to redo, and the script must not stop there.
         write("# refused: " + (line_ ? *line_ + " " : std::string()) + "(" + *refusal_ + ")");
     } else if (line_ && !replayable(*line_)) {
         write("# not replayable: " + *line_);
     } else if (line_) {
+        if (again) write("# ended in an alert: " + *refusal_);
         if (seed_) write("seed " + std::to_string(*seed_));
         for (const std::string& a : answers_) write("answer " + quote_word(a));
+        if (again) write("answer OK");
         write(*line_);
         // What the command changed itself, it changes again when the script runs.
         preferences_ = preference_lines(wb.prefs);
@@ -154,7 +161,6 @@ std::string ScriptRecorder::values_file(const std::vector<std::string>& lines) {
 }
 
 Dialogs& ScriptRecorder::watch(Dialogs& inner) {
-    if (!file_) return inner;
     watch_.inner = &inner;
     return watch_;
 }

@@ -60,4 +60,5 @@ private:
     std::optional<unsigned> seed_;
     std::vector<std::string> answers_;
     std::optional<std::string> refusal_;
+    unsigned long lines_before_ = 0;  // the output area's, when the command began
 };
