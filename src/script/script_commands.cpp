@@ -398,9 +398,8 @@ void run_generate(Batch& b, const Args& a) {
 }
 
 // Go! in the graph window. gnuplot runs for this one graph without a screen
-// terminal, so a graph goes only into its saved file; closing the session waits
-// until gnuplot has read everything, so the next graph cannot overwrite the data
-// file under it.
+// terminal, so a graph goes only into its saved file, which the save reports on
+// itself (a gnuplot that cannot be run never answers it).
 void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
@@ -427,13 +426,6 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
-    // A gnuplot that cannot be run says so only on its own output; the program is
-    // not told. A script's saved graph must be there once gnuplot has ended.
-    char file[TEXT_SIZE] = "";
-    if (r.save_as[0]) graph_file_name(r.save_as, file);
-    struct stat st;
-    if (!b.dialogs.failed && file[0] && stat(file, &st) != 0)
-        b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
