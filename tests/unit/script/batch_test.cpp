@@ -608,3 +608,37 @@ TEST_F(BatchTest, NullProbabilityAndCategoriesStayWithinTheirCounters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script line is held whole before it is parsed, so it has a ceiling: 64 KiB
+// without its newline.
+TEST_F(BatchTest, ALineLongerThan64KiBStopsBeforeAnythingRuns) {
+    std::string fits = "#" + std::string(64 * 1024 - 1, 'x');
+    BatchRun ok = run("log standard " + path("L") + "\n" + fits + "\n");
+    EXPECT_EQ(0, ok.status) << ok.err.substr(0, 200);
+    EXPECT_TRUE(file_exists(path("L")));
+    remove(path("L").c_str());
+
+    for (const char* end : {"\n", ""}) {
+        BatchRun r = run("log standard " + path("L") + "\n" + fits + "y" + end);
+        EXPECT_EQ(2, r.status);
+        EXPECT_EQ("s.zb:2: line too long\n", r.err);
+        EXPECT_FALSE(file_exists(path("L")));
+    }
+}
+
+TEST(BatchScript, DevZeroEndsAtTheLineCeiling) {
+    FILE* script = fopen("/dev/zero", "r");
+    ASSERT_NE(nullptr, script);
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(2, run_batch("/dev/zero", script, stdout, err));
+    fclose(script);
+    fclose(err);
+    EXPECT_EQ("/dev/zero:1: line too long\n", std::string(err_buf, err_size));
+    free(err_buf);
+}
+
+}  // namespace
