@@ -2,7 +2,9 @@
 // area and to each open log, rendered for that log's format.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
+#include <functional>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
@@ -17,6 +19,9 @@ struct LogEntry {
     char name[TEXT_SIZE] = "";
     int logging = 0;
     int verbose = 0;
+    // errno of the first write that failed; the log is not written again until a
+    // file is opened for it.
+    int error = 0;
 };
 
 struct LogSet {
@@ -39,6 +44,8 @@ public:
     // A stream that receives everything a logging, verbose standard log receives
     // (batch mode's standard output); null for none.
     void set_echo(FILE* echo) { echo_ = echo; }
+    // Told once, at the write that fails, which log has stopped (its error is set).
+    void on_log_failure(std::function<void(LogKind)> handler) { failure_ = std::move(handler); }
 
     void print_line(const char* tag, const char* text);
     // print_line with a C format for the text.
@@ -59,13 +66,17 @@ public:
 private:
     LineSink* area_ = nullptr;
     FILE* echo_ = nullptr;
+    std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
+    // Every write to a log goes through here: formatted, flushed and checked.
+    void log_vprintf(LogKind kind, const char* format, va_list args);
+    void log_printf(LogKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The plain-text targets: the standard log when logging (and verbose, for plain
     // lines) and the echo stream.
-    int standard_targets(bool line, FILE* targets[2]);
+    void plain_printf(bool line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void tex_cell(const char* text, int align);
     void html_cell(const char* row_start, const char* text, int align);
 };

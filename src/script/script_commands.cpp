@@ -82,9 +82,11 @@ void run_log(Batch& b, const Args& a) {
 
 void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
-    if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
-        b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
-               a.word(0).c_str());
+    const LogEntry& e = b.wb.out.logs.log[kind];
+    if (!log_window_state(e).logging_available) {
+        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
+                       : "the %s log has no file yet (log %s FILE first)",
+               a.word(0).c_str(), a.word(0).c_str());
         return;
     }
     log_setting(b, kind, checkbutton, a.word(1) == "on", "");

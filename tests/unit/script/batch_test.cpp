@@ -705,3 +705,40 @@ TEST_F(BatchTest, FromAndToAreAppliedTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+// /dev/full stands for a full disk: every write fails with ENOSPC. The log's
+// header is its first write, so the warning comes at the log line; the script goes
+// on, standard output keeps everything, and the run ends with status 1.
+TEST_F(BatchTest, ALogOnAFullDiskIsWarnedStoppedAndFailsTheRun) {
+    std::string data = dataset("d.zvd", "tiny_set\n-999999\nx\n_\n2\n1\n2\n");
+    struct Case {
+        const char* kind;
+        const char* log;
+    } cases[] = {{"standard", "log file"}, {"tex", "TeXLog file"}, {"html", "HTML log file"}};
+    for (const Case& c : cases) {
+        BatchRun r = run(std::string("log ") + c.kind + " /dev/full\nload " + data +
+                         "\nlist x\nsave " + path("o.zvd") + "\n");
+        EXPECT_EQ(1, r.status) << c.kind;
+        EXPECT_EQ(std::string("s.zb:1: Could not write the ") + c.log +
+                      " /dev/full / No space left on device / Logging to it is off\n",
+                  r.err);
+        EXPECT_EQ(0u, r.out.find("load>\tLoaded 1 variable(s) into memory from " + data + "\n"))
+            << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("save>\tSaved 1 variable(s) in ")) << r.out;
+        EXPECT_TRUE(file_exists(path("o.zvd")));
+        remove(path("o.zvd").c_str());
+    }
+
+    // Switching it on again cannot hide the loss.
+    BatchRun again = run("log standard /dev/full\nlogging standard on\n");
+    EXPECT_EQ(1, again.status);
+    EXPECT_EQ(
+        "s.zb:1: Could not write the log file /dev/full / No space left on device / Logging to "
+        "it is off\n"
+        "s.zb:2: the standard log stopped at a failed write (log standard FILE again)\n",
+        again.err);
+}
+
+}  // namespace
