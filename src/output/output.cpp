@@ -1,6 +1,8 @@
 #include "output/output.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -74,6 +76,22 @@ void html_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
         }
     }
     out[n] = '\0';
+}
+
+void format_number(TextBuffer<TEXT_SIZE> out, double value, int width, int decimals, int room) {
+    if (room <= 0) room = width;
+    if (!std::isfinite(value)) {
+        snprintf(out.data(), out.size(), "%*s", width, "n.a.");
+        return;
+    }
+    int length = snprintf(out.data(), out.size(), "%*.*f", width, decimals, value);
+    if (length <= room) return;
+    // As many digits as fit beside the blank (a double holds no more than 17); at
+    // least the leading one.
+    char number[TEXT_SIZE];
+    for (int digits = std::min(room, 16); digits >= 0; digits--)
+        if (snprintf(number, sizeof number, "%.*e", digits, value) < room || digits == 0) break;
+    snprintf(out.data(), out.size(), "%*s", room, number);
 }
 
 int is_blank(const char* text) {

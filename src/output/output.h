@@ -36,6 +36,15 @@ int is_blank(const char* text);
 // become markup in the HTML log; cuts before an entity that would not fit.
 void html_escape(const char* text, TextBuffer<TEXT_SIZE> out);
 
+// A number for a table cell, as "%*.*f" prints it with width and decimals. A value
+// that is not finite (a statistic with no observation or no spread to rest on) is
+// "n.a." right-aligned in width, as List shows an observation a variable lacks. A
+// fixed form longer than room characters (room 0: width) gives way to the exponent
+// form, right-aligned in room with a blank before it, so a column keeps its width.
+void format_number(TextBuffer<TEXT_SIZE> out, double value, int width, int decimals, int room = 0);
+// The room of a cell that is the last of its row, whose length breaks no column.
+const int ANY_ROOM = TEXT_SIZE - 1;
+
 class Output {
 public:
     LogSet logs;
