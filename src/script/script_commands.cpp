@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -83,9 +84,11 @@ void run_log(Batch& b, const Args& a) {
 
 void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
-    if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
-        b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
-               a.word(0).c_str());
+    const LogEntry& e = b.wb.out.logs.log[kind];
+    if (!log_window_state(e).logging_available) {
+        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
+                       : "the %s log has no file yet (log %s FILE first)",
+               a.word(0).c_str(), a.word(0).c_str());
         return;
     }
     log_setting(b, kind, checkbutton, a.word(1) == "on", "");
@@ -366,6 +369,26 @@ bool is_number_word(const std::string& word) {
     return !word.empty() && word.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+// The script's From and To at once. The window moves one counter at a time, and
+// a From moved past the current To snaps back to it, so To goes first then; a
+// From given alone past To takes To with it.
+void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
+    int from = a.from.value_or(c.from);
+    int to = a.to.value_or(std::max(c.to, from));
+    if (from > c.to) {
+        move_to(wb, c, to);
+        move_from(wb, c, from);
+    } else {
+        move_from(wb, c, from);
+        move_to(wb, c, to);
+    }
+}
+
+// Both given, the window could not hold them the wrong way round.
+std::string check_generate(const Args& a) {
+    return a.from && a.to && *a.from > *a.to ? "from N no greater than to N after generate" : "";
+}
+
 // The Generate window: opened, From and To moved, the keys pressed in order (a
 // number is typed digit by digit; any other word that is no key chooses that
 // variable as the operand, and "var NAME" chooses one whose name is a key), then
@@ -374,8 +397,7 @@ void run_generate(Batch& b, const Args& a) {
     Workbench& wb = b.wb;
     Calculator c;
     reset_calculator(wb, c);
-    if (a.from) move_from(wb, c, *a.from);
-    if (a.to) move_to(wb, c, *a.to);
+    move_calculator_range(wb, c, a);
     const Words& keys = a.slots[1];
     for (size_t i = 0; i < keys.size(); i++) {
         const std::string& word = keys[i];
@@ -483,7 +505,8 @@ const Command COMMANDS[] = {
      {"NAME", "NAMES"},
      {"from", "to", "desc"},
      "generate NAME KEY... [from N] [to N] [desc TEXT]",
-     run_generate},
+     run_generate,
+     check_generate},
     {"plot",
      {"NAMES"},
      {"vs", "from", "to", "save"},

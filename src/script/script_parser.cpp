@@ -116,9 +116,16 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
     bool more = true;
     while (more) {
         text.clear();
-        while ((c = getc(script)) != EOF && c != '\n') text += (char)c;
+        while ((c = getc(script)) != EOF && c != '\n' && text.size() <= MAX_SCRIPT_LINE)
+            text += (char)c;
         more = c != EOF;
         number++;
+        // A line is held whole before it is read, so a file without newlines
+        // (/dev/zero) would grow it until memory runs out.
+        if (text.size() > MAX_SCRIPT_LINE) {
+            fprintf(err, "%s:%d: line too long\n", name, number);
+            return false;
+        }
         if (!more && text.empty()) break;
         Words words;
         std::string error;

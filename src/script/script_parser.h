@@ -9,6 +9,9 @@
 
 using Words = std::vector<std::string>;
 
+// The longest script line, newline not counted.
+const size_t MAX_SCRIPT_LINE = 64 * 1024;
+
 // What a command line says once parsed against its syntax.
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
