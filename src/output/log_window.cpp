@@ -118,7 +118,12 @@ private:
 
 LogWindows& log_windows() { return windows; }
 
-void create_log_windows(AppContext&) {
+void create_log_windows(AppContext& a) {
+    a.wb.out.on_log_failure([&a](LogKind kind) {
+        Host host = a.host();
+        report_log_failure(a.wb, host, kind);
+        if (windows.log[kind].form->visible) sync_log_window(a, kind);
+    });
     create_log_window(LOG_STANDARD,
                       {"Turn the current log on/off", "View the current log file", nullptr,
                        "Print the current log file to via lpr", "I'm done setting log options"});

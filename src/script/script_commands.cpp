@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -16,6 +17,8 @@
 #include "data/generate.h"
 #include "data/input.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit.h"
+#include "fit/nn_fit.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
@@ -84,9 +87,11 @@ void run_log(Batch& b, const Args& a) {
 
 void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
-    if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
-        b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
-               a.word(0).c_str());
+    const LogEntry& e = b.wb.out.logs.log[kind];
+    if (!log_window_state(e).logging_available) {
+        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
+                       : "the %s log has no file yet (log %s FILE first)",
+               a.word(0).c_str(), a.word(0).c_str());
         return;
     }
     log_setting(b, kind, checkbutton, a.word(1) == "on", "");
@@ -245,6 +250,44 @@ void run_filter(Batch& b, const Args& a, FilterKind kind) {
 void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
 void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
 
+void run_gafit(Batch& b, const Args& a) {
+    GaRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    start_ga_fit(b.wb, b.host, nullptr, request);
+}
+
+void run_nnfit(Batch& b, const Args& a) {
+    NnRequest request;
+    std::vector<int> output;
+    if (!variables(b, a.slots[0], output) || !variables(b, a.slots[1], request.inputs)) return;
+    request.output = output[0];
+    range(b, a, &request.from, &request.to);
+    // Held like the window's Hidden counter, for the fits that follow too.
+    Preferences& p = b.wb.prefs;
+    if (a.hidden) p.nn_hidden_nodes = counter_value(*a.hidden, 1, MAX_HIDDEN);
+    request.hidden = p.nn_hidden_nodes;
+    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
+    request.overwrite = a.overwrite;
+    run_nn_fit(b.wb, b.host, nullptr, request);
+}
+
+std::string check_seed(const Args& a) {
+    const std::string& w = a.word(0);
+    bool digits =
+        !w.empty() && w.size() <= 10 && w.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && strtoull(w.c_str(), nullptr, 10) <= 4294967295ULL) return "";
+    return "a whole number from 0 to 4294967295 after seed";
+}
+
+// The fits and Generate's rand draw from the C library's one stream.
+void run_seed(Batch&, const Args& a) { srand((unsigned)strtoul(a.word(0).c_str(), nullptr, 10)); }
+
 void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
 
 void run_label(Batch& b, const Args& a) {
@@ -364,6 +407,26 @@ bool counter_move(const std::string& word, const char* counter, int* n) {
     return word.compare(0, len, counter) == 0 && parse_whole_number(word.substr(len), n);
 }
 
+// The script's From and To at once. The window moves one counter at a time, and
+// a From moved past the current To snaps back to it, so To goes first then; a
+// From given alone past To takes To with it.
+void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
+    int from = a.from.value_or(c.from);
+    int to = a.to.value_or(std::max(c.to, from));
+    if (from > c.to) {
+        move_to(wb, c, to);
+        move_from(wb, c, from);
+    } else {
+        move_from(wb, c, from);
+        move_to(wb, c, to);
+    }
+}
+
+// Both given, the window could not hold them the wrong way round.
+std::string check_generate(const Args& a) {
+    return a.from && a.to && *a.from > *a.to ? "from N no greater than to N after generate" : "";
+}
+
 // The Generate window: opened, From and To moved, the keys pressed in order (a
 // number is typed digit by digit; any other word that is no key chooses that
 // variable as the operand, and "var NAME" chooses one whose name is a key; from=N
@@ -373,8 +436,7 @@ void run_generate(Batch& b, const Args& a) {
     Workbench& wb = b.wb;
     Calculator& c = b.calc;
     if (!a.more || c.lines.empty()) reset_calculator(wb, c);
-    if (a.from) move_from(wb, c, *a.from);
-    if (a.to) move_to(wb, c, *a.to);
+    move_calculator_range(wb, c, a);
     const Words& keys = a.slots[1];
     for (size_t i = 0; i < keys.size(); i++) {
         const std::string& word = keys[i];
@@ -443,9 +505,8 @@ std::string check_graph(const Args& a) {
 }
 
 // Go! in the graph window. gnuplot runs for this one graph without a screen
-// terminal, so a graph goes only into its saved file; closing the session waits
-// until gnuplot has read everything, so the next graph cannot overwrite the data
-// file under it.
+// terminal, so a graph goes only into its saved file, which the save reports on
+// itself (a gnuplot that cannot be run never answers it).
 void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
@@ -484,39 +545,11 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
-    // A gnuplot that cannot be run says so only on its own output; the program is
-    // not told. A script's saved graph must be there once gnuplot has ended.
-    char file[TEXT_SIZE] = "";
-    if (r.save_as[0]) graph_file_name(r.save_as, file);
-    struct stat st;
-    if (!b.dialogs.failed && file[0] && stat(file, &st) != 0)
-        b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
 void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
-// The seed of the random numbers that follow (the calculator's rand): 0 to the
-// largest unsigned number.
-bool seed_value(const std::string& word, unsigned* seed) {
-    if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != word.npos)
-        return false;
-    unsigned long n = strtoul(word.c_str(), nullptr, 10);
-    if (n > UINT_MAX) return false;
-    *seed = (unsigned)n;
-    return true;
-}
-
-std::string check_seed(const Args& a) {
-    unsigned seed;
-    return seed_value(a.word(0), &seed) ? "" : "a whole number from 0 after seed";
-}
-
-void run_seed(Batch&, const Args& a) {
-    unsigned seed = 0;
-    seed_value(a.word(0), &seed);
-    srand(seed);
-}
 
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
@@ -570,7 +603,8 @@ const Command COMMANDS[] = {
      {"NAME", "NAMES"},
      {"from", "to", "desc", "continue"},
      "generate NAME KEY... [from N] [to N] [desc TEXT] [continue]",
-     run_generate},
+     run_generate,
+     check_generate},
     {"plot",
      {"NAMES"},
      {"vs", "from", "to", "save", "title", "xlabel", "ylabel", "xrange", "yrange", "format",
@@ -586,6 +620,16 @@ const Command COMMANDS[] = {
      check_graph},
     {"input", {"NAME", "FILE"}, {"desc"}, "input NAME FILE [desc TEXT]", run_input},
     {"startup", {"NAMES"}, {}, "startup OPTION [FILE]", run_startup},
+    {"gafit",
+     {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite"},
+     "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_gafit},
+    {"nnfit",
+     {"OUT", "NAMES"},
+     {"hidden", "from", "to", "fitted", "overwrite"},
+     "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]",
+     run_nnfit},
     {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
 };
 

@@ -28,9 +28,9 @@ struct Command {
     // Positional slots after the name: NAMES takes one word or more, a|b|c one of
     // those words, anything else exactly one word.
     std::vector<const char*> slots;
-    // Keywords allowed after the slots: from, to, bars, save, fitted, overwrite, vs,
-    // desc, block, categories, p, continue and the graph's title, xlabel, ylabel,
-    // xrange, yrange, format, options, styles.
+    // Keywords allowed after the slots: from, to, bars, hidden, save, fitted,
+    // overwrite, vs, desc, block, categories, p, continue and the graph's title,
+    // xlabel, ylabel, xrange, yrange, format, options, styles.
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);

@@ -129,6 +129,7 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
                                      : k == "to"         ? &args.to
                                      : k == "bars"       ? &args.bars
                                      : k == "categories" ? &args.categories
+                                     : k == "hidden"     ? &args.hidden
                                                          : nullptr;
         if (number) {
             int n;
@@ -156,9 +157,16 @@ bool parse_script(const char* name, FILE* script, FILE* err, std::vector<ParsedL
     bool more = true;
     while (more) {
         text.clear();
-        while ((c = getc(script)) != EOF && c != '\n') text += (char)c;
+        while ((c = getc(script)) != EOF && c != '\n' && text.size() <= MAX_SCRIPT_LINE)
+            text += (char)c;
         more = c != EOF;
         number++;
+        // A line is held whole before it is read, so a file without newlines
+        // (/dev/zero) would grow it until memory runs out.
+        if (text.size() > MAX_SCRIPT_LINE) {
+            fprintf(err, "%s:%d: line too long\n", name, number);
+            return false;
+        }
         if (!more && text.empty()) break;
         Words words;
         std::vector<bool> quoted;

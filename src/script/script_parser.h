@@ -9,10 +9,13 @@
 
 using Words = std::vector<std::string>;
 
+// The longest script line, newline not counted.
+const size_t MAX_SCRIPT_LINE = 64 * 1024;
+
 // What a command line says once parsed against its syntax.
 struct Args {
     std::vector<Words> slots;  // one entry per positional slot
-    std::optional<int> from, to, bars, categories;
+    std::optional<int> from, to, bars, categories, hidden;
     std::optional<std::string> save, fitted, vs, desc, block, p;
     // The graph window's texts and settings.
     std::optional<std::string> title, xlabel, ylabel, xrange, yrange, format, options, styles;

@@ -164,13 +164,11 @@ TEST(Binary, BatchWithoutGnuplotKeepsStandardOutputAndFails) {
                       " -batch script >out 2>err";
     int status = system(cmd.c_str());
     EXPECT_EQ(1, WEXITSTATUS(status));
-    EXPECT_EQ(
-        "load>\tLoaded 2 variable(s) into memory from d.zvd\n"
-        "plot>\tPlotted y vs x (saved to g.eps)\n",
-        read_file(dir + "/out"));
-    EXPECT_NE(
-        std::string::npos,
-        read_file(dir + "/err").find("script:2: gnuplot wrote no g.eps (can gnuplot be run?)\n"));
+    EXPECT_EQ("load>\tLoaded 2 variable(s) into memory from d.zvd\n", read_file(dir + "/out"));
+    EXPECT_NE(std::string::npos, read_file(dir + "/err")
+                                     .find("script:2: gnuplot did not answer (can gnuplot be "
+                                           "run?) / Nothing was saved to g.eps\n"));
+    EXPECT_FALSE(file_exists(dir + "/g.eps"));
     EXPECT_FALSE(file_exists(dir + "/e.zvd"));
     remove_tree(dir);
 }
