@@ -550,7 +550,6 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
 void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
 
-
 // Every command a script may use; a new one is one entry here.
 const Command COMMANDS[] = {
     {"load", {"FILE"}, {}, "load FILE", run_load},
