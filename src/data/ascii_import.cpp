@@ -116,10 +116,12 @@ bool LineScanner::at_end_of_file() {
 
 void ascii_import_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Importing Dataset");
+    Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
     FilePtr f(fopen(chosen->c_str(), "r"));
     if (!f) {
+        record.set(RecordLine("import").text(*chosen));
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
@@ -127,6 +129,9 @@ void ascii_import_command(Workbench& wb, Host& host) {
         host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    // The layout is a word of the script's line, not an answer.
+    record.forget_answers();
+    record.set(RecordLine("import").key(wb.import_by_columns ? "columns" : "rows").text(*chosen));
     if (wb.import_by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else

@@ -10,6 +10,7 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
+#include "core/recorder.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -219,8 +220,10 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
 void load_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
+    Recording record(wb);
     std::string path;
     FilePtr f = choose_and_open(host, 0, "Load a Dataset", "Dataset to Load", &path);
+    if (!path.empty()) record.set(RecordLine("load").text(path));
     if (!f) return;
     Dataset& d = wb.data;
     while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
@@ -286,8 +289,10 @@ int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SI
 
 void save_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Saving Dataset");
+    Recording record(wb);
     auto chosen = host.dialogs.select_file(1, "Save a Dataset", "Dataset to Save", "*.zvd");
     if (!chosen || chosen->empty()) return;
+    record.set(RecordLine("save").text(*chosen));
     char line1[TEXT_SIZE], line2[TEXT_SIZE];
     if (write_dataset_file(wb, chosen->c_str(), line1, line2) != 0) {
         host.dialogs.alert(line1, line2, "");
@@ -310,8 +315,10 @@ void save_command(Workbench& wb, Host& host) {
 
 void append_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
+    Recording record(wb);
     std::string path;
     FilePtr f = choose_and_open(host, 2, "Append a Dataset", "Dataset to Append", &path);
+    if (!path.empty()) record.set(RecordLine("append").text(path));
     if (!f) return;
     TokenReader in(f.get());
     char first[TEXT_SIZE] = "";

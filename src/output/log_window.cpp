@@ -166,7 +166,7 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
     FlushingState state(a.state);
-    Host host{*a.dialogs, state};
+    Host host{a.host().dialogs, state};
     BrowserViewer viewer;
     if (log_settings_action(a.wb, host, viewer, request))
         fl_hide_form(w.form);

@@ -87,6 +87,9 @@ const char* trouble(const LogEntry& e, LogKind kind) {
     return e.error ? FAILED[kind] : log_file_lost(e) ? LOST[kind] : nullptr;
 }
 
+// The log kinds as a script names them.
+const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
+
 bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_name) {
     if (open_log(wb.out, wb.prefs, kind, file_name)) return true;
     host.dialogs.alert("Sorry, could not open the requested file for writing",
@@ -137,15 +140,26 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
     LogEntry& e = wb.out.logs.log[kind];
     const char* typed = request.file_name ? request.file_name : "";
     bool named = e.name[0] != '\0';
+    // Viewing and printing change nothing a script computes: only the settings and
+    // a new file are recorded.
+    Recording record(wb);
+    auto setting = [&](const char* command, bool on) {
+        if (e.file) record.set(RecordLine(command).key(KIND_WORDS[kind]).key(on ? "on" : "off"));
+    };
     switch (request.control) {
         case LOG_LOGGING:
+            setting("logging", request.button);
             if (e.file && !e.error) e.logging = request.button ? 1 : 0;
             return false;
-        case LOG_VERBOSE: e.verbose = request.button ? 1 : 0; return false;
+        case LOG_VERBOSE:
+            setting("verbose", request.button);
+            e.verbose = request.button ? 1 : 0;
+            return false;
         case LOG_FILE_NAME:
             // Retyping the open file's name is no new file: no second header; but a
             // log that stopped at a failed write is opened again.
             if (e.file && !e.error && strcmp(typed, e.name) == 0) return false;
+            record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
             open_from_window(wb, host, kind, typed);
             return false;
         case LOG_VIEW:
@@ -168,8 +182,10 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
             return false;
         }
         case LOG_DONE:
-            if (typed[0] && strcmp(typed, e.name) != 0 && !open_from_window(wb, host, kind, typed))
-                return false;
+            if (typed[0] && strcmp(typed, e.name) != 0) {
+                record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
+                if (!open_from_window(wb, host, kind, typed)) return false;
+            }
             end_busy(host.state);
             return true;
     }

@@ -101,6 +101,7 @@ int is_blank(const char* text) {
 }
 
 void Output::to_area(const char* text) {
+    lines_shown_++;
     if (area_) area_->add_line(text);
 }
 

@@ -72,11 +72,15 @@ public:
     // the graph records, which are not lines of the channel).
     void write_log(LogKind kind, const char* text);
 
+    // Lines sent to the output area so far: whether a command has printed anything.
+    unsigned long lines_shown() const { return lines_shown_; }
+
 private:
     LineSink* area_ = nullptr;
     FILE* echo_ = nullptr;
     std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
+    unsigned long lines_shown_ = 0;
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);

@@ -134,6 +134,12 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    // OK with nothing highlighted does nothing, and leaves nothing to redo.
+    if (!request.variables.empty())
+        record.set(RecordLine("correlate")
+                       .names(wb.data, request.variables)
+                       .range(wb.data, request.from, request.to));
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {

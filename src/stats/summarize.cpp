@@ -113,6 +113,12 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
 
 void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    // OK with nothing highlighted does nothing, and leaves nothing to redo.
+    if (!given.variables.empty())
+        record.set(RecordLine("summarize")
+                       .names(wb.data, given.variables)
+                       .range(wb.data, given.from, given.to));
     host.state.show_status("Summarizing Variable(s)");
     SummarizeRequest request = given;
     request.from = within_counters(wb.data, given.from);

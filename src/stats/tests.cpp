@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "core/workbench.h"
@@ -64,6 +65,14 @@ TestRequest within_range(Workbench& wb, const TestRequest& given) {
     wb.range.from = r.from;
     wb.range.to = r.to;
     return r;
+}
+
+// A test's line: its first variable, the second when the window has one, the range.
+RecordLine test_line(const char* command, const Workbench& wb, const TestRequest& r) {
+    RecordLine line(command);
+    line.names(wb.data, {r.first});
+    if (strcmp(command, "durbinwatson") != 0) line.names(wb.data, {r.second});
+    return line.range(wb.data, r.from, r.to);
 }
 
 }  // namespace
@@ -228,6 +237,9 @@ void print_durbin_watson(Workbench& wb, const TestRequest& request, const Durbin
 }
 
 void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    RecordLine line = test_line("signtest", wb, given);
+    if (given.null_p != 0.5) line.key("p").real(given.null_p);
+    Recording record(wb, line);
     TestRequest request = within_range(wb, given);
     SignTest r = sign_test(wb, request);
     switch (r.status) {
@@ -252,6 +264,7 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    Recording record(wb, test_line("ttest", wb, given));
     TestRequest request = within_range(wb, given);
     MeansTest r = means_test(wb, request);
     switch (r.status) {
@@ -271,6 +284,7 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
+    Recording record(wb, test_line("durbinwatson", wb, given));
     TestRequest request = within_range(wb, given);
     DurbinWatson r = durbin_watson(wb, request);
     if (r.status != TEST_NO_CHOICE) {

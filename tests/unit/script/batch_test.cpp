@@ -123,10 +123,13 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
          "s.zb:2: expected a command (load, append, save, import, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
          "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
-         "outliers, detrend, generate, plot, histogram, gafit, nnfit, seed), not \"summon\"\n"},
+         "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "
+         "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
-        {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
+        {"plot y",
+         "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE] [GRAPH "
+         "SETTINGS]\n"},
         {"summarize x from two", "s.zb:2: expected a whole number after \"from\"\n"},
         {"load", "s.zb:2: expected usage: load FILE\n"},
         {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
