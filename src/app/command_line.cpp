@@ -6,6 +6,7 @@
 #include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "data/ascii_import.h"
+#include "data/data_file.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
 #include "script/script_recorder.h"
@@ -147,7 +148,7 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 continue;
             }
             i++;
-            FilePtr f(fopen(file, "r"));
+            FilePtr f = open_data_file(file);
             if (!f) {
                 host.dialogs.alert("Sorry, could not open the requested file to import data",
                                    "(Is it a legal file name?)", "");

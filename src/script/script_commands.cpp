@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/data_file.h"
 #include "data/generate.h"
 #include "data/input.h"
 #include "data/zvd_file.h"
@@ -56,7 +57,7 @@ void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
 void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
-    FilePtr f(fopen(path.c_str(), "r"));
+    FilePtr f = open_data_file(path.c_str());
     if (!f) {
         // The File menu's Import says this, not the command line's option.
         b.dialogs.alert("Could not open requested file for reading", "", "");
