@@ -90,7 +90,7 @@ std::string exact_number(double x);
 // rand, the fits): the generator is seeded with it, and the command's record says
 // "seed N" first. Without a recorder nothing is seeded and it returns nullopt.
 //
-// Hook for the fits: a fit that draws random numbers calls this before its first
+// A fit that draws random numbers calls this before its first
 // draw and, when it returns a seed, passes it to its Recording's seed(), with the
 // fit's line (gafit/nnfit and its keys) given by set().
 std::optional<unsigned> record_seed(Workbench& wb);

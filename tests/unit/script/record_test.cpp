@@ -13,6 +13,8 @@
 #include "data/generate.h"
 #include "data/input.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit.h"
+#include "fit/nn_fit.h"
 #include "output/logs.h"
 #include "script/batch.h"
 #include "script/script_parser.h"
@@ -242,6 +244,57 @@ TEST_F(RecordTest, ASessionReplaysToTheSameLogAndDataset) {
     EXPECT_EQ(undated(session_log), undated(read_file(log)));
     EXPECT_NE(std::string::npos, session_log.find("gen>\tRead 3 observation(s) into g2"));
     EXPECT_EQ(session_data, read_file(saved));
+}
+
+// A fit records the seed its random numbers start from before its line, so the
+// replay draws the same numbers and stores the same values.
+TEST_F(RecordTest, FitsRecordTheirSeedFirst) {
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("y", {2, 4, 7, 8, 11, 12});
+    wb.prefs.ga_cycles = 5;
+    wb.prefs.ga_poolsize = 6;
+    wb.prefs.nn_cycles = 3;
+    GaRequest ga;
+    ga.dependent = 1;
+    ga.independents = {0};
+    ga.from = 1;
+    ga.to = 6;
+    snprintf(ga.fitted, sizeof ga.fitted, "%s", "g");
+    start_ga_fit(wb, watched, nullptr, ga);
+    NnRequest nn;
+    nn.output = 1;
+    nn.inputs = {0};
+    nn.from = 1;
+    nn.to = 6;
+    nn.hidden = 2;
+    snprintf(nn.fitted, sizeof nn.fitted, "%s", "n");
+    run_nn_fit(wb, watched, nullptr, nn);
+
+    Lines lines = body();
+    std::vector<std::string> commands;
+    std::vector<unsigned> seeds;
+    for (const std::string& l : lines) {
+        if (l.rfind("seed ", 0) == 0)
+            seeds.push_back((unsigned)strtoul(l.c_str() + 5, nullptr, 10));
+        else if (l.rfind("set ", 0) != 0)
+            commands.push_back(l);
+    }
+    ASSERT_EQ(2u, seeds.size());
+    EXPECT_EQ((Lines{"gafit y x fitted g", "nnfit y x hidden 2 fitted n"}), commands);
+
+    // The same fits from the recorded seeds, without a recorder, store the same values.
+    std::vector<float> g(wb.data.variables[2].values.get(), wb.data.variables[2].values.get() + 6);
+    std::vector<float> n(wb.data.variables[3].values.get(), wb.data.variables[3].values.get() + 6);
+    wb.recorder = nullptr;
+    ga.overwrite = nn.overwrite = true;
+    srand(seeds[0]);
+    start_ga_fit(wb, host, nullptr, ga);
+    srand(seeds[1]);
+    run_nn_fit(wb, host, nullptr, nn);
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(g[i], wb.data.variables[2].values[i]) << i;
+        EXPECT_EQ(n[i], wb.data.variables[3].values[i]) << i;
+    }
 }
 
 TEST_F(RecordTest, CommandLineOptionsAreStartupLines) {
