@@ -258,6 +258,7 @@ void MainCommandState::enter_busy() {
 }
 
 void MainCommandState::leave_busy() {
+    app_.area.flush();  // a command ends here: show all it printed
     busy_ = false;
     for (Menu m : BUSY_MENUS) set_available(app_.main.menu[m], true);
     for (Button b : BUSY_BUTTONS) set_available(app_.main.button[b], true);
@@ -269,7 +270,17 @@ void MainCommandState::show_abort(const char* title) {
     show_abort_window(app_.abort_window, title);
 }
 
-void MainCommandState::poll() { fl_check_forms(); }
+// The toolkit's check waits a millisecond when nothing is pending, longer than a
+// step of a long loop takes: events go to it as soon as any are queued, and its
+// timeouts and signal callbacks get their turn every POLL_MS.
+void MainCommandState::poll() {
+    app_.area.flush_if_due();
+    auto now = std::chrono::steady_clock::now();
+    if (XPending(fl_get_display()) || now - checked_ >= std::chrono::milliseconds(POLL_MS)) {
+        fl_check_forms();
+        checked_ = now;
+    }
+}
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
 
