@@ -149,6 +149,9 @@ void create_main_window(Application& a) {
     obj = fl_bgn_group();
     for (int i = MENU_FILE; i <= MENU_FILTER; i++) add_menu(i);
     fl_end_group();
+    // Wider than their tabled widths at size 12.
+    fl_set_object_lsize(m.menu[MENU_GRAPH], FL_SMALL_SIZE);
+    fl_set_object_lsize(m.menu[MENU_ANALYSIS], FL_SMALL_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -161,6 +164,8 @@ void create_main_window(Application& a) {
         m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
                              BUTTON_SPECS[i].tip);
     fl_end_group();
+    // The one label wider than its button at the toolkit's size.
+    fl_set_object_lsize(m.button[BUTTON_PREFERENCES], FL_TINY_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -172,7 +177,8 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     attach_tip(obj, "About zorvat");
 
-    obj = caption(15, 443, 620, 30, "Status:");
+    // Five pixels left of its tabled place, the colon clears the status line.
+    obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -245,6 +251,9 @@ void Application::set_graph_commands(bool available) {
 void MainCommandState::show_status(const char* text) {
     FL_OBJECT* line = app_.main.status_line;
     if (!line) return;
+    // A new status is a step of a command or its end ("Ready", also for the commands
+    // that never enter the busy state): what it printed is shown with it.
+    app_.area.flush();
     char status[TEXT_SIZE];
     snprintf(status, sizeof status, "@M@C3%.250s", text);
     fl_clear_browser(line);

@@ -21,8 +21,8 @@ public:
 
 // The output area. The toolkit's browser redraws itself for every line it is given,
 // at a cost that grows with its length, so lines are added with the form frozen and
-// the area is drawn at most every REDRAW_MS while they come, when a command ends
-// (flush), and from the event loop once a command stops printing.
+// the area is drawn at most every REDRAW_MS while they come, when a command shows a
+// new status or ends (flush), and from the event loop once a command stops printing.
 class BrowserSink : public LineSink {
 public:
     static constexpr long REDRAW_MS = 50;

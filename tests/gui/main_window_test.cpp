@@ -197,12 +197,16 @@ TEST_F(MainWindowTest, LinesPrintedOutsideACommandEndAreDrawnFromTheEventLoop) {
     fl_check_forms();
     EXPECT_FALSE(a.area.pending());
     EXPECT_EQ(0, a.main.form->frozen);
-    // Ending the busy state draws at once.
+    // A new status and the end of the busy state draw at once.
     a.wb.out.print_line("t", "two");
+    EXPECT_TRUE(a.area.pending());
+    a.state.show_status("Describing Dataset");
+    EXPECT_FALSE(a.area.pending());
+    a.wb.out.print_line("t", "three");
     EXPECT_TRUE(a.area.pending());
     a.state.leave_busy();
     EXPECT_FALSE(a.area.pending());
-    EXPECT_STREQ("t>\ttwo", fl_get_browser_line(a.main.output_area, 2));
+    EXPECT_STREQ("t>\tthree", fl_get_browser_line(a.main.output_area, 3));
 }
 
 TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {
