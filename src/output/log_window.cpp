@@ -72,6 +72,8 @@ void create_viewer() {
     v.form = fl_bgn_form(FL_UP_BOX, 430, 340);
     v.browser = fl_add_browser(FL_NORMAL_BROWSER, 5, 5, 420, 290, "");
     fl_set_object_lsize(v.browser, 12);
+    // The fixed-width font, so that the "tbl>" tables keep their columns.
+    fl_set_browser_fontstyle(v.browser, FL_FIXED_STYLE);
     // A log is shown as it stands: no line of it is read as the browser's format codes.
     fl_set_browser_specialkey(v.browser, '\001');
     fl_set_object_gravity(v.browser, FL_NorthWest, FL_SouthEast);

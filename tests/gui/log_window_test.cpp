@@ -243,6 +243,25 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
     EXPECT_TRUE(a.main_state.busy());
 }
 
+// The widest a line of the viewer can be scrolled: its width in the viewer's font
+// less the visible width.
+FL_Coord widest_scroll(LogViewer& v, const std::string& file, const std::string& line) {
+    write_file(file, line + "\n");
+    fl_clear_browser(v.browser);
+    fl_load_browser(v.browser, file.c_str());
+    fl_set_browser_rel_xoffset(v.browser, 1.0);
+    return fl_get_browser_xoffset(v.browser);
+}
+
+TEST_F(LogWindowTest, TheViewerShowsLogsInTheFixedWidthFont) {
+    LogViewer& v = w.viewer;
+    FL_Coord narrow = widest_scroll(v, path("i.log"), std::string(150, 'i'));
+    FL_Coord wide = widest_scroll(v, path("m.log"), std::string(150, 'M'));
+    EXPECT_GT(narrow, 0);
+    // In a proportional font a line of M is several times wider than a line of i.
+    EXPECT_EQ(narrow, wide);
+}
+
 TEST_F(LogWindowTest, LostFileGreysLogging) {
     std::string sub = dir + "/sub";
     ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
