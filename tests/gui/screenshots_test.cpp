@@ -6,11 +6,17 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
+#include "data/commands.h"
 #include "form_registry.h"
 #include "graph/graph_window.h"
+#include "output/log_window.h"
+#include "testutil.h"
 
 namespace {
 
@@ -45,18 +51,22 @@ class Shooter {
 public:
     explicit Shooter(std::string dir) : dir_(std::move(dir)) {}
 
-    void shoot(FL_FORM* form) {
+    // Named by the window's title unless told.
+    void shoot(FL_FORM* form, const char* name = nullptr) {
         fl_raise_form(form);
         for (int i = 0; i < 5; i++) fl_check_forms();
+        shoot(form->window, name ? name : form->label);
+        taken_.insert(form);
+    }
+    void shoot(Window window, const char* title) {
         XSync(fl_get_display(), False);
         char name[64];
         snprintf(name, sizeof name, "%02d-", ++count_);
-        std::string file = dir_ + "/" + name + slug(form->label) + ".png";
+        std::string file = dir_ + "/" + name + slug(title) + ".png";
         char command[1024];
-        snprintf(command, sizeof command, "import -window 0x%lx '%s'", (unsigned long)form->window,
+        snprintf(command, sizeof command, "import -window 0x%lx '%s'", (unsigned long)window,
                  file.c_str());
         EXPECT_EQ(0, system(command)) << command;
-        taken_.insert(form);
     }
     bool taken(FL_FORM* form) const { return taken_.count(form) > 0; }
 
@@ -65,6 +75,32 @@ private:
     int count_ = 0;
     std::set<FL_FORM*> taken_;
 };
+
+// gnuplot's own window, once it has been mapped and has drawn the start-up picture.
+Window gnuplot_window() {
+    Display* d = fl_get_display();
+    for (int tries = 0; tries < 40; tries++) {
+        usleep(100 * 1000);
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(d, fl_root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; i++) {
+                char* name = nullptr;
+                if (XFetchName(d, children[i], &name) && name) {
+                    if (strstr(name, "Gnuplot via zorvat")) found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        if (found) {
+            usleep(500 * 1000);
+            return found;
+        }
+    }
+    return 0;
+}
 
 std::set<FL_FORM*> visible_forms() {
     std::set<FL_FORM*> shown;
@@ -92,6 +128,7 @@ TEST_F(Screenshots, EveryWindow) {
     run_button(a, BUTTON_DESCRIBE);
     shooter.shoot(a.main.form);
 
+    bool gnuplot_taken = false;
     // File's items but About ask for files or quit; everything else opens as a user
     // opens it.
     for (int m = 0; m < MENUS; m++)
@@ -102,10 +139,30 @@ TEST_F(Screenshots, EveryWindow) {
             for (int i = 0; i < 3; i++) fl_check_forms();
             for (FL_FORM* f : visible_forms())
                 if (!before.count(f) && !shooter.taken(f)) shooter.shoot(f);
-            if (a.wb.gnuplot.window_open) close_graph_window(a);
+            if (a.wb.gnuplot.window_open) {
+                Window w = gnuplot_taken ? 0 : gnuplot_window();
+                if (w) shooter.shoot(w, "gnuplot");
+                gnuplot_taken = gnuplot_taken || w;
+                close_graph_window(a);
+            }
             reset_gui();
             fresh();
         }
+
+    // The log viewer, on a log holding a table.
+    std::string log_dir = make_temp_dir();
+    LogWindow& lw = log_windows().log[LOG_STANDARD];
+    run_menu_item(a, MENU_LOG, 1);
+    fl_set_input(lw.file, (log_dir + "/zorvat.log").c_str());
+    fl_call_object_callback(lw.file);
+    Host host = a.host();
+    describe_command(a.wb, host);
+    fl_trigger_object(lw.view);
+    for (int i = 0; i < 3; i++) fl_check_forms();
+    if (log_windows().viewer.form->visible) shooter.shoot(log_windows().viewer.form, "log viewer");
+    reset_gui();
+    fresh();
+    remove_tree(log_dir);
 
     int n = 0;
     for (FL_FORM* f : program_forms()) {
