@@ -151,16 +151,15 @@ Rect grown(const Rect& r, int dx, int dy) {
     return Rect{r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy};
 }
 
-// Boxes, frames and group markers lie under everything by design.
+// Boxes and frames lie under everything by design.
 bool background(const FL_OBJECT* obj) {
-    return obj->objclass == FL_BOX || obj->objclass == FL_FRAME || obj->objclass == FL_LABELFRAME ||
-           obj->objclass == FL_BEGIN_GROUP || obj->objclass == FL_END_GROUP;
+    return obj->objclass == FL_BOX || obj->objclass == FL_FRAME || obj->objclass == FL_LABELFRAME;
 }
 
 // What of an object a user sees besides its label: its box, unless it has none
-// (a check button shows its square, a text only its words).
+// (a check button shows its square, a text only its words) or lies under the rest.
 std::vector<Rect> body(const FL_OBJECT* obj) {
-    if (obj->objclass == FL_TEXT) return {};
+    if (obj->objclass == FL_TEXT || background(obj)) return {};
     if (obj->objclass == FL_CHECKBUTTON && !boxed(obj)) return {check_square(obj)};
     if (!boxed(obj)) return {};
     return {Rect{obj->x, obj->y, obj->w, obj->h}};
@@ -195,7 +194,9 @@ Rect label_rect(FL_OBJECT* obj) {
 std::vector<std::string> label_problems(FL_FORM* form, const std::string& form_name) {
     std::vector<FL_OBJECT*> objects;
     for (FL_OBJECT* obj = form->first; obj; obj = obj->next)
-        if (obj->visible && !obj->parent && !background(obj)) objects.push_back(obj);
+        if (obj->visible && !obj->parent && obj->objclass != FL_BEGIN_GROUP &&
+            obj->objclass != FL_END_GROUP)
+            objects.push_back(obj);
 
     std::vector<std::string> problems;
     Rect window{EDGE, EDGE, form->w - 2 * EDGE, form->h - 2 * EDGE};

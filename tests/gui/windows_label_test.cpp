@@ -36,7 +36,16 @@ TEST(EveryWindow, EveryLabelIsReadable) {
     EXPECT_TRUE(problems.empty()) << problems.size() << " labels:\n" << join(problems);
 }
 
-// The check itself, on a form of its own: each fault it must see, and a clean row.
+// Whether one of the lines names the label and the fault.
+bool reported(const std::vector<std::string>& problems, const char* label, const char* fault) {
+    std::string name = std::string("\"") + label + "\"";
+    for (const std::string& p : problems)
+        if (p.find(name) != std::string::npos && p.find(fault) != std::string::npos) return true;
+    return false;
+}
+
+// The check itself, on a form of its own: each fault it must see, and a label that
+// fits.
 TEST(EveryWindow, TheCheckSeesEachKindOfFault) {
     FL_FORM* form = fl_bgn_form(FL_UP_BOX, 300, 100);
     fl_add_button(FL_NORMAL_BUTTON, 10, 10, 40, 30, "Preferences");
@@ -48,14 +57,11 @@ TEST(EveryWindow, TheCheckSeesEachKindOfFault) {
     fl_end_form();
     std::vector<std::string> problems = label_problems(form, "test");
     fl_free_form(form);
-    std::string all = join(problems);
-    EXPECT_NE(std::string::npos, all.find("\"Preferences\" (size 10, text x -") ||
-                                     all.find("\"Preferences\"") != std::string::npos)
-        << all;
-    EXPECT_NE(std::string::npos, all.find("\"Preferences\"")) << all;
-    EXPECT_NE(std::string::npos, all.find("\"A long name:\"")) << all;
-    EXPECT_NE(std::string::npos, all.find("\"Status:\"")) << all;
-    EXPECT_EQ(std::string::npos, all.find("\"Fits\"")) << all;
+    EXPECT_TRUE(reported(problems, "Preferences", "is cut by its own box")) << join(problems);
+    EXPECT_TRUE(reported(problems, "A long name:", "is cut by the window's edge"))
+        << join(problems);
+    EXPECT_TRUE(reported(problems, "Status:", "runs into")) << join(problems);
+    EXPECT_FALSE(reported(problems, "Fits", "")) << join(problems);
 }
 
 }  // namespace
