@@ -149,7 +149,7 @@ void create_main_window(Application& a) {
     obj = fl_bgn_group();
     for (int i = MENU_FILE; i <= MENU_FILTER; i++) add_menu(i);
     fl_end_group();
-    // Wider than their tabled widths at size 12.
+    // Titles wider than their menus at size 12.
     fl_set_object_lsize(m.menu[MENU_GRAPH], FL_SMALL_SIZE);
     fl_set_object_lsize(m.menu[MENU_ANALYSIS], FL_SMALL_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
@@ -177,7 +177,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     attach_tip(obj, "About zorvat");
 
-    // Five pixels left of its tabled place, the colon clears the status line.
+    // Five pixels left of the layout's place, the colon clears the status line.
     obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);

@@ -122,7 +122,7 @@ void cancel_pressed(FL_OBJECT*, long) {
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
 }
 
-// The column of inputs and counters stands 7 pixels right of its tabled 130 (right
+// The column of inputs and counters stands 7 pixels right of the layout's 130 (right
 // edges kept), so that "Name:" clears the Done button and the others the buttons below.
 const int FIELD_X = 137;
 const int FIELD_W = 143;

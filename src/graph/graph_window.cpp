@@ -174,7 +174,7 @@ void create_attributes_dialog() {
     fl_add_box(FL_UP_BOX, 0, 0, 230, 110, "");
     w.point_style = counter(FL_SIMPLE_COUNTER, 80, 10, 140, 20, "");
     fl_set_counter_precision(w.point_style, 0);
-    // Widened to the left from their tabled 10, 70: right-aligned, the words keep
+    // Widened to the left from 10, 70: right-aligned, the words keep
     // their place and no longer reach the window's edge.
     caption(4, 10, 76, 20, "Point Style:", RIGHT_INSIDE);
     w.line_style = counter(FL_SIMPLE_COUNTER, 80, 40, 140, 20, "");
@@ -205,13 +205,13 @@ void create_graph_window(AppContext& a) {
     g.done = button(300, 180, 80, 30, "Done", done_callback, 0, "I'm done graphing variables");
     fl_set_object_lcol(g.done, FL_YELLOW);
 
-    // Two pixels right of the tabled column, "Save As:" clears the Y list.
+    // Two pixels right of the layout's column, "Save As:" clears the Y list.
     g.save_as = input(442, 20, 138, 30, "Save As:");
     g.title = input(442, 60, 138, 30, "Title:");
     g.y_label = input(442, 100, 138, 30, "Y Label:");
     g.x_label = input(442, 140, 138, 30, "X Label:");
 
-    // A pixel wider to the left than tabled, so that its clip keeps the "F".
+    // A pixel wider to the left than laid out, so that its clip keeps the "F".
     caption(589, 20, 41, 30, "From:", RIGHT_INSIDE);
     g.from = range_counter(630, 20, 140, 30);
     caption(590, 60, 40, 30, "To:", RIGHT_INSIDE);
@@ -246,7 +246,7 @@ void create_graph_window(AppContext& a) {
     g.x_auto = check_button(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
                             "Let zorvat set the range");
     fl_set_button(g.x_auto, 1);
-    // The axis counters stand two pixels right of their tabled column, so that their
+    // The axis counters stand two pixels right of the layout's column, so that their
     // "From:" clears the counters and inputs of the middle column.
     g.x_from = axis_counter(812, 40, "From:");
     g.x_to = axis_counter(812, 80, "To:");
