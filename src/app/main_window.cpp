@@ -11,6 +11,8 @@
 #include "data/generate_window.h"
 #include "data/input_window.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit_window.h"
+#include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "help/tips_window.h"
 #include "output/log_window.h"
@@ -214,6 +216,8 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) open_summarize_window(a);
             if (item == 2) open_correlation_window(a);
             if (item == 3) open_regression_window(a);
+            if (item == 4) open_ga_window(a);
+            if (item == 5) open_nn_window(a);
             if (item == 6) open_anova_window(a);
             break;
         case MENU_TEST:
@@ -307,6 +311,8 @@ void create_forms(Application& a) {
     create_command_windows();
     create_input_windows();
     create_generate_window();
+    create_ga_window();
+    create_nn_window();
     create_anova_window();
     create_test_windows();
     create_filter_window();

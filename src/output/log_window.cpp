@@ -123,7 +123,12 @@ private:
 
 LogWindows& log_windows() { return windows; }
 
-void create_log_windows(AppContext&) {
+void create_log_windows(AppContext& a) {
+    a.wb.out.on_log_failure([&a](LogKind kind) {
+        Host host = a.host();
+        report_log_failure(a.wb, host, kind);
+        if (windows.log[kind].form->visible) sync_log_window(a, kind);
+    });
     create_log_window(LOG_STANDARD,
                       {"Turn the current log on/off", "View the current log file", nullptr,
                        "Print the current log file to via lpr", "I'm done setting log options"});
@@ -166,7 +171,7 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
     FlushingState state(a.state);
-    Host host{*a.dialogs, state};
+    Host host{a.host().dialogs, state};
     BrowserViewer viewer;
     if (log_settings_action(a.wb, host, viewer, request))
         fl_hide_form(w.form);

@@ -33,6 +33,7 @@ ScriptedDialogs& reset_gui() {
     Application& a = *application;
     scripted = std::make_unique<ScriptedDialogs>();
     a.dialogs = scripted.get();
+    a.wb.recorder = nullptr;
     while (a.wb.data.variable_count > 0) {
         Variable& v = a.wb.data.variables[--a.wb.data.variable_count];
         v.values.reset();

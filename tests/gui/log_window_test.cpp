@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 
 #include "gui_harness.h"
@@ -275,6 +276,34 @@ TEST_F(LogWindowTest, LostFileGreysLogging) {
     EXPECT_EQ(0, fl_get_button(lw.logging));
     EXPECT_TRUE(active(lw.view));
     EXPECT_EQ("@M@C3Could not reopen the HTML log file: logging is off", status());
+}
+
+// /dev/full takes the open but no write: the header already fails.
+TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
+    run_menu_item(a, MENU_LOG, 3);
+    LogWindow& lw = w.log[LOG_HTML];
+    dialogs->expect_warn("Could not write the HTML log file /dev/full", "No space left on device",
+                         "Logging to it is off");
+    type_file(LOG_HTML, "/dev/full");
+    EXPECT_EQ(ENOSPC, entry(LOG_HTML).error);
+    EXPECT_TRUE(greyed(lw.logging));
+    EXPECT_EQ(0, fl_get_button(lw.logging));
+    EXPECT_STREQ("/dev/full", fl_get_input(lw.file));
+    EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
+    press(lw.done);
+
+    // A later table is not written and raises no second warning; the window, opened
+    // again, still says why.
+    a.wb.out.open_table(1, "T");
+    a.wb.out.close_table(1);
+    run_menu_item(a, MENU_LOG, 3);
+    EXPECT_TRUE(greyed(lw.logging));
+    EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
+
+    type_file(LOG_HTML, path("h.html"));
+    EXPECT_TRUE(active(lw.logging));
+    EXPECT_EQ(1, fl_get_button(lw.logging));
+    EXPECT_EQ(0, entry(LOG_HTML).error);
 }
 
 TEST_F(LogWindowTest, WindowManagersCloseEndsTheBusyState) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -282,6 +283,42 @@ TEST(IsBlank, EmptyAndSpacesOnly) {
     EXPECT_EQ(1, is_blank("    "));
     EXPECT_EQ(0, is_blank(" \t "));
     EXPECT_EQ(0, is_blank(" x "));
+}
+
+}  // namespace
+
+namespace {
+
+// Every expected text written out: printf's fixed form where it fits the room,
+// "n.a." right-aligned in the width for what is not a number, and otherwise the
+// exponent form, a blank before it, as many digits as the room leaves.
+TEST(FormatNumber, FixedNotAvailableOrExponentWithinTheCell) {
+    struct Case {
+        double value;
+        int width, decimals, room;
+        const char* want;
+    } cases[] = {
+        {4.5, 6, 4, 0, "4.5000"},
+        {12.5, 6, 4, 14, "12.5000"},  // a last cell may be longer than its width
+        {-2.25, 14, 3, 0, "        -2.250"},
+        {NAN, 14, 3, 0, "          n.a."},
+        {-NAN, 10, 6, 0, "      n.a."},
+        {INFINITY, 6, 4, 14, "  n.a."},
+        {-INFINITY, 1, 3, ANY_ROOM, "n.a."},
+        {8589934592.0, 14, 3, 0, "8589934592.000"},    // 2^33: exactly 14
+        {17179869184.0, 14, 3, 0, " 1.7179869e+10"},   // 2^34: 15 in fixed form
+        {-17179869184.0, 14, 3, 0, " -1.717987e+10"},  // the sign costs a digit
+        {1e30, 6, 4, 14, " 1.0000000e+30"},
+        {1e-30, 14, 3, 0, "         0.000"},  // small is not wide
+        {123456.0, 8, 6, 0, " 1.2e+05"},
+        {1e300, 6, 4, 0, "1e+300"},  // no room for the blank: the leading digit still
+        {1e30, 1, 6, ANY_ROOM, "1000000000000000019884624838656.000000"},
+    };
+    for (const Case& c : cases) {
+        char text[TEXT_SIZE];
+        format_number(text, c.value, c.width, c.decimals, c.room);
+        EXPECT_STREQ(c.want, text) << c.value << " " << c.width << "." << c.decimals;
+    }
 }
 
 }  // namespace
