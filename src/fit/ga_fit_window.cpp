@@ -19,6 +19,8 @@ struct CounterSpec {
     const char* tip;
     int lower, upper;
     int Preferences::*field;  // null: From and To, which go to the range
+    // Captions too wide at the toolkit's size for the room beside their counter.
+    int caption_size = 0;
 };
 
 const char RANGE_TIP[] = "Limit GA Fit to specific observations.";
@@ -27,15 +29,15 @@ const CounterSpec COUNTERS[GA_COUNTERS] = {
     {GA_FROM, 350, 240, "From:", RANGE_TIP, 1, 1, nullptr},
     {GA_TO, 350, 280, "To:", RANGE_TIP, 1, 1, nullptr},
     {GA_CYCLES, 350, 320, "Cycles:", "Iterations to perform of fitting process.", 1, 50000,
-     &Preferences::ga_cycles},
+     &Preferences::ga_cycles, FL_TINY_SIZE},
     {GA_UPDATE, 350, 360, "Updates:", "Frequency of visual feedback updates.", 1, 50000,
-     &Preferences::ga_update},
+     &Preferences::ga_update, FL_TINY_SIZE},
     {GA_MUTATE, 350, 400, "Mutate:", "1/N probability of a mutation.", 1, 50000,
-     &Preferences::ga_mutate},
+     &Preferences::ga_mutate, FL_TINY_SIZE},
     {GA_MAXREAL, 540, 240, "MaxR:", "Largest +/- value that coefficients can take.", 1, 1000,
      &Preferences::ga_maxreal},
     {GA_BITSIZE, 540, 280, "Bitsize:", "Set fineness of the grid over real numbers.", 1, 100,
-     &Preferences::ga_bitsize},
+     &Preferences::ga_bitsize, FL_TINY_SIZE},
     {GA_POOL, 540, 320, "Pool:", "How many strings in the genetic pool?", 1, 256,
      &Preferences::ga_poolsize},
     {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.", 1,
@@ -144,8 +146,8 @@ FL_OBJECT* caption(int x, int y, int w, int h, const char* text, int align) {
     return obj;
 }
 
-FL_OBJECT* flag(int x, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, 210, 90, 20, label);
+FL_OBJECT* flag(int x, const char* label, const char* tip, int w = 90) {
+    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, 210, w, 20, label);
     fl_set_object_callback(obj, flag_changed, 0);
     attach_tip(obj, tip);
     return obj;
@@ -170,16 +172,22 @@ void create_ga_window() {
     caption(10, 210, 140, 20, "Dependent Variable", FL_ALIGN_CENTER);
     obj = window.dependent = fl_add_browser(FL_HOLD_BROWSER, 10, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
-    caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER);
+    obj = caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER);
+    fl_set_object_lsize(obj, FL_TINY_SIZE);  // wider than its list at the toolkit's size
     obj = window.independents = fl_add_browser(FL_MULTI_BROWSER, 160, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
+    // Even at the smallest size its label needs two pixels more than the tabled 90;
+    // the button has no box, so the wider one looks the same.
     window.force =
-        flag(330, "Force Inclusion", "Force at least one term for each selected variable");
+        flag(330, "Force Inclusion", "Force at least one term for each selected variable", 92);
+    fl_set_object_lsize(window.force, FL_TINY_SIZE);
     window.mutation = flag(430, "Mutation", "Turn mutation on/off");
     window.crossover = flag(510, "Crossover", "Turn crossover on/off");
     window.perturbation = flag(600, "Perturbation", "Turn perturbation on/off");
+    fl_set_object_lsize(window.perturbation, FL_TINY_SIZE);  // reached the window's edge
     for (const CounterSpec& c : COUNTERS) {
-        caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT);
+        obj = caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT);
+        if (c.caption_size) fl_set_object_lsize(obj, c.caption_size);
         obj = window.counter[c.which] = fl_add_counter(FL_NORMAL_COUNTER, c.x, c.y, 140, 30, "");
         fl_set_counter_precision(obj, 0);
         fl_set_object_callback(obj, counter_changed, c.which + 1);

@@ -19,20 +19,27 @@
 
 namespace {
 
-// "zorvat" in strokes: z, o, v and a two units wide; r (short) and t (tall) single
-// strokes, since six letters of width two and their gaps would not fit x = 1 to 14.
+// "zorvat" in strokes on the baseline y = 1, short letters to 4, the t to 7, 2.5 the
+// middle line. Six letters two units wide with a unit between them make 17 units
+// where x = 1 to 14 holds 13: a letter is 1.5 wide and a gap 0.8, which fills 1 to 14
+// exactly in numbers of one decimal. The r is a stem with an arm, the t a stem with
+// a crossbar.
 const char LOGO_STROKES[] =
-    "1 4\n3 4\n1 1\n3 1\n"
+    "1 4\n2.5 4\n1 1\n2.5 1\n"
     "\n"
-    "4 1\n4 4\n6 4\n6 1\n4 1\n"
+    "3.3 1\n3.3 4\n4.8 4\n4.8 1\n3.3 1\n"
     "\n"
-    "7 1\n7 4\n"
+    "5.6 1\n5.6 4\n"
     "\n"
-    "8 4\n9 1\n10 4\n"
+    "5.6 2.5\n6.4 4\n7.1 4\n"
     "\n"
-    "11 4\n13 4\n13 1\n11 1\n11 2.5\n13 2.5\n"
+    "7.9 4\n8.6 1\n9.4 4\n"
     "\n"
-    "14 1\n14 7\n";
+    "10.2 4\n11.7 4\n11.7 1\n10.2 1\n10.2 2.5\n11.7 2.5\n"
+    "\n"
+    "13.2 1\n13.2 7\n"
+    "\n"
+    "12.5 4\n14 4\n";
 
 }  // namespace
 

@@ -29,12 +29,17 @@ std::string omitted(int columns, const char* cell) {
 
 // What a character of data becomes in plain TeX: a backslash before the five that
 // take one; the few that would stop the run (a brace, a backslash, ^ or ~ outside
-// math) are written as the symbols they stand for. Cut before a whole symbol.
+// math) are written as the symbols they stand for, and so are the three the text
+// font has no glyph for (it sets "<", ">" and "|" as ¡, ¿ and an em dash). Cut
+// before a whole symbol.
 static const char* tex_form(char c, char one[3]) {
     switch (c) {
         case '\\': return "$\\backslash$";
         case '{': return "$\\{$";
         case '}': return "$\\}$";
+        case '<': return "$<$";
+        case '>': return "$>$";
+        case '|': return "$|$";
         case '^': return "\\^{}";
         case '~': return "\\~{}";
         default: break;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/startup.h"
+#include "form_registry.h"
 #include "testutil.h"
 
 namespace {
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     fl_set_app_nomainform(1);
     application = new Application;
     set_app(application);
+    start_recording_forms();
     create_forms(*application);
+    stop_recording_forms();
     reset_state(application->wb);
     refresh_commands(*application);
     fl_show_form(application->main.form, FL_PLACE_FREE, FL_FULLBORDER, "zorvat v0.80");

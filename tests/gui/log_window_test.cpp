@@ -13,6 +13,7 @@ struct ObjectLayout {
     int x, y, w, h;
     long code;
     const char* tip;  // null: none
+    int lsize = FL_NORMAL_SIZE;
 };
 
 struct WindowLayout {
@@ -25,7 +26,8 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting Log File Status",
      "Log File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 11, "Turn the current log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 12, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 12, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 13, nullptr},
       {&LogWindow::view, "View Log", 10, 100, 190, 30, 14, "View the current log file"},
       {&LogWindow::print, "Print", 10, 140, 90, 30, 16, "Print the current log file to via lpr"},
@@ -33,10 +35,11 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting TeXLog File Status",
      "TeXLog File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 21, "Turn the TeX format log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 22, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 22, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 23, nullptr},
       {&LogWindow::view, "View Source", 10, 100, 90, 30, 24,
-       "View the current TeX format log file (as source)"},
+       "View the current TeX format log file (as source)", FL_SMALL_SIZE},
       {&LogWindow::view_dvi, "View DVI", 110, 100, 90, 30, 25,
        "View the current TeX format log file via xdvi"},
       {&LogWindow::print, "Print", 10, 140, 90, 30, 26, "Print the TeX log file via lpr"},
@@ -44,7 +47,8 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting HTML Log File Status",
      "HTML Log File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 31, "Turn the HTML format log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 32, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 32, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 33, nullptr},
       {&LogWindow::view, "View Log", 10, 100, 190, 30, 34,
        "View the current HTML log file (the source)"},
@@ -103,7 +107,7 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
             EXPECT_EQ(o.w, width) << o.label;
             EXPECT_EQ(o.h, height) << o.label;
             EXPECT_STREQ(o.label, obj->label);
-            EXPECT_EQ(12, obj->lsize) << o.label;
+            EXPECT_EQ(o.lsize, obj->lsize) << o.label;
             EXPECT_EQ(o.code, obj->argument) << o.label;
             if (o.tip)
                 EXPECT_STREQ(o.tip, obj->tooltip) << o.label;
@@ -238,6 +242,25 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(lw.form->visible);  // the settings window is still open and busy
     EXPECT_TRUE(a.main_state.busy());
+}
+
+// The widest a line of the viewer can be scrolled: its width in the viewer's font
+// less the visible width.
+FL_Coord widest_scroll(LogViewer& v, const std::string& file, const std::string& line) {
+    write_file(file, line + "\n");
+    fl_clear_browser(v.browser);
+    fl_load_browser(v.browser, file.c_str());
+    fl_set_browser_rel_xoffset(v.browser, 1.0);
+    return fl_get_browser_xoffset(v.browser);
+}
+
+TEST_F(LogWindowTest, TheViewerShowsLogsInTheFixedWidthFont) {
+    LogViewer& v = w.viewer;
+    FL_Coord narrow = widest_scroll(v, path("i.log"), std::string(150, 'i'));
+    FL_Coord wide = widest_scroll(v, path("m.log"), std::string(150, 'M'));
+    EXPECT_GT(narrow, 0);
+    // In a proportional font a line of M is several times wider than a line of i.
+    EXPECT_EQ(narrow, wide);
 }
 
 TEST_F(LogWindowTest, LostFileGreysLogging) {

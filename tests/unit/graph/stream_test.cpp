@@ -137,8 +137,8 @@ TEST_F(GnuplotStream, LogoIsDrawnFromStrokesInsideItsBox) {
                                         "plot '" + name + "' using 1:2 w l lt 1", "exit"}),
               sent());
 
-    // Six letters: runs of "x y" points with one empty line between strokes, within
-    // x 1 to 14 and y 1 to 7, whole numbers or one decimal.
+    // Six letters in eight strokes: runs of "x y" points with one empty line between
+    // strokes, within x 1 to 14 and y 1 to 7, whole numbers or one decimal.
     int strokes_seen = 1;
     float lowest_x = 99, highest_x = -1, lowest_y = 99, highest_y = -1;
     for (const std::string& line : lines_of(strokes)) {
@@ -149,20 +149,91 @@ TEST_F(GnuplotStream, LogoIsDrawnFromStrokesInsideItsBox) {
         float x, y;
         char rest;
         ASSERT_EQ(2, sscanf(line.c_str(), "%f %f%c", &x, &y, &rest)) << line;
-        size_t dot = line.find('.');
-        if (dot != std::string::npos) {
-            EXPECT_EQ(line.size(), dot + 2) << line;
-        }
         EXPECT_EQ(1u, std::count(line.begin(), line.end(), ' ')) << line;
+        for (const std::string& number :
+             {line.substr(0, line.find(' ')), line.substr(line.find(' ') + 1)}) {
+            size_t dot = number.find('.');
+            if (dot != std::string::npos) EXPECT_EQ(number.size(), dot + 2) << line;
+        }
         lowest_x = std::min(lowest_x, x), highest_x = std::max(highest_x, x);
         lowest_y = std::min(lowest_y, y), highest_y = std::max(highest_y, y);
     }
-    EXPECT_EQ(6, strokes_seen);
+    EXPECT_EQ(8, strokes_seen);
     EXPECT_EQ(1, lowest_x);
     EXPECT_EQ(14, highest_x);
     EXPECT_EQ(1, lowest_y);
     EXPECT_EQ(7, highest_y);
     EXPECT_FALSE(file_exists(name)) << "the data file outlives the session";
+}
+
+using Stroke = std::vector<std::pair<float, float>>;
+
+std::vector<Stroke> strokes_of(const std::string& text) {
+    std::vector<Stroke> strokes(1);
+    for (const std::string& line : lines_of(text)) {
+        if (line.empty()) {
+            strokes.emplace_back();
+            continue;
+        }
+        float x = 0, y = 0;
+        sscanf(line.c_str(), "%f %f", &x, &y);
+        strokes.back().emplace_back(x, y);
+    }
+    return strokes;
+}
+
+struct Letter {
+    float left = 99, right = -1, bottom = 99, top = -1;
+    std::vector<Stroke> strokes;
+};
+
+// Strokes whose x ranges meet belong to one letter.
+std::vector<Letter> letters_of(const std::vector<Stroke>& strokes) {
+    std::vector<Letter> letters;
+    for (const Stroke& s : strokes) {
+        float lo = 99, hi = -1;
+        for (auto [x, y] : s) lo = std::min(lo, x), hi = std::max(hi, x);
+        if (letters.empty() || lo > letters.back().right) letters.emplace_back();
+        Letter& l = letters.back();
+        l.strokes.push_back(s);
+        l.left = std::min(l.left, lo), l.right = std::max(l.right, hi);
+        for (auto [x, y] : s) l.bottom = std::min(l.bottom, y), l.top = std::max(l.top, y);
+    }
+    return letters;
+}
+
+// The picture reads "zorvat": six letters 1.5 wide with 0.8 between them from x = 1
+// to 14, on the baseline, the short ones to 4 and the t to 7, every point on one of
+// the picture's lines; and each letter drawn as given.
+TEST_F(GnuplotStream, LogoSpellsZorvatLetterByLetter) {
+    start();
+    show_gnuplot_logo(*wb, host);
+    std::vector<Letter> letters = letters_of(strokes_of(data_file()));
+    ASSERT_EQ(6u, letters.size());
+    const float tops[] = {4, 4, 4, 4, 4, 7};
+    for (size_t i = 0; i < letters.size(); i++) {
+        const Letter& l = letters[i];
+        EXPECT_FLOAT_EQ(1 + 2.3f * i, l.left) << i;
+        EXPECT_FLOAT_EQ(1.5f, l.right - l.left) << i;
+        EXPECT_EQ(1, l.bottom) << i;
+        EXPECT_EQ(tops[i], l.top) << i;
+        for (const Stroke& s : l.strokes)
+            for (auto [x, y] : s) EXPECT_TRUE(y == 1 || y == 2.5f || y == 4 || y == 7) << y;
+    }
+    EXPECT_EQ(14, letters.back().right);
+
+    const std::vector<Stroke> z = {{{1, 4}, {2.5f, 4}, {1, 1}, {2.5f, 1}}};
+    const std::vector<Stroke> o = {{{3.3f, 1}, {3.3f, 4}, {4.8f, 4}, {4.8f, 1}, {3.3f, 1}}};
+    // A stem, and an arm from its middle up to the top and right.
+    const std::vector<Stroke> r = {{{5.6f, 1}, {5.6f, 4}}, {{5.6f, 2.5f}, {6.4f, 4}, {7.1f, 4}}};
+    const std::vector<Stroke> v = {{{7.9f, 4}, {8.6f, 1}, {9.4f, 4}}};
+    const std::vector<Stroke> a = {
+        {{10.2f, 4}, {11.7f, 4}, {11.7f, 1}, {10.2f, 1}, {10.2f, 2.5f}, {11.7f, 2.5f}}};
+    // A tall stem, and a crossbar over the letter's width at the short letters' top.
+    const std::vector<Stroke> t = {{{13.2f, 1}, {13.2f, 7}}, {{12.5f, 4}, {14, 4}}};
+    const std::vector<Stroke> word[] = {z, o, r, v, a, t};
+    for (size_t i = 0; i < letters.size(); i++)
+        EXPECT_EQ(word[i], letters[i].strokes) << "zorvat"[i];
 }
 
 TEST_F(GnuplotStream, PlotOfTwoVariablesWithAndWithoutLines) {

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "fakes.h"
 #include "output/output.h"
@@ -227,6 +230,51 @@ TEST(TexEscape, CharactersThatWouldStopTeX) {
     write_file(dir + "/t.tex", doc);
     std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode t.tex >out.txt 2>&1";
     EXPECT_EQ(0, system(cmd.c_str())) << read_file(dir + "/out.txt");
+    remove_tree(dir);
+}
+
+// The font and character code of every character TeX sets, from dvitype's listing.
+std::vector<std::pair<std::string, int>> set_characters(const std::string& dvi) {
+    std::string listing = dvi + ".typ";
+    std::string cmd = "dvitype '" + dvi + "' >'" + listing + "' 2>&1";
+    if (system(cmd.c_str()) != 0) return {};
+    std::vector<std::pair<std::string, int>> set;
+    std::istringstream in(read_file(listing));
+    std::string line, font;
+    while (std::getline(in, line)) {
+        size_t at = line.find("current font is ");
+        if (at != std::string::npos) {
+            std::istringstream(line.substr(at + 16)) >> font;
+            continue;
+        }
+        at = line.find(": setchar");
+        if (at != std::string::npos) set.emplace_back(font, atoi(line.c_str() + at + 9));
+    }
+    return set;
+}
+
+// In the text font "<", ">" and "|" are the glyphs of ¡, ¿ and an em dash: from data
+// they are set in math, where plain TeX takes them from the math italic ("<" and
+// ">", codes 60 and 62) and the symbol font ("|", code 106).
+TEST(TexEscape, ComparisonsAndBarAreSetInMath) {
+    char out[TEXT_SIZE];
+    tex_escape("x<1|y>2", out);
+    EXPECT_STREQ("x$<$1$|$y$>$2", out);
+
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.tex", std::string("\\hbox{") + out + "}\\bye\n");
+    std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode t.tex >out.txt 2>&1";
+    ASSERT_EQ(0, system(cmd.c_str())) << read_file(dir + "/out.txt");
+    using Set = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ((Set{{"cmr10", 'x'},
+                   {"cmmi10", 60},
+                   {"cmr10", '1'},
+                   {"cmsy10", 106},
+                   {"cmr10", 'y'},
+                   {"cmmi10", 62},
+                   {"cmr10", '2'},
+                   {"cmr10", '1'}}),  // the page number
+              set_characters(dir + "/t.dvi"));
     remove_tree(dir);
 }
 
