@@ -9,6 +9,7 @@
 #include "config/preferences_window.h"
 #include "help/tips_window.h"
 #include "script/batch.h"
+#include "script/script_recorder.h"
 
 int main(int argc, char** argv) {
     if (check_info_options(argc, argv, stdout)) return 0;
@@ -49,7 +50,11 @@ int main(int argc, char** argv) {
 
     Host host = a.host();
     report_preferences(a.wb, host, result);
-    run_command_line(a.wb, host, argc, argv);
+    static ScriptRecorder recorder;
+    start_recording(a.wb, host, recorder, argc, argv);
+    // A recorded session watches the command line's boxes too.
+    Host watched = a.host();
+    run_command_line(a.wb, watched, argc, argv);
     a.state.show_status("Ready");
     if (a.wb.prefs.balloon_help == 0) tips_off();
 

@@ -12,6 +12,8 @@
 #include "data/generate_window.h"
 #include "data/input_window.h"
 #include "data/zvd_file.h"
+#include "fit/ga_fit_window.h"
+#include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "help/about_window.h"
 #include "help/help_window.h"
@@ -152,6 +154,9 @@ void create_main_window(Application& a) {
     obj = fl_bgn_group();
     for (int i = MENU_FILE; i <= MENU_FILTER; i++) add_menu(i);
     fl_end_group();
+    // Titles wider than their menus at size 12.
+    fl_set_object_lsize(m.menu[MENU_GRAPH], FL_SMALL_SIZE);
+    fl_set_object_lsize(m.menu[MENU_ANALYSIS], FL_SMALL_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -164,6 +169,8 @@ void create_main_window(Application& a) {
         m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
                              BUTTON_SPECS[i].tip);
     fl_end_group();
+    // The one label wider than its button at the toolkit's size.
+    fl_set_object_lsize(m.button[BUTTON_PREFERENCES], FL_TINY_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -175,7 +182,8 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     with_tip(obj, "About zorvat");
 
-    obj = caption(15, 443, 620, 30, "Status:");
+    // Five pixels left of the layout's place, the colon clears the status line.
+    obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -211,6 +219,8 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) open_summarize_window(a);
             if (item == 2) open_correlation_window(a);
             if (item == 3) open_regression_window(a);
+            if (item == 4) open_ga_window(a);
+            if (item == 5) open_nn_window(a);
             if (item == 6) open_anova_window(a);
             break;
         case MENU_TEST:
@@ -254,6 +264,9 @@ void Application::set_graph_commands(bool available) {
 void MainCommandState::show_status(const char* text) {
     FL_OBJECT* line = app_.main.status_line;
     if (!line) return;
+    // A new status is a step of a command or its end ("Ready", also for the commands
+    // that never enter the busy state): what it printed is shown with it.
+    app_.area.flush();
     char status[TEXT_SIZE];
     snprintf(status, sizeof status, "@M@C3%.250s", text);
     fl_clear_browser(line);
@@ -267,6 +280,7 @@ void MainCommandState::enter_busy() {
 }
 
 void MainCommandState::leave_busy() {
+    app_.area.flush();  // a command ends here: show all it printed
     busy_ = false;
     for (Menu m : BUSY_MENUS) set_available(app_.main.menu[m], true);
     for (Button b : BUSY_BUTTONS) set_available(app_.main.button[b], true);
@@ -278,7 +292,17 @@ void MainCommandState::show_abort(const char* title) {
     show_abort_window(app_.abort_window, title);
 }
 
-void MainCommandState::poll() { fl_check_forms(); }
+// The toolkit's check waits a millisecond when nothing is pending, longer than a
+// step of a long loop takes: events go to it as soon as any are queued, and its
+// timeouts and signal callbacks get their turn every POLL_MS.
+void MainCommandState::poll() {
+    app_.area.flush_if_due();
+    auto now = std::chrono::steady_clock::now();
+    if (XPending(fl_get_display()) || now - checked_ >= std::chrono::milliseconds(POLL_MS)) {
+        fl_check_forms();
+        checked_ = now;
+    }
+}
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
 
@@ -296,6 +320,8 @@ void create_forms(Application& a) {
     create_command_windows();
     create_input_windows();
     create_generate_window();
+    create_ga_window();
+    create_nn_window();
     create_anova_window();
     create_test_windows();
     create_filter_window();

@@ -4,6 +4,8 @@
 
 #include <forms.h>
 
+#include <chrono>
+
 #include "core/availability.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
@@ -23,6 +25,8 @@ struct Application;
 
 class MainCommandState : public CommandState {
 public:
+    static constexpr long POLL_MS = 20;
+
     explicit MainCommandState(Application& app) : app_(app) {}
     void show_status(const char* text) override;
     void enter_busy() override;
@@ -35,6 +39,7 @@ public:
 private:
     Application& app_;
     bool busy_ = false;
+    std::chrono::steady_clock::time_point checked_;
 };
 
 struct Application : AppContext {

@@ -15,7 +15,7 @@ PreferencesOutcome reset_state(Workbench& wb) {
     srand((unsigned)time(nullptr));
     probe_help_dir(wb.prefs);
     for (LogEntry& e : wb.out.logs.log) {
-        e.logging = e.verbose = 0;
+        e.logging = e.verbose = e.error = 0;
         e.name[0] = '\0';
     }
     wb.abort_requested = false;

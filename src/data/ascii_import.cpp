@@ -7,6 +7,7 @@
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "core/workbench.h"
+#include "data/data_file.h"
 #include "data/dataset.h"
 
 #define COUNTED_COLUMNS 10000
@@ -31,6 +32,11 @@ int free_number(const Dataset& d, const char* prefix, int start, char* name) {
         snprintf(name, NAME_SIZE, "%s%i", prefix, n);
         if (variable_name_free(d, name)) return n;
     }
+}
+
+// An item as atof reads it; one that is not finite is unknown, so it is missing.
+float data_value(const Workbench& wb, const char* item) {
+    return known_or_missing(parse_atof(item), wb.prefs.missing_value);
 }
 
 void low_memory(Host& host) {
@@ -116,10 +122,12 @@ bool LineScanner::at_end_of_file() {
 
 void ascii_import_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Importing Dataset");
+    Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
-    FilePtr f(fopen(chosen->c_str(), "r"));
+    FilePtr f = open_data_file(chosen->c_str());
     if (!f) {
+        record.set(RecordLine("import").text(*chosen));
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
@@ -127,6 +135,9 @@ void ascii_import_command(Workbench& wb, Host& host) {
         host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    // The layout is a word of the script's line, not an answer.
+    record.forget_answers();
+    record.set(RecordLine("import").key(wb.import_by_columns ? "columns" : "rows").text(*chosen));
     if (wb.import_by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
@@ -150,7 +161,8 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
     }
     Variable& var = d.variables[v];
     char item[TEXT_SIZE];
-    while (var.count < MAX_OBS && line.next_item(item)) var.values[var.count++] = parse_atof(item);
+    while (var.count < MAX_OBS && line.next_item(item))
+        var.values[var.count++] = data_value(wb, item);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -219,7 +231,7 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = parse_atof(item);
+        d.variables[first + j].values[row] = data_value(wb, item);
     }
     return line.rest_is_blank();
 }
@@ -249,7 +261,7 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* na
     // cannot be rewound (a pipe) is opened again by its name.
     if (fseek(f.get(), 0, SEEK_SET) != 0) {
         f.reset();
-        f.reset(fopen(name, "r"));
+        f = open_data_file(name);
     }
 
     int first = d.variable_count;

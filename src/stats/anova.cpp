@@ -12,9 +12,6 @@ namespace {
 const char BLANK14[] = "              ";
 const char WAITING[] = "Waiting for Variable/Type selection to do ANOVA";
 
-// printf writes a nan with its sign bit as "-nan"; the table shows just "nan".
-double printable(double v) { return std::isnan(v) ? NAN : v; }
-
 void cell(Output& out, bool first, int align, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 void cell(Output& out, bool first, int align, const char* format, ...) {
@@ -28,6 +25,16 @@ void cell(Output& out, bool first, int align, const char* format, ...) {
     else
         out.next_cell(text, align);
 }
+
+// A sum of squares, mean square, F or probability in the table's 14 columns.
+void number(Output& out, int align, double value) {
+    char text[TEXT_SIZE];
+    format_number(text, value, 14, 3);
+    out.next_cell(text, align);
+}
+
+// With no error variance F has nothing to stand on, and neither has its probability.
+double probability_shown(const AnovaSource& s) { return std::isfinite(s.f) ? s.prob : NAN; }
 
 // F against the error mean square, and its cumulative probability.
 void f_ratio(AnovaSource& s, const AnovaSource& error, Convergence& convergence) {
@@ -128,6 +135,140 @@ int block_category(float b, float lo, float hi, int categories) {
     return c;
 }
 
+namespace {
+
+// The block's smallest and largest value in the range; false when it has none.
+bool block_range(const Workbench& wb, const AnovaRequest& request, float* lo, float* hi) {
+    const Variable& block = wb.data.variables[request.block];
+    bool any = false;
+    for (int q = request.from; q <= request.to; q++) {
+        if (!observation_available(wb, request.block, q)) continue;
+        float b = block.values[q - 1];
+        if (!any || b < *lo) *lo = b;
+        if (!any || b > *hi) *hi = b;
+        any = true;
+    }
+    return any;
+}
+
+// Every observation of a group beside a block value, with its category, and the
+// sums and counts by group, by category and by cell (group t, category c at
+// t * categories + c).
+struct TwoWayCells {
+    struct Observation {
+        int group, category;
+        float x;
+    };
+    std::vector<Observation> obs;
+    std::vector<double> group_sum, category_sum, cell_sum;
+    std::vector<int> group_n, category_n, cell_n;
+};
+
+TwoWayCells collect_cells(const Workbench& wb, const AnovaRequest& request, const TwoWayAnova& r) {
+    int k = (int)r.groups.size(), categories = r.categories;
+    TwoWayCells cells;
+    cells.group_sum.assign(k, 0);
+    cells.category_sum.assign(categories, 0);
+    cells.cell_sum.assign(k * categories, 0);
+    cells.group_n.assign(k, 0);
+    cells.category_n.assign(categories, 0);
+    cells.cell_n.assign(k * categories, 0);
+    const Variable& block = wb.data.variables[r.block];
+    for (int t = 0; t < k; t++)
+        for (int q = request.from; q <= request.to; q++) {
+            if (!observation_available(wb, r.groups[t], q) ||
+                !observation_available(wb, r.block, q))
+                continue;
+            float x = wb.data.variables[r.groups[t]].values[q - 1];
+            int c = block_category(block.values[q - 1], r.lo, r.hi, categories);
+            cells.obs.push_back({t, c, x});
+            cells.group_sum[t] += x;
+            cells.group_n[t]++;
+            cells.category_sum[c] += x;
+            cells.category_n[c]++;
+            cells.cell_sum[t * categories + c] += x;
+            cells.cell_n[t * categories + c]++;
+        }
+    return cells;
+}
+
+// Every group and every category must hold an observation, and a replicated
+// design the same number in every cell. One observation in the first cell means
+// one in every cell; any other count is taken as the number in every cell, and
+// the sums mean nothing unless every cell holds exactly that many.
+AnovaStatus check_cells(const TwoWayCells& cells, TwoWayAnova& r) {
+    int k = (int)r.groups.size(), categories = r.categories;
+    for (int t = 0; t < k; t++)
+        if (cells.group_n[t] == 0) {
+            r.group = r.groups[t];
+            return ANOVA_GROUP_WITHOUT_BLOCK;
+        }
+    for (int c = 0; c < categories; c++)
+        if (cells.category_n[c] == 0) {
+            r.category = c + 1;
+            return ANOVA_EMPTY_CATEGORY;
+        }
+    r.replicates = cells.cell_n[0];
+    if (r.replicates != 1)
+        for (int t = 0; t < k; t++)
+            for (int c = 0; c < categories; c++)
+                if (cells.cell_n[t * categories + c] != r.replicates || r.replicates == 0) {
+                    r.group = r.groups[t];
+                    r.category = c + 1;
+                    return ANOVA_UNBALANCED;
+                }
+    return ANOVA_OK;
+}
+
+// The sums of squares and degrees of freedom of every source. The error sum is a
+// difference of the others: long double keeps the digits the subtraction cancels.
+void two_way_sums(const TwoWayCells& cells, TwoWayAnova& r) {
+    using Real = long double;
+    int k = (int)r.groups.size(), categories = r.categories;
+    Real total_sum = 0;
+    for (int c = 0; c < categories; c++) {
+        total_sum += cells.category_sum[c];
+        r.observations += cells.category_n[c];
+    }
+    Real grand = total_sum / r.observations;
+    std::vector<Real> group_mean(k), category_mean(categories);
+    for (int t = 0; t < k; t++) group_mean[t] = cells.group_sum[t] / cells.group_n[t];
+    for (int c = 0; c < categories; c++)
+        category_mean[c] = cells.category_sum[c] / cells.category_n[c];
+    Real sst = 0, ssa = 0, ssb = 0, ssi = 0;
+    for (const TwoWayCells::Observation& o : cells.obs) sst += (o.x - grand) * (o.x - grand);
+    for (int t = 0; t < k; t++)
+        ssa += cells.group_n[t] * (group_mean[t] - grand) * (group_mean[t] - grand);
+    for (int c = 0; c < categories; c++)
+        ssb += cells.category_n[c] * (category_mean[c] - grand) * (category_mean[c] - grand);
+    r.groups_source.ss = (double)ssa;
+    r.groups_source.df = k - 1;
+    r.blocks.ss = (double)ssb;
+    r.blocks.df = categories - 1;
+    if (r.replicates == 1) {
+        r.error.ss = (double)(sst - ssa - ssb);
+        r.error.df = (k - 1) * (categories - 1);
+        r.total_df = r.observations - 1;
+    } else {
+        for (int t = 0; t < k; t++)
+            for (int c = 0; c < categories; c++) {
+                int i = t * categories + c;
+                Real cell_mean = cells.cell_sum[i] / cells.cell_n[i];
+                Real d = cell_mean - group_mean[t] - category_mean[c] + grand;
+                ssi += cells.cell_n[i] * d * d;
+            }
+        r.interaction.ss = (double)ssi;
+        r.interaction.df = (k - 1) * (categories - 1);
+        r.error.ss = (double)(sst - ssa - ssb - ssi);
+        r.error.df = k * categories * (r.replicates - 1);
+        r.total_df = k * r.replicates * categories - 1;
+    }
+    r.total_ss = (double)sst;
+    r.error.ms = r.error.ss / r.error.df;
+}
+
+}  // namespace
+
 TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
     TwoWayAnova r;
     r.block = request.block;
@@ -142,109 +283,14 @@ TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
         if (v != r.block) r.groups.push_back(v);
     int k = (int)r.groups.size();
     if (k < 2) return refuse(k == 0 ? ANOVA_NO_VARIABLES : ANOVA_ONE_VARIABLE);
-    const Variable& block = wb.data.variables[r.block];
-    if (block.count < request.from) return refuse(ANOVA_BLOCK_BEFORE_RANGE);
-    bool any = false;
-    for (int q = request.from; q <= request.to; q++) {
-        if (!observation_available(wb, r.block, q)) continue;
-        float b = block.values[q - 1];
-        if (!any || b < r.lo) r.lo = b;
-        if (!any || b > r.hi) r.hi = b;
-        any = true;
-    }
-    if (!any) return refuse(ANOVA_NO_BLOCK_VALUES);
+    if (wb.data.variables[r.block].count < request.from) return refuse(ANOVA_BLOCK_BEFORE_RANGE);
+    if (!block_range(wb, request, &r.lo, &r.hi)) return refuse(ANOVA_NO_BLOCK_VALUES);
     if (r.lo == r.hi) return refuse(ANOVA_CONSTANT_BLOCK);
-    int categories = r.categories;
-    r.width = ((double)r.hi - r.lo) / categories;
+    r.width = ((double)r.hi - r.lo) / r.categories;
 
-    // Every observation of a group beside a block value, with its category.
-    struct Observation {
-        int group, category;
-        float x;
-    };
-    std::vector<Observation> obs;
-    std::vector<double> group_sum(k), category_sum(categories), cell_sum(k * categories);
-    std::vector<int> group_n(k), category_n(categories), cell_n(k * categories);
-    for (int t = 0; t < k; t++)
-        for (int q = request.from; q <= request.to; q++) {
-            if (!observation_available(wb, r.groups[t], q) ||
-                !observation_available(wb, r.block, q))
-                continue;
-            float x = wb.data.variables[r.groups[t]].values[q - 1];
-            int c = block_category(block.values[q - 1], r.lo, r.hi, categories);
-            obs.push_back({t, c, x});
-            group_sum[t] += x;
-            group_n[t]++;
-            category_sum[c] += x;
-            category_n[c]++;
-            cell_sum[t * categories + c] += x;
-            cell_n[t * categories + c]++;
-        }
-    for (int t = 0; t < k; t++)
-        if (group_n[t] == 0) {
-            r.group = r.groups[t];
-            return refuse(ANOVA_GROUP_WITHOUT_BLOCK);
-        }
-    for (int c = 0; c < categories; c++)
-        if (category_n[c] == 0) {
-            r.category = c + 1;
-            return refuse(ANOVA_EMPTY_CATEGORY);
-        }
-    // One observation in the first cell means one in every cell; any other count
-    // is taken as the number in every cell, and the sums below mean nothing
-    // unless every cell holds exactly that many.
-    r.replicates = cell_n[0];
-    if (r.replicates != 1)
-        for (int t = 0; t < k; t++)
-            for (int c = 0; c < categories; c++)
-                if (cell_n[t * categories + c] != r.replicates || r.replicates == 0) {
-                    r.group = r.groups[t];
-                    r.category = c + 1;
-                    return refuse(ANOVA_UNBALANCED);
-                }
-
-    // The error sum of squares is a difference of the others: long double keeps
-    // the digits the subtraction cancels.
-    using Real = long double;
-    Real total_sum = 0;
-    for (int c = 0; c < categories; c++) {
-        total_sum += category_sum[c];
-        r.observations += category_n[c];
-    }
-    Real grand = total_sum / r.observations;
-    std::vector<Real> group_mean(k), category_mean(categories), cell_mean(k * categories);
-    for (int t = 0; t < k; t++) group_mean[t] = group_sum[t] / group_n[t];
-    for (int c = 0; c < categories; c++) category_mean[c] = category_sum[c] / category_n[c];
-    for (int i = 0; i < k * categories; i++) cell_mean[i] = cell_n[i] ? cell_sum[i] / cell_n[i] : 0;
-    Real sst = 0, ssa = 0, ssb = 0, ssi = 0;
-    for (const Observation& o : obs) sst += (o.x - grand) * (o.x - grand);
-    for (int t = 0; t < k; t++)
-        ssa += group_n[t] * (group_mean[t] - grand) * (group_mean[t] - grand);
-    for (int c = 0; c < categories; c++)
-        ssb += category_n[c] * (category_mean[c] - grand) * (category_mean[c] - grand);
-    r.groups_source.ss = (double)ssa;
-    r.groups_source.df = k - 1;
-    r.blocks.ss = (double)ssb;
-    r.blocks.df = categories - 1;
-    if (r.replicates == 1) {
-        r.error.ss = (double)(sst - ssa - ssb);
-        r.error.df = (k - 1) * (categories - 1);
-        r.total_df = r.observations - 1;
-    } else {
-        for (int t = 0; t < k; t++)
-            for (int c = 0; c < categories; c++) {
-                int i = t * categories + c;
-                Real d = cell_mean[i] - group_mean[t] - category_mean[c] + grand;
-                ssi += cell_n[i] * d * d;
-            }
-        r.interaction.ss = (double)ssi;
-        r.interaction.df = (k - 1) * (categories - 1);
-        r.error.ss = (double)(sst - ssa - ssb - ssi);
-        r.error.df = k * categories * (r.replicates - 1);
-        r.total_df = k * r.replicates * categories - 1;
-    }
-    r.total_ss = (double)sst;
-    r.error.ms = r.error.ss / r.error.df;
+    TwoWayCells cells = collect_cells(wb, request, r);
+    if (AnovaStatus s = check_cells(cells, r); s != ANOVA_OK) return refuse(s);
+    two_way_sums(cells, r);
     f_ratio(r.groups_source, r.error, r.convergence);
     f_ratio(r.blocks, r.error, r.convergence);
     if (r.replicates != 1) f_ratio(r.interaction, r.error, r.convergence);
@@ -261,22 +307,22 @@ void print_one_way(Workbench& wb, const OneWayAnova& r) {
     out.print_rule(6);
     const AnovaSource& b = r.between;
     cell(out, true, ALIGN_RIGHT, " Between Groups ");
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(b.ss));
+    number(out, ALIGN_CENTRE, b.ss);
     cell(out, false, ALIGN_CENTRE, "%14d", b.df);
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(b.ms));
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(b.f));
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(b.prob));
+    number(out, ALIGN_RIGHT, b.ms);
+    number(out, ALIGN_CENTRE, b.f);
+    number(out, ALIGN_RIGHT, probability_shown(b));
     out.end_row();
     const AnovaSource& w = r.within;
     cell(out, true, ALIGN_RIGHT, "  Within Groups ");
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(w.ss));
+    number(out, ALIGN_CENTRE, w.ss);
     cell(out, false, ALIGN_CENTRE, "%14d", w.df);
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(w.ms));
+    number(out, ALIGN_RIGHT, w.ms);
     blanks(out, 2);
     out.end_row();
     out.print_rule(6);
     cell(out, true, ALIGN_RIGHT, "          Total ");
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(r.total_ss));
+    number(out, ALIGN_RIGHT, r.total_ss);
     cell(out, false, ALIGN_CENTRE, "%14d", r.observations - 1);
     blanks(out, 3);
     out.end_row();
@@ -313,12 +359,12 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     out.print_rule(6);
     auto row = [&out](const char* label, const AnovaSource& s, bool tested) {
         cell(out, true, ALIGN_RIGHT, "%s", label);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.ss));
+        number(out, ALIGN_RIGHT, s.ss);
         cell(out, false, ALIGN_CENTRE, "%14d", s.df);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.ms));
+        number(out, ALIGN_RIGHT, s.ms);
         if (tested) {
-            cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.f));
-            cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.prob));
+            number(out, ALIGN_RIGHT, s.f);
+            number(out, ALIGN_RIGHT, probability_shown(s));
         } else {
             blanks(out, 2);
         }
@@ -330,7 +376,7 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     row("          Error ", r.error, false);
     out.print_rule(6);
     cell(out, true, ALIGN_RIGHT, "          Total ");
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(r.total_ss));
+    number(out, ALIGN_RIGHT, r.total_ss);
     cell(out, false, ALIGN_CENTRE, "%14d", r.total_df);
     blanks(out, 3);
     out.end_row();
@@ -388,6 +434,11 @@ bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int grou
 }  // namespace
 
 void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
+    RecordLine line("anova");
+    line.names(wb.data, given.variables);
+    if (given.mode == ANOVA_TWO_WAY)
+        line.key("block").names(wb.data, {given.block}).key("categories").number(given.categories);
+    Recording record(wb, line.range(wb.data, given.from, given.to));
     AnovaRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

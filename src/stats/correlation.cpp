@@ -1,5 +1,6 @@
 #include "stats/correlation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -38,7 +39,15 @@ CorrelationCell correlate_pair(const Workbench& wb, int a, int b, int from, int 
     }
     CorrelationCell cell;
     cell.pairs = (int)x.size();
-    if (cell.pairs < 2) return cell;
+    // Without two pairs, or with a variable that does not vary, there is no
+    // correlation to speak of (the formula's constant would make it 0).
+    auto flat = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [&v](float e) { return e == v[0]; });
+    };
+    if (cell.pairs < 2 || flat(x) || flat(y)) {
+        cell.r = cell.significance = NAN;
+        return cell;
+    }
     cell.r = correlation_coefficient(x.data(), y.data(), cell.pairs);
     BetaResult sig = correlation_significance(x.data(), y.data(), cell.pairs);
     cell.significance = sig.value;
@@ -76,11 +85,12 @@ void print_correlations(Workbench& wb, const CorrelationTable& table) {
                 continue;
             }
             const CorrelationCell& c = table.at(i, j);
-            if (c.pairs > 1)
-                snprintf(cell, sizeof cell, "%*f (%*f)", 10, (double)c.r, 7,
-                         (double)c.significance);
-            else
-                snprintf(cell, sizeof cell, "%20s", "");
+            // "%7f" of a probability always takes 8 characters.
+            char significance[TEXT_SIZE];
+            format_number(cell, c.r, 10, 6);
+            format_number(significance, c.significance, 8, 6);
+            size_t used = strlen(cell);
+            snprintf(cell + used, sizeof cell - used, " (%.32s)", significance);
             out.next_cell(cell, ALIGN_RIGHT);
         }
         out.end_row();
@@ -124,6 +134,12 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    // OK with nothing highlighted does nothing, and leaves nothing to redo.
+    if (!request.variables.empty())
+        record.set(RecordLine("correlate")
+                       .names(wb.data, request.variables)
+                       .range(wb.data, request.from, request.to));
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {

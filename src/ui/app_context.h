@@ -17,7 +17,8 @@ struct AppContext {
     Dialogs* dialogs;  // tests put a scripted fake here
     CommandState& state;
 
-    Host host() { return Host{*dialogs, state}; }
+    // A recorded session watches the boxes of every command the windows run.
+    Host host() { return Host{wb.recorder ? wb.recorder->watch(*dialogs) : *dialogs, state}; }
     // The Graph menu and the toolbar's Plot button are greyed while the graph
     // window is open.
     virtual void set_graph_commands(bool available) = 0;

@@ -55,8 +55,10 @@ FL_OBJECT* input(int x, int y, int w, int h, const char* label, int max_chars, c
     return with_tip(obj, tip);
 }
 
-FL_OBJECT* browser(int type, int x, int y, int w, int h) {
-    FL_OBJECT* obj = fl_add_browser(type, x, y, w, h, "");
+FL_OBJECT* browser(int type, int x, int y, int w, int h, const char* label, int size) {
+    FL_OBJECT* obj = fl_add_browser(type, x, y, w, h, label);
+    if (label[0]) fl_set_object_lalign(obj, FL_ALIGN_TOP);
+    if (size != TOOLKIT_DEFAULT) fl_set_object_lsize(obj, size);
     fl_set_object_callback(obj, do_nothing, 0);
     return obj;
 }

@@ -35,8 +35,9 @@ FL_OBJECT* range_counter(int x, int y, int w, int h, const char* label = "",
 // A one-line input with no action of its own; max_chars 0 sets no limit.
 FL_OBJECT* input(int x, int y, int w, int h, const char* label, int max_chars = 0,
                  const char* tip = nullptr);
-// A browser with no action of its own.
-FL_OBJECT* browser(int type, int x, int y, int w, int h);
+// A browser with no action of its own; a label, when there is one, stands above it.
+FL_OBJECT* browser(int type, int x, int y, int w, int h, const char* label = "",
+                   int size = TOOLKIT_DEFAULT);
 
 // The tip of an object that none of the helpers above makes (menus, choices,
 // sliders, pixmap buttons). Windows give every tip through this file, beside the

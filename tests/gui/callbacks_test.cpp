@@ -6,6 +6,8 @@
 #include "data/commands_window.h"
 #include "data/generate_window.h"
 #include "data/input_window.h"
+#include "fit/ga_fit_window.h"
+#include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "output/log_window.h"
 #include "stats/anova_window.h"
@@ -45,6 +47,9 @@ TEST_F(Callbacks, NoObjectIsLeftToTheEventLoop) {
         {"means test", test_window(TEST_MEANS).form},
         {"durbin-watson", test_window(TEST_DURBIN_WATSON).form},
         {"filter", filter_window().form},
+        {"ga fit", ga_window().form},
+        {"nn fit", nn_window().form},
+        {"nn progress", nn_window().progress},
     };
     for (auto& [name, form] : forms) {
         ASSERT_NE(nullptr, form) << name;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/startup.h"
+#include "form_registry.h"
 #include "help/tips_window.h"
 #include "testutil.h"
 
@@ -33,6 +34,7 @@ ScriptedDialogs& reset_gui() {
     Application& a = *application;
     scripted = std::make_unique<ScriptedDialogs>();
     a.dialogs = scripted.get();
+    a.wb.recorder = nullptr;
     while (a.wb.data.variable_count > 0) {
         Variable& v = a.wb.data.variables[--a.wb.data.variable_count];
         v.values.reset();
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
     tips_start();
     application = new Application;
     set_app(application);
+    start_recording_forms();
     create_forms(*application);
+    stop_recording_forms();
     reset_state(application->wb);
     refresh_commands(*application);
     fl_show_form(application->main.form, FL_PLACE_FREE, FL_FULLBORDER, "zorvat v0.80");

@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 struct Geometry {
@@ -183,6 +185,29 @@ TEST_F(MainWindowTest, ClearEmptiesTheOutputAreaAndScrollSetsTheTopLine) {
     fl_trigger_object(a.main.button[BUTTON_CLEAR]);
     fl_check_forms();
     EXPECT_EQ(0, fl_get_browser_maxline(a.main.output_area));
+}
+
+// Lines printed while a window stays open and busy (no command end to draw them)
+// are drawn from the event loop once the redraw interval has passed.
+TEST_F(MainWindowTest, LinesPrintedOutsideACommandEndAreDrawnFromTheEventLoop) {
+    a.state.enter_busy();
+    a.wb.out.print_line("t", "one");
+    EXPECT_TRUE(a.area.pending());
+    EXPECT_NE(0, a.main.form->frozen);
+    usleep((BrowserSink::REDRAW_MS + 20) * 1000);
+    fl_check_forms();
+    EXPECT_FALSE(a.area.pending());
+    EXPECT_EQ(0, a.main.form->frozen);
+    // A new status and the end of the busy state draw at once.
+    a.wb.out.print_line("t", "two");
+    EXPECT_TRUE(a.area.pending());
+    a.state.show_status("Describing Dataset");
+    EXPECT_FALSE(a.area.pending());
+    a.wb.out.print_line("t", "three");
+    EXPECT_TRUE(a.area.pending());
+    a.state.leave_busy();
+    EXPECT_FALSE(a.area.pending());
+    EXPECT_STREQ("t>\tthree", fl_get_browser_line(a.main.output_area, 3));
 }
 
 TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {

@@ -124,6 +124,17 @@ TEST_F(Import, ItemsAndLinesAreReadLikeAtofBetweenBlanks) {
     }
 }
 
+// nan, inf and values beyond float range tell nothing about an observation. A line
+// that begins with "nan" is no data line at all.
+TEST_F(Import, ValuesThatAreNotFiniteAreMissing) {
+    columns("1 nan\n-inf 2\n+NAN 1e39\n-4e38 3e38\nnan 5\n");
+    EXPECT_EQ((Strings{"col0=1,-999999,-999999,-999999", "col1=-999999,2,-999999,3e+38"}),
+              contents());
+    wb.data.variable_count = 0;
+    rows("1 inf -infinity NaN 1e39 2\n");
+    EXPECT_EQ((Strings{"row0=1,-999999,-999999,-999999,-999999,2"}), contents());
+}
+
 TEST_F(Import, VaryingColumnsKeepTheRowsBefore) {
     dialogs.expect_alert("Number of Columns in Import File is Varying",
                          "I've given up after reading 1 observation(s)", "");

@@ -1,0 +1,534 @@
+#include "fit/ga_fit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "core/recorder.h"
+#include "core/workbench.h"
+#include "fit/worker_pool.h"
+
+namespace {
+
+// Limits of the window's counters; only a hand-edited preferences file gets past
+// them, and the fit divides by some of these and sizes the pool by others.
+int at_least(int v, int lo) { return v < lo ? lo : v; }
+int within(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int pool_size(const Preferences& p) { return within(p.ga_poolsize, 1, 256); }
+int segment_bits(const Preferences& p) { return within(p.ga_bitsize, 1, 100); }
+
+// An error that is not a number (infinite terms of both signs) is worse than any
+// other, so such a string is never the best while another is, and is swapped out
+// first. For numbers these are the first smallest and the first largest.
+bool better(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
+bool worse(double a, double b) { return !std::isnan(b) && (std::isnan(a) || a > b); }
+
+int best_string(const std::vector<double>& errors) {
+    int best = 0;
+    for (int i = 1; i < (int)errors.size(); i++)
+        if (better(errors[i], errors[best])) best = i;
+    return best;
+}
+
+int worst_string(const std::vector<double>& errors) {
+    int worst = 0;
+    for (int i = 1; i < (int)errors.size(); i++)
+        if (worse(errors[i], errors[worst])) worst = i;
+    return worst;
+}
+
+double row_square(const GaRows& rows, const GaModel& model, int r) {
+    float prediction = ga_prediction(model, &rows.x[(size_t)r * rows.n], rows.n);
+    double d = (double)prediction - (double)rows.y[r];
+    return d * d;
+}
+
+// The strings' errors, on every thread when there is more than one. Each error is
+// still one sum in row order: the threads fill a string's squared differences
+// chunk by chunk, and whichever ends the string's last chunk adds them up in
+// order, so the result does not depend on the number of threads.
+class Evaluator {
+public:
+    Evaluator(const GaRows& rows, int pool, int threads) : rows_(rows) {
+        if (threads > 1 && rows.count > CHUNK) {
+            squares_.reset(new (std::nothrow) double[(size_t)pool * rows.count]);
+            left_.reset(new (std::nothrow) std::atomic<int>[pool]);
+            if (squares_ && left_) workers_.emplace(threads);
+        }
+        models_.resize(pool);
+    }
+
+    void evaluate(const unsigned char* bits, int length, const GaShape& shape, const Preferences& p,
+                  std::vector<double>& errors, std::vector<char>& changed) {
+        std::vector<int> strings;
+        for (int i = 0; i < (int)changed.size(); i++)
+            if (changed[i]) {
+                strings.push_back(i);
+                changed[i] = 0;
+                // Decoding reads the preferences: on this thread, before the others start.
+                models_[i] = decode_ga_string(bits + (size_t)i * length, shape, p);
+            }
+        if (!workers_ || workers_->threads() == 1) {
+            for (int i : strings) errors[i] = ga_error(rows_, models_[i]);
+            return;
+        }
+        int chunks = (rows_.count + CHUNK - 1) / CHUNK;
+        for (int i : strings) left_[i].store(chunks, std::memory_order_relaxed);
+        workers_->run((int)strings.size() * chunks, [&](int job) {
+            int i = strings[job / chunks];
+            int first = job % chunks * CHUNK;
+            int end = std::min(first + CHUNK, rows_.count);
+            double* square = &squares_[(size_t)i * rows_.count];
+            for (int r = first; r < end; r++) square[r] = row_square(rows_, models_[i], r);
+            if (left_[i].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                double sum = 0;
+                for (int r = 0; r < rows_.count; r++) sum += square[r];
+                errors[i] = sum / rows_.count;
+            }
+        });
+    }
+
+private:
+    static constexpr int CHUNK = 512;
+    const GaRows& rows_;
+    std::optional<WorkerPool> workers_;
+    std::unique_ptr<double[]> squares_;
+    std::unique_ptr<std::atomic<int>[]> left_;
+    std::vector<GaModel> models_;
+};
+
+void cell(Output& out, bool first, int align, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void cell(Output& out, bool first, int align, const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (first)
+        out.first_cell(text, align);
+    else
+        out.next_cell(text, align);
+}
+
+int find_variable(const Dataset& d, const char* name) {
+    for (int v = 0; v < d.variable_count; v++)
+        if (strcmp(d.variables[v].name, name) == 0) return v;
+    return -1;
+}
+
+const char BLANK15[] = "               ";
+
+}  // namespace
+
+GaShape ga_shape(int bits, int n) {
+    GaShape s;
+    s.bits = bits;
+    s.n = n;
+    s.length = 1 + bits + n * (8 * bits + 12);
+    float largest = 0;
+    for (int j = 0; j < bits; j++) largest += std::ldexp(1.0f, j);
+    s.largest = largest;
+    s.negative_inputs.assign(n, 0);
+    return s;
+}
+
+std::vector<char> ga_negative_inputs(const Workbench& wb, const std::vector<int>& independents,
+                                     int from, int to) {
+    std::vector<char> negative(independents.size(), 0);
+    for (size_t k = 0; k < independents.size(); k++) {
+        const Variable& var = wb.data.variables[independents[k]];
+        for (int i = from; i <= to && i <= var.count; i++)
+            if (var.values[i - 1] < 0) negative[k] = 1;
+    }
+    return negative;
+}
+
+double segment_value(const unsigned char* string, int first, int bits) {
+    double v = 0;
+    for (int j = 0; j < bits; j++)
+        if (string[first + j]) v += std::ldexp(1.0, j);
+    return v;
+}
+
+void write_segment(unsigned char* string, int first, int bits, double value) {
+    for (int j = bits - 1; j >= 0; j--) {
+        double weight = std::ldexp(1.0, j);
+        string[first + j] = value >= weight;
+        if (value >= weight) value -= weight;
+    }
+}
+
+GaModel decode_ga_string(const unsigned char* string, const GaShape& shape, const Preferences& p) {
+    const float m = shape.largest;
+    const float maxreal = (float)p.ga_maxreal;
+    const int b = shape.bits;
+    GaModel model;
+    model.intercept = (float)segment_value(string, 1, b) / m * maxreal;
+    if (string[0] == 1) model.intercept = -model.intercept;
+    model.coefficient.assign(4 * shape.n, 0.0f);
+    model.power.assign(4 * shape.n, 1.0f);
+    for (int k = 0; k < shape.n; k++)
+        for (int t = 0; t < 4; t++) {
+            if (string[shape.block(k) + t] != 1 && !(t == 0 && p.ga_force)) continue;
+            float c =
+                (float)segment_value(string, shape.coefficient_segment(k, t), b) / m * maxreal;
+            if (string[shape.term_field(k, t)] == 0) c = -c;
+            float power = (float)segment_value(string, shape.power_segment(k, t), b) / m * 10.0f;
+            if (shape.negative_inputs[k]) power = std::floor(power) + 1.0f;
+            model.coefficient[4 * k + t] = c;
+            model.power[4 * k + t] = power;
+        }
+    return model;
+}
+
+GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& independents, int from,
+               int to) {
+    GaRows rows;
+    rows.n = (int)independents.size();
+    const Dataset& d = wb.data;
+    for (int i = from; i <= to; i++) {
+        bool usable = observation_available(wb, dependent, i);
+        for (int k = 0; k < rows.n && usable; k++)
+            usable = observation_available(wb, independents[k], i);
+        if (!usable) continue;
+        for (int k = 0; k < rows.n; k++)
+            rows.x.push_back(d.variables[independents[k]].values[i - 1]);
+        rows.y.push_back(d.variables[dependent].values[i - 1]);
+        rows.count++;
+    }
+    return rows;
+}
+
+float ga_prediction(const GaModel& model, const float* x, int n) {
+    float prediction = model.intercept;
+    for (int k = 0; k < n; k++)
+        for (int t = 0; t < 4; t++) {
+            double c = model.coefficient[4 * k + t];
+            float power = model.power[4 * k + t];
+            // pow(x, 1) is x exactly; most terms of a string are out (0 times x^1).
+            double term = power == 1.0f ? c * x[k] : c * std::pow((double)x[k], (double)power);
+            prediction = (float)(prediction + term);
+        }
+    return prediction;
+}
+
+double ga_error(const GaRows& rows, const GaModel& model) {
+    double sum = 0;
+    for (int r = 0; r < rows.count; r++) sum += row_square(rows, model, r);
+    return sum / rows.count;
+}
+
+std::vector<GaBar> ga_progress_bars(int best, const double* errors, int pool, int cycle,
+                                    int cycles) {
+    std::vector<GaBar> bars;
+    double cap = 10 * errors[best];
+    char best_label[64], cycle_label[64];
+    snprintf(best_label, sizeof best_label, "%f", errors[best]);
+    snprintf(cycle_label, sizeof cycle_label, "%d/%d", cycle + 1, cycles);
+    int third = pool / 3;
+    for (int i = 0; i < pool; i++) {
+        GaBar bar{errors[i], i == best ? BAR_YELLOW : BAR_BLUE, ""};
+        if (!(errors[i] <= cap)) {
+            bar.height = cap;
+            bar.colour = BAR_RED;
+        }
+        // All strings infinitely bad: nothing to draw.
+        if (!std::isfinite(bar.height)) bar.height = 0;
+        if (i == third && third == 2 * third) {
+            bar.label = best_label;
+            bars.push_back(bar);
+            bar.label = cycle_label;
+        } else if (i == third) {
+            bar.label = best_label;
+        } else if (i == 2 * third) {
+            bar.label = cycle_label;
+        }
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRequest& request,
+                    const GaRows& rows) {
+    Preferences& p = wb.prefs;
+    GaResult result;
+    const int n = (int)request.independents.size();
+    const int pool = pool_size(p);
+    GaShape shape = ga_shape(segment_bits(p), n);
+    shape.negative_inputs = ga_negative_inputs(wb, request.independents, request.from, request.to);
+    const int length = shape.length;
+
+    std::unique_ptr<unsigned char[]> bits(new (std::nothrow) unsigned char[(size_t)pool * length]);
+    if (!bits) {
+        result.status = GA_NO_MEMORY;
+        return result;
+    }
+    std::vector<double> errors(pool, 0);
+    std::vector<char> changed(pool, 1);
+    for (size_t b = 0; b < (size_t)pool * length; b++) bits[b] = rand() % 1000 <= 499;
+    auto string = [&](int i) { return &bits[(size_t)i * length]; };
+    Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : fit_thread_count());
+
+    wb.abort_requested = 0;
+    state.show_abort("Abort GAFit");
+    // The preferences are read at every use: the window's counters that stay
+    // active change the running fit.
+    for (int c = 0; c < p.ga_cycles; c++) {
+        state.poll();
+        if (wb.abort_requested == 1) {
+            wb.abort_requested = 0;
+            state.hide_abort();
+            result.status = GA_ABORTED;
+            result.cycle = c + 1;
+            return result;
+        }
+        evaluator.evaluate(bits.get(), length, shape, p, errors, changed);
+        int best = best_string(errors);
+        // Cycles lowered below the cycle reached also makes this the last one, so
+        // that no string changes after its error was computed.
+        bool last = c >= p.ga_cycles - 1;
+        if (view && (c == 0 || (c + 1) % at_least(p.ga_update, 1) == 0 || last))
+            view->show_ga_progress(best, errors.data(), pool, c, p.ga_cycles);
+        for (int s = 0; s < p.ga_swap; s++) {
+            int worst = worst_string(errors);
+            if (worst != best) memcpy(string(worst), string(best), length);
+            errors[worst] = errors[best];
+        }
+        if (errors[best] < (double)p.ga_tolerance) c = p.ga_cycles - 1;
+        if (c >= p.ga_cycles - 1) continue;
+
+        if (p.ga_cross_ok) {
+            for (int i = 0; i < pool; i++) {
+                if (rand() % at_least(p.ga_cross, 1) != 0) continue;
+                int partner = rand() % pool;
+                int q1 = rand() % length, q2 = rand() % length;
+                if (q1 > q2) std::swap(q1, q2);
+                for (int q = q1; q <= q2; q++) std::swap(string(i)[q], string(partner)[q]);
+                changed[i] = changed[partner] = 1;
+            }
+        }
+        if (p.ga_mutate_ok) {
+            for (int i = 0; i < pool; i++)
+                for (int q = 0; q < length; q++)
+                    if (rand() % at_least(p.ga_mutate, 1) == 0) {
+                        string(i)[q] ^= 1;
+                        changed[i] = 1;
+                    }
+        }
+        if (p.ga_perturbe_ok) {
+            for (int i = 0; i < pool; i++)
+                for (int s = 0; s <= n; s++) {
+                    if (rand() % at_least(p.ga_perturbe, 1) != 0) continue;
+                    int first = 1;
+                    if (s > 0)
+                        first = rand() % 2 == 0 ? shape.coefficient_segment(s - 1, 0)
+                                                : shape.power_segment(s - 1, 0);
+                    double v = segment_value(string(i), first, shape.bits);
+                    v = rand() % 1000 <= 499 ? v + 1 : v - 1;
+                    if (v >= 0 && v <= (double)shape.largest) {
+                        write_segment(string(i), first, shape.bits, v);
+                        changed[i] = 1;
+                    }
+                }
+        }
+    }
+    state.hide_abort();
+    int best = best_string(errors);
+    result.model = decode_ga_string(string(best), shape, p);
+    result.error = errors[best];
+    return result;
+}
+
+void print_ga_equation(Workbench& wb, const GaRequest& request) {
+    const Dataset& d = wb.data;
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "GA Fitted Equation: %s = a ", d.variables[request.dependent].name);
+    for (size_t k = 0; k < request.independents.size(); k++) {
+        size_t used = strlen(line);
+        snprintf(line + used, sizeof line - used, "+/- b%d * (%s)^p%d ", (int)k,
+                 d.variables[request.independents[k]].name, (int)k);
+    }
+    wb.out.print_line("gafit", line);
+}
+
+void print_ga_settings(Workbench& wb, int from, int to) {
+    const Preferences& p = wb.prefs;
+    Output& out = wb.out;
+    out.open_table(2, "GA Fit: Settings Used");
+    auto row = [&](const char* label, const char* format, int a, int b = 0) {
+        char value[TEXT_SIZE];
+        snprintf(value, sizeof value, format, a, b);
+        out.first_cell(label, ALIGN_CENTRE);
+        out.next_cell(value, ALIGN_CENTRE);
+        out.end_row();
+    };
+    row("Cycles         ", "%d", p.ga_cycles);
+    row("Pool Size      ", "%d", p.ga_poolsize);
+    if (p.ga_mutate_ok) row("Mutation       ", "1/%d", p.ga_mutate);
+    if (p.ga_cross_ok) row("Crossover      ", "1/%d", p.ga_cross);
+    if (p.ga_perturbe_ok) row("Perturbation   ", "1/%d", p.ga_perturbe);
+    row("Segment Length ", "%d", p.ga_bitsize);
+    row("Maximum Real   ", "+/-%d", p.ga_maxreal);
+    row("Swapping       ", "%d", p.ga_swap);
+    row("Tolerance      ", "%d", p.ga_tolerance);
+    row("Observations   ", "%d - %d", from, to);
+    out.close_table(2);
+}
+
+void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& model) {
+    const Dataset& d = wb.data;
+    Output& out = wb.out;
+    out.open_table(4, "GA Fit: Estimates");
+    cell(out, true, ALIGN_CENTRE, "%-20s", "Name");
+    cell(out, false, ALIGN_CENTRE, " Opr ");
+    cell(out, false, ALIGN_CENTRE, "    Coefficient");
+    cell(out, false, ALIGN_CENTRE, "          Power");
+    out.end_row();
+    out.print_rule(4);
+    cell(out, true, ALIGN_CENTRE, "%-*s", 20, d.variables[request.dependent].name);
+    cell(out, false, ALIGN_CENTRE, "  =  ");
+    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    out.end_row();
+    out.print_rule(4);
+    cell(out, true, ALIGN_CENTRE, "%-20s", "(intrcpt)");
+    cell(out, false, ALIGN_CENTRE, "     ");
+    cell(out, false, ALIGN_RIGHT, "%15f", (double)model.intercept);
+    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    out.end_row();
+    out.print_rule(4);
+    for (size_t k = 0; k < request.independents.size(); k++)
+        for (int t = 0; t < 4; t++) {
+            float c = model.coefficient[4 * k + t];
+            if (c == 0) continue;
+            cell(out, true, ALIGN_CENTRE, "%-*s", 20, d.variables[request.independents[k]].name);
+            cell(out, false, ALIGN_CENTRE, c > 0 ? "  +  " : "  -  ");
+            cell(out, false, ALIGN_RIGHT, "%15f", (double)std::fabs(c));
+            cell(out, false, ALIGN_RIGHT, "%15f", (double)model.power[4 * k + t]);
+            out.end_row();
+        }
+    out.close_table(4);
+}
+
+void write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
+                     const GaModel& model, int from, int to) {
+    Dataset& d = wb.data;
+    const int n = (int)independents.size();
+    // Computed before the target is written: it may be one of the regressors.
+    std::vector<float> values(to, wb.prefs.missing_value);
+    std::vector<float> x(n);
+    for (int i = from; i <= to; i++) {
+        bool available = true;
+        for (int k = 0; k < n && available; k++) {
+            available = observation_available(wb, independents[k], i);
+            if (available) x[k] = d.variables[independents[k]].values[i - 1];
+        }
+        if (available) values[i - 1] = ga_prediction(model, x.data(), n);
+    }
+    Variable& var = d.variables[target];
+    std::copy(values.begin(), values.end(), var.values.get());
+    var.count = to;
+}
+
+namespace {
+
+void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const GaModel& model) {
+    Dataset& d = wb.data;
+    const char* name = request.fitted;
+    if (name[0] == '\0') return;
+    int target = find_variable(d, name);
+    int mode = REFRESH_COUNTS;
+    if (target < 0) {
+        if (d.variable_count < MAX_VARS)
+            target = add_variable(d, name, "Fitted Values from GA Fit");
+        if (target < 0) {
+            host.dialogs.alert("No Room to Add Fitted Variables", "", "");
+            return;
+        }
+        mode = REFRESH_ADDED;
+    } else if (!request.overwrite && host.dialogs.choice("Name for Fitted Variable Exists",
+                                                         "Should I overwrite it's current values?",
+                                                         "", "Yes", "No", "Cancel") != 1) {
+        return;
+    }
+    write_ga_fitted(wb, target, request.independents, model, request.from, request.to);
+    wb.out.print_linef("gafit", "%d observations fitted to %s", request.to - request.from + 1,
+                       name);
+    d.saved = 0;
+    refresh_graph_variables(wb, mode);
+}
+
+// The script line that redoes the fit.
+RecordLine ga_line(const Dataset& d, const GaRequest& r) {
+    RecordLine line("gafit");
+    line.names(d, {r.dependent}).names(d, r.independents).range(d, r.from, r.to);
+    if (r.fitted[0]) line.key("fitted").text(r.fitted);
+    if (r.fitted[0] && r.overwrite) line.key("overwrite");
+    return line;
+}
+
+}  // namespace
+
+void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& given) {
+    const Dataset& d = wb.data;
+    Recording record(wb);
+    if (given.dependent >= 0) record.set(ga_line(d, given));
+    if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
+    GaRequest request = given;
+    if (request.dependent < 0) {
+        host.dialogs.alert("No Dependent Variable Selected!", "", "");
+        return;
+    }
+    // For this run only: the counters keep what they show for the next one.
+    request.to = std::min(request.to, d.variables[request.dependent].count);
+    if (request.to < request.from) {
+        host.dialogs.alert("From Value Greater than to Value!",
+                           "(or at least it is after to was adjusted to the dependent",
+                           "variables number of observations)");
+        return;
+    }
+    request.independents.clear();
+    for (int v : given.independents)
+        if (v != request.dependent) request.independents.push_back(v);
+    if (request.independents.empty()) {
+        host.dialogs.alert("No Independent Variable(s) Selected!", "", "");
+        return;
+    }
+    GaRows rows = ga_rows(wb, request.dependent, request.independents, request.from, request.to);
+    if (rows.count == 0) {
+        host.dialogs.alert("No Observation in Range without Missing Values!",
+                           "(the dependent and every independent variable", "must be there)");
+        return;
+    }
+
+    if (view) view->set_controls_active(false);
+    host.state.show_status("GA Fitting (this may take awhile ...)");
+    GaResult result = run_ga_fit(wb, host.state, view, request, rows);
+    switch (result.status) {
+        case GA_NO_MEMORY:
+            if (view) view->set_controls_active(true);
+            host.dialogs.alert("Not enough memory to build GA Pool", "", "");
+            return;
+        case GA_ABORTED:
+            if (view) {
+                view->clear_chart();
+                view->set_controls_active(true);
+            }
+            wb.out.print_linef("abort", "GA Fit was aborted at cycle %d", result.cycle);
+            return;
+        case GA_DONE: break;
+    }
+    print_ga_equation(wb, request);
+    print_ga_settings(wb, request.from, request.to);
+    print_ga_estimates(wb, request, result.model);
+    store_ga_fitted(wb, host, request, result.model);
+    if (view) view->set_controls_active(true);
+    host.state.show_status("Waiting for GA variables");
+}
