@@ -101,16 +101,33 @@ std::vector<std::string> split_entries(const std::string& line) {
     return entries;
 }
 
-// What a placeholder of the tables stands for in a line that should parse.
+// What a placeholder of the tables stands for in a line that should parse. SETTINGS are
+// the graph settings both graphs take; OPTION is a command-line option that takes a file.
 const std::map<std::string, std::string> SAMPLES = {
-    {"FILE", "data.zvd"}, {"KIND", "standard"}, {"KEY", "numb_bars"},
-    {"VALUE", "12"},      {"WORD", "Yes"},      {"TEXT", "\"two words\""},
-    {"VARS", "a b"},      {"YVARS", "a b"},     {"DEP", "a"},
-    {"OUT", "a"},         {"NAME", "c"},        {"OLD", "a"},
-    {"NEW", "b"},         {"N", "3"},           {"B", "a"},
-    {"C", "4"},           {"P", "0.3"},         {"A", "a"},
-    {"V", "a"},           {"X", "a"},           {"H", "2"},
+    {"FILE", "data.zvd"},
+    {"KIND", "standard"},
+    {"KEY", "numb_bars"},
+    {"VALUE", "12"},
+    {"WORD", "Yes"},
+    {"TEXT", "\"two words\""},
+    {"VARS", "a b"},
+    {"YVARS", "a b"},
+    {"DEP", "a"},
+    {"OUT", "a"},
+    {"NAME", "c"},
+    {"OLD", "a"},
+    {"NEW", "b"},
+    {"N", "3"},
+    {"B", "a"},
+    {"C", "4"},
+    {"P", "0.3"},
+    {"A", "a"},
+    {"V", "a"},
+    {"X", "a"},
+    {"H", "2"},
     {"KEY...", "+ a go"},
+    {"SETTINGS", "title \"two words\" xlabel a ylabel b xrange 0:10 format png options small"},
+    {"OPTION", "-log"},
 };
 
 bool is_placeholder(const std::string& word) {
