@@ -18,6 +18,8 @@
 #include "data/commands_window.h"
 #include "data/generate_window.h"
 #include "data/input_window.h"
+#include "fit/ga_fit_window.h"
+#include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
 #include "help/about_window.h"
 #include "help/help_window.h"
@@ -493,8 +495,47 @@ std::vector<Row> every_tip(Application& a) {
     add("filter", f.form, f.go, "Perform the selected filtration.");
     add("filter", f.form, f.done, "OK, I'm done filtering.");
 
-    // The genetic-algorithm and neural-network fit windows (and the network's progress
-    // window) add their rows here.
+    GaWindow& ga = ga_window();
+    add("GA fit", ga.form, ga.force, "Force at least one term for each selected variable");
+    add("GA fit", ga.form, ga.mutation, "Turn mutation on/off");
+    add("GA fit", ga.form, ga.crossover, "Turn crossover on/off");
+    add("GA fit", ga.form, ga.perturbation, "Turn perturbation on/off");
+    const std::pair<GaCounter, const char*> ga_counters[] = {
+        {GA_FROM, "Limit GA Fit to specific observations."},
+        {GA_TO, "Limit GA Fit to specific observations."},
+        {GA_CYCLES, "Iterations to perform of fitting process."},
+        {GA_UPDATE, "Frequency of visual feedback updates."},
+        {GA_MUTATE, "1/N probability of a mutation."},
+        {GA_PERTURBE, "1/N probability of a perturbation."},
+        {GA_MAXREAL, "Largest +/- value that coefficients can take."},
+        {GA_BITSIZE, "Set fineness of the grid over real numbers."},
+        {GA_POOL, "How many strings in the genetic pool?"},
+        {GA_SWAP, "How many worst strings to replace by best in each iteration."},
+        {GA_CROSS, "1/N probability of a crossover."},
+        {GA_TOLERANCE, "If fit error falls below this number, stop fitting."},
+    };
+    for (const auto& [c, tip] : ga_counters) add("GA fit", ga.form, ga.counter[c], tip);
+    add("GA fit", ga.form, ga.overwrite, "Overwrite existing observations in Fitted:");
+    add("GA fit", ga.form, ga.go, "OK, go ahead and run the GA (fit data)");
+    add("GA fit", ga.form, ga.done, "I'm finished with the GA routines");
+
+    NnWindow& nn = nn_window();
+    add("NN fit", nn.form, nn.squasher[0], "Use a discontinuous squasher function");
+    add("NN fit", nn.form, nn.squasher[1], "Use a linear squasher function");
+    add("NN fit", nn.form, nn.squasher[2], "Use the standard squasher function");
+    add("NN fit", nn.form, nn.pictex, "Include PiCTeX image of network in TeXLog");
+    add("NN fit", nn.form, nn.annealing, "Add some noise to the training process");
+    add("NN fit", nn.form, nn.overwrite, "Overwrite exisitng values in Fit:");
+    add("NN fit", nn.form, nn.cycles, "How many training iterations should be performed?");
+    add("NN fit", nn.form, nn.from, "Limit training to these observations.");
+    add("NN fit", nn.form, nn.to, "Limit training to these observations.");
+    add("NN fit", nn.form, nn.learn,
+        "Set learning speed (smaller is slower, but more likely to reach optimum).");
+    add("NN fit", nn.form, nn.hidden, "How many hidden nodes for the network?");
+    add("NN fit", nn.form, nn.fit, "Variable name to store fitted observations after training.");
+    add("NN fit", nn.form, nn.go, "Go ahead and train the specified network");
+    add("NN fit", nn.form, nn.done, "OK, I'm done playing with Neural Networks");
+    add("NN progress", nn.progress, nn.abort, "Abort the current fitting attempt");
 
     PreferencesWindow& p = preferences_window();
     const char* check_tips[PREFERENCE_CHECKS] = {
