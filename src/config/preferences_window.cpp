@@ -226,6 +226,9 @@ void create_preferences_window() {
                                  i + 1, s.tip, s.size);
     }
     fl_end_group();
+    // "Normal" at its own size runs past its 75-pixel button: its label takes the next
+    // smaller size (the output area still gets 12).
+    fl_set_object_lsize(w.font[1], FL_SMALL_SIZE);
     fl_set_button(w.font[1], 1);
     for (const ActionSpec& s : ACTIONS) {
         FL_OBJECT* obj = button(s.x, 290, s.w, 30, s.label, preferences_action, s.code, s.tip, 12);

@@ -35,8 +35,10 @@ void create_about_window() {
     fl_set_object_gravity(w.logo, FL_NorthEast, FL_NorthEast);
     fl_set_object_resize(w.logo, FL_RESIZE_NONE);
 
+    // Its three lines at size 14 are as tall as the box: two pixels higher, they stay
+    // clear of the list below.
     w.acknowledgement =
-        caption(5, 5, 200, 60, ABOUT_ACKNOWLEDGEMENT, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, 14);
+        caption(5, 3, 200, 60, ABOUT_ACKNOWLEDGEMENT, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, 14);
     fl_set_object_lstyle(w.acknowledgement, FL_NORMAL_STYLE);
     fl_set_object_gravity(w.acknowledgement, FL_NorthWest, FL_NorthWest);
 

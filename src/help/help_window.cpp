@@ -16,13 +16,22 @@ struct TopicButton {
     int topic;  // 1 to 10
     const char* label;
     int x, y;
+    int size = FL_NORMAL_SIZE;
 };
 
+// Beside the light, "General", "Analysis" and "Tutorials" are wider than an 80-pixel
+// button at size 12: they take the next smaller size.
 const TopicButton TOPIC_BUTTONS[HELP_TOPICS] = {
-    {1, "General", 540, 10},     {2, "File", 540, 40},    {3, "Data", 540, 70},
-    {7, "Test", 540, 100},       {4, "Log", 540, 130},    {5, "Graph", 630, 10},
-    {6, "Analysis", 630, 40},    {9, "License", 630, 70}, {8, "Filter", 630, 100},
-    {10, "Tutorials", 630, 130},
+    {1, "General", 540, 10, FL_SMALL_SIZE},
+    {2, "File", 540, 40},
+    {3, "Data", 540, 70},
+    {7, "Test", 540, 100},
+    {4, "Log", 540, 130},
+    {5, "Graph", 630, 10},
+    {6, "Analysis", 630, 40, FL_SMALL_SIZE},
+    {9, "License", 630, 70},
+    {8, "Filter", 630, 100},
+    {10, "Tutorials", 630, 130, FL_SMALL_SIZE},
 };
 
 void topic_pressed(FL_OBJECT*, long topic) { load_help_topic(app(), (int)topic); }
@@ -48,7 +57,7 @@ void create_help_window() {
     FL_OBJECT* group = fl_bgn_group();
     for (const TopicButton& t : TOPIC_BUTTONS)
         w.topic[t.topic - 1] = light_button(FL_RADIO_BUTTON, t.x, t.y, 80, 25, t.label,
-                                            topic_pressed, t.topic, nullptr, 12);
+                                            topic_pressed, t.topic, nullptr, t.size);
     fl_end_group();
     fl_set_object_gravity(group, FL_NorthEast, FL_NorthEast);
     fl_set_object_resize(group, FL_RESIZE_NONE);

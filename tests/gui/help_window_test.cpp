@@ -69,14 +69,15 @@ TEST_F(HelpWindowTest, TheWindowAsLaidOut) {
     struct Place {
         const char* label;
         int x, y;
-    } places[] = {{"General", 540, 10},   {"File", 540, 40},    {"Data", 540, 70},
-                  {"Test", 540, 100},     {"Log", 540, 130},    {"Graph", 630, 10},
-                  {"Analysis", 630, 40},  {"License", 630, 70}, {"Filter", 630, 100},
-                  {"Tutorials", 630, 130}};
+        int size = 12;
+    } places[] = {{"General", 540, 10, 10},   {"File", 540, 40},    {"Data", 540, 70},
+                  {"Test", 540, 100},         {"Log", 540, 130},    {"Graph", 630, 10},
+                  {"Analysis", 630, 40, 10},  {"License", 630, 70}, {"Filter", 630, 100},
+                  {"Tutorials", 630, 130, 10}};
     for (const Place& p : places) {
         int k = 0;
         while (strcmp(BUTTONS_IN_TOPIC_ORDER[k], p.label) != 0) k++;
-        check_laid({w.topic[k], p.x, p.y, 80, 25, p.label, 12, nullptr});
+        check_laid({w.topic[k], p.x, p.y, 80, 25, p.label, p.size, nullptr});
         EXPECT_EQ(FL_RADIO_BUTTON, w.topic[k]->type);
         EXPECT_EQ((unsigned)FL_NorthEast, w.topic[k]->nwgravity) << p.label;
     }
@@ -219,7 +220,7 @@ TEST_F(AboutTest, TheBoxAsLaidOut) {
     check_laid({w.logo, 205, 5, 190, 60, "", 0, nullptr});
     EXPECT_EQ(FL_NO_BOX, w.logo->boxtype);
     EXPECT_EQ((unsigned)FL_NorthEast, w.logo->nwgravity);
-    check_laid({w.acknowledgement, 5, 5, 200, 60, ABOUT_ACKNOWLEDGEMENT, 14, nullptr});
+    check_laid({w.acknowledgement, 5, 3, 200, 60, ABOUT_ACKNOWLEDGEMENT, 14, nullptr});
     EXPECT_EQ(FL_ALIGN_LEFT | FL_ALIGN_INSIDE, w.acknowledgement->align);
     check_laid({w.browser, 5, 65, 390, 165, "", 0, nullptr});
     check_laid({w.dismiss, 5, 240, 390, 30, "Dismiss", 0, "OK, I'm done reading about zorvat."});

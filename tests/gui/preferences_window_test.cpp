@@ -117,7 +117,7 @@ TEST_F(PreferencesWindowTest, EveryWidgetStandsWhereTheLayoutPutsIt) {
     EXPECT_EQ(FL_FLOAT_INPUT, w.input[10]->type);
     EXPECT_EQ(FL_NORMAL_INPUT, w.input[0]->type);
     check_laid({w.font[0], 395, 250, 60, 30, "Small", 10, tip_text(w.font[0])});
-    check_laid({w.font[1], 460, 250, 75, 30, "Normal", 12, tip_text(w.font[1])});
+    check_laid({w.font[1], 460, 250, 75, 30, "Normal", 10, tip_text(w.font[1])});
     check_laid({w.font[2], 540, 250, 90, 30, "Large", 18, tip_text(w.font[2])});
     for (FL_OBJECT* f : w.font) EXPECT_EQ(FL_RADIO_BUTTON, f->type);
     check_laid({w.defaults, 20, 290, 140, 30, "Defaults", 12, tip_text(w.defaults)});
