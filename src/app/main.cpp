@@ -6,6 +6,8 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "config/preferences_window.h"
+#include "help/tips_window.h"
 #include "script/batch.h"
 #include "script/script_recorder.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "zorvat: cannot open the X display\n");
         return 1;
     }
+    tips_start();
     fl_set_app_nomainform(1);
 
     static Application application;
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     Host watched = a.host();
     run_command_line(a.wb, watched, argc, argv);
     a.state.show_status("Ready");
+    if (a.wb.prefs.balloon_help == 0) tips_off();
 
     fl_do_forms();
     return 0;

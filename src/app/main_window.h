@@ -45,6 +45,7 @@ private:
 struct Application : AppContext {
     Application() : AppContext(&xforms_dialogs, main_state) {}
     void set_graph_commands(bool available) override;
+    void set_output_font_size(int points) override;
 
     XformsDialogs xforms_dialogs;
     MainCommandState main_state{*this};
@@ -59,8 +60,6 @@ void refresh_commands(Application& a);
 // What a menu item (numbered as the toolkit numbers them) or a toolbar button does.
 void run_menu_item(Application& a, int menu, int item);
 void run_button(Application& a, int button);
-// Applies the main_font preference to the output area.
-void apply_main_font(Application& a);
 
 void quit_immediately();
 // The quit question after SIGINT/SIGQUIT and the window manager's close.

@@ -1,7 +1,6 @@
 #include "data/generate_window.h"
 
 #include "core/busy_scope.h"
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/form_builder.h"
@@ -183,10 +182,10 @@ void create_generate_window() {
     w.operand_display = display(60, 170);
     w.go = button(240, 150, 40, 30, "Go", go_pressed, 0, "Perform the specified operation");
     fl_set_object_lcol(w.go, FL_GREEN);
-    w.operand_choice = fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, "");
+    w.operand_choice = with_tip(fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, ""),
+                                "Select a variable to perform operation on");
     fl_set_object_boxtype(w.operand_choice, FL_UP_BOX);
     fl_set_object_callback(w.operand_choice, operand_chosen, 0);
-    attach_tip(w.operand_choice, "Select a variable to perform operation on");
     w.lag = button(10, 220, 60, 20, "lag 1", shift_pressed, -1,
                    "Lag the specified variable by one observation");
     w.forw = button(70, 220, 50, 20, "forw 1", shift_pressed, 1,

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fit/ga_fit.h"
-#include "help/tips_window.h"
+#include "ui/form_builder.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
@@ -140,16 +140,10 @@ int window_closed(FL_FORM* form, void*) {
     return FL_OK;
 }
 
-FL_OBJECT* caption(int x, int y, int w, int h, const char* text, int align) {
-    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, y, w, h, text);
-    fl_set_object_lalign(obj, align | FL_ALIGN_INSIDE);
-    return obj;
-}
-
 FL_OBJECT* flag(int x, const char* label, const char* tip, int w = 90) {
     FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, 210, w, 20, label);
     fl_set_object_callback(obj, flag_changed, 0);
-    attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -157,7 +151,7 @@ FL_OBJECT* big_button(int x, const char* label, FL_CALLBACKPTR callback, const c
     FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 430, 140, 40, label);
     fl_set_object_lsize(obj, 12);
     fl_set_object_callback(obj, callback, 0);
-    attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -169,10 +163,10 @@ void create_ga_window() {
     window.form = fl_bgn_form(FL_UP_BOX, 690, 480);
     FL_OBJECT* obj = window.chart = fl_add_chart(FL_BAR_CHART, 10, 10, 670, 190, "");
     fl_set_object_dblbuffer(obj, 1);
-    caption(10, 210, 140, 20, "Dependent Variable", FL_ALIGN_CENTER);
+    caption(10, 210, 140, 20, "Dependent Variable", FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
     obj = window.dependent = fl_add_browser(FL_HOLD_BROWSER, 10, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
-    obj = caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER);
+    obj = caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
     fl_set_object_lsize(obj, FL_TINY_SIZE);  // wider than its list at the toolkit's size
     obj = window.independents = fl_add_browser(FL_MULTI_BROWSER, 160, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
@@ -186,19 +180,19 @@ void create_ga_window() {
     window.perturbation = flag(600, "Perturbation", "Turn perturbation on/off");
     fl_set_object_lsize(window.perturbation, FL_TINY_SIZE);  // reached the window's edge
     for (const CounterSpec& c : COUNTERS) {
-        obj = caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT);
+        obj = caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
         if (c.caption_size) fl_set_object_lsize(obj, c.caption_size);
         obj = window.counter[c.which] = fl_add_counter(FL_NORMAL_COUNTER, c.x, c.y, 140, 30, "");
         fl_set_counter_precision(obj, 0);
         fl_set_object_callback(obj, counter_changed, c.which + 1);
-        attach_tip(obj, c.tip);
+        with_tip(obj, c.tip);
     }
     obj = window.fitted = fl_add_input(FL_NORMAL_INPUT, 50, 390, 140, 30, "Fitted:");
     fl_set_input_maxchars(obj, NAME_SIZE - 1);
     fl_set_object_callback(obj, do_nothing, 0);
     obj = window.overwrite = fl_add_checkbutton(FL_PUSH_BUTTON, 210, 395, 90, 20, "Overwrite");
     fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, "Overwrite existing observations in Fitted:");
+    with_tip(obj, "Overwrite existing observations in Fitted:");
     window.go = big_button(10, "Go!", go_pressed, "OK, go ahead and run the GA (fit data)");
     fl_set_object_lcol(window.go, FL_YELLOW);
     window.done = big_button(160, "Done", done_pressed, "I'm finished with the GA routines");

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fit/nn_fit.h"
-#include "help/tips_window.h"
+#include "ui/form_builder.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
@@ -106,7 +106,7 @@ int window_closed(FL_FORM* form, void*) {
 
 FL_OBJECT* with_code(FL_OBJECT* obj, long code, const char* tip) {
     fl_set_object_callback(obj, code < 0 ? do_nothing : nn_window_callback, code);
-    if (tip) attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -128,7 +128,7 @@ void create_progress_window() {
     fl_set_object_lcol(obj, FL_RED);
     fl_set_object_callback(obj, request_abort, 0);
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
-    attach_tip(obj, "Abort the current fitting attempt");
+    with_tip(obj, "Abort the current fitting attempt");
     obj = window.chart = fl_add_chart(FL_LINE_CHART, 10, 10, 480, 140, "");
     fl_set_object_gravity(obj, FL_NorthWest, FL_SouthEast);
     obj = window.status = fl_add_browser(FL_NORMAL_BROWSER, 340, 160, 150, 30, "Status:");

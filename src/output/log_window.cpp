@@ -1,7 +1,6 @@
 #include "output/log_window.h"
 
 #include "core/busy_scope.h"
-#include "help/tips_window.h"
 #include "output/logs.h"
 #include "ui/app_context.h"
 #include "ui/form_builder.h"

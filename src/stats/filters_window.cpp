@@ -1,6 +1,5 @@
 #include "stats/filters_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/form_builder.h"

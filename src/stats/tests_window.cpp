@@ -1,6 +1,5 @@
 #include "stats/tests_window.h"
 
-#include "help/tips_window.h"
 #include "stats/tests.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
@@ -80,13 +79,13 @@ void create_sign_test_window() {
     w.first = list(10, 130, "First Matched Pair");
     w.second = list(160, 130, "Second Matched Pair", FL_SMALL_SIZE);
     range_counters(w, 180);
-    w.null_p = counter(FL_NORMAL_COUNTER, 100, 230, 140, 20, "Null: p =");
+    w.null_p = counter(FL_NORMAL_COUNTER, 100, 230, 140, 20,
+                       "Null: p =", "Set probability for the null hypothesis");
     fl_set_object_lsize(w.null_p, FL_NORMAL_SIZE);
     fl_set_counter_precision(w.null_p, 2);
     fl_set_counter_bounds(w.null_p, 0.01, 0.99);
     fl_set_counter_step(w.null_p, 0.01, 0.1);
     fl_set_counter_value(w.null_p, 0.5);
-    attach_tip(w.null_p, "Set probability for the null hypothesis");
     w.go = action(10, 260, "Go", go_callback, TEST_SIGN, "Perform the test.");
     w.done = action(160, 260, "Done", done_callback, TEST_SIGN, "OK, I'm done doing sign tests.");
     fl_end_form();

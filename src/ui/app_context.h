@@ -1,5 +1,5 @@
 // What a window may reach of the application: the workbench, the two seams and
-// the one thing of the main window a window changes. The main window's
+// the two things of the main window a window changes. The main window's
 // Application is the one implementation; windows include this header, never the
 // main window's, so the arrows point from the windows down to the core.
 #pragma once
@@ -22,6 +22,8 @@ struct AppContext {
     // The Graph menu and the toolbar's Plot button are greyed while the graph
     // window is open.
     virtual void set_graph_commands(bool available) = 0;
+    // The font size of the main window's output area, in points.
+    virtual void set_output_font_size(int points) = 0;
 };
 
 // The one application, set at start-up; callbacks reach it through here.

@@ -5,6 +5,7 @@
 #include "data/commands_window.h"
 #include "data/generate_window.h"
 #include "data/input_window.h"
+#include "help/tips_window.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ void check(const Laid& s) {
     EXPECT_EQ(s.h, h) << where;
     EXPECT_STREQ(s.label, s.obj->label ? s.obj->label : "") << where;
     if (s.tip)
-        EXPECT_STREQ(s.tip, s.obj->tooltip ? s.obj->tooltip : "") << where;
+        EXPECT_STREQ(s.tip, tip_text(s.obj) ? tip_text(s.obj) : "") << where;
     else
-        EXPECT_TRUE(!s.obj->tooltip || !*s.obj->tooltip) << where;
+        EXPECT_EQ(nullptr, tip_text(s.obj)) << where;
 }
 
 TEST(DataLayout, WindowsStandAsLaidOut) {

@@ -13,6 +13,7 @@
 
 #include "fit/ga_fit_window.h"
 #include "fit/nn_fit_window.h"
+#include "help/tips_window.h"
 #include "output/logs.h"
 #include "testutil.h"
 
@@ -75,7 +76,7 @@ void expect_places(const std::vector<Place>& places) {
         EXPECT_EQ(p.h, h) << p.label;
         EXPECT_STREQ(p.label, p.obj->label);
         if (p.tip) {
-            EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "form_registry.h"
+#include "help/tips_window.h"
 #include "testutil.h"
 
 namespace {
@@ -44,6 +45,9 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    // Tips on, as the default preferences have them, and no balloon left over.
+    tips_off();
+    tips_on();
     hide_other_windows(a);
     a.area.clear();
     a.state.leave_busy();
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     fl_set_app_nomainform(1);
+    tips_start();
     application = new Application;
     set_app(application);
     start_recording_forms();

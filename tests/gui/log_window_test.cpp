@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gui_harness.h"
+#include "help/tips_window.h"
 #include "output/log_window.h"
 #include "testutil.h"
 
@@ -110,9 +111,9 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
             EXPECT_EQ(o.lsize, obj->lsize) << o.label;
             EXPECT_EQ(o.code, obj->argument) << o.label;
             if (o.tip)
-                EXPECT_STREQ(o.tip, obj->tooltip) << o.label;
+                EXPECT_STREQ(o.tip, tip_text(obj)) << o.label;
             else
-                EXPECT_EQ(nullptr, obj->tooltip) << o.label;
+                EXPECT_EQ(nullptr, tip_text(obj)) << o.label;
         }
         EXPECT_EQ(FL_PUSH_BUTTON, lw.logging->type);
         EXPECT_EQ(FL_CHECKBUTTON, lw.logging->objclass);

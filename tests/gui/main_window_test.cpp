@@ -1,6 +1,7 @@
 #include "gui_harness.h"
 
 #include "data/zvd_file.h"
+#include "help/tips_window.h"
 #include "testutil.h"
 #include "ui/dialog_protocol.h"
 
@@ -52,15 +53,15 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     }
     EXPECT_STREQ("Equality of Means", fl_get_menu_item_text(m.menu[MENU_TEST], 2));
     EXPECT_STREQ("See the Tutorials", fl_get_menu_item_text(m.menu[MENU_HELP], 10));
-    EXPECT_STREQ("Move data in and out of zorvat", m.menu[MENU_FILE]->tooltip);
+    EXPECT_STREQ("Move data in and out of zorvat", tip_text(m.menu[MENU_FILE]));
 
     const char* buttons[] = {"Load", "Save", "Describe", "Plot", "Regress", "Preferences", "Clear"};
     for (int i = 0; i < BUTTONS; i++) {
         EXPECT_STREQ(buttons[i], m.button[i]->label);
         EXPECT_GEOMETRY(m.button[i], 10 + 80 * i, 50, 70, 30);
     }
-    EXPECT_STREQ("Clear the main display area", m.button[BUTTON_CLEAR]->tooltip);
-    EXPECT_STREQ("About zorvat", m.about->tooltip);
+    EXPECT_STREQ("Clear the main display area", tip_text(m.button[BUTTON_CLEAR]));
+    EXPECT_STREQ("About zorvat", tip_text(m.about));
     double lo, hi;
     fl_get_slider_bounds(m.scroll_slider, &lo, &hi);
     EXPECT_EQ(0.0, lo);

@@ -1,4 +1,5 @@
 #include "gui_harness.h"
+#include "help/tips_window.h"
 #include "stats/regression_window.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(p.h, height) << p.label;
         EXPECT_STREQ(p.label, p.obj->label);
         if (p.tip) {
-            EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
         }
     }
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
