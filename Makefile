@@ -27,7 +27,7 @@ test: build
 
 screenshots: build
 	mkdir -p $(SHOTS)
-	cd $(BUILD) && ZORVAT_SHOTS=$(abspath $(SHOTS)) xvfb-run -a \
+	cd $(BUILD) && ZORVAT_SHOTS=$(abspath $(SHOTS)) ZORVAT_HELPDIR=$(CURDIR)/help xvfb-run -a \
 		-s "-screen 0 1280x1024x24 -dpi $(DPI)" ./zorvat_gui_tests --gtest_filter='Screenshots.*'
 
 # The unit tests again under the address and undefined-behaviour sanitizers, then

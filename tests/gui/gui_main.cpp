@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     // A private HOME so that no user's preferences take part.
     home = make_temp_dir();
     setenv("HOME", home.c_str(), 1);
-    unsetenv("ZORVAT_HELPDIR");
+    // Screenshots show the help of the tree; the tests choose their own directory.
+    if (!getenv("ZORVAT_SHOTS")) unsetenv("ZORVAT_HELPDIR");
     if (!fl_initialize(&argc, argv, "zorvat", nullptr, 0)) {
         fprintf(stderr, "no X display: run the GUI tests under xvfb-run\n");
         return 1;
