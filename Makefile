@@ -1,10 +1,14 @@
 # make run: install what is missing, build, start zorvat on the sample dataset.
 # make test: install what is missing, build, run every test (GUI tests under Xvfb).
+# make screenshots SHOTS=DIR: every window opened under Xvfb, one PNG each in DIR
+# (DPI sets the virtual screen's resolution, 75 unless told).
 BUILD ?= build
+SHOTS ?= screenshots
+DPI ?= 75
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install sanitize clean
+.PHONY: all deps build run test screenshots install sanitize clean
 
 all: build
 
@@ -20,6 +24,11 @@ run: build
 
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+screenshots: build
+	mkdir -p $(SHOTS)
+	cd $(BUILD) && ZORVAT_SHOTS=$(abspath $(SHOTS)) ZORVAT_HELPDIR=$(CURDIR)/help xvfb-run -a \
+		-s "-screen 0 1280x1024x24 -dpi $(DPI)" ./zorvat_gui_tests --gtest_filter='Screenshots.*'
 
 # The unit tests again under the address and undefined-behaviour sanitizers, then
 # the GUI suite (the toolkit's own allocations at exit are not ours to report).

@@ -6,8 +6,10 @@
 #include "core/file_ptr.h"
 #include "core/workbench.h"
 #include "data/ascii_import.h"
+#include "data/data_file.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
+#include "script/script_recorder.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ const char* const HELP_LINES[] = {
     "\t-tlog name\t\tOpen TeX format log on file specified by name\n",
     "\t-hlog name\t\tOpen HTML format log on file specified by name\n",
     "\t-batch file\t\tRun the commands in file without a display\n",
+    "\t-record file\t\tWrite the commands done in the windows to file\n",
     "\t-irow name\t\tImport row-format ascii data from name\n",
     "\t-ical name\t\tImport column-format ascii data from name\n",
     "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n",
@@ -74,12 +77,49 @@ int check_info_options(int argc, char** argv, FILE* out) {
     return 0;
 }
 
+// The file after -record, the last one given; null when there is none.
+const char* record_argument(int argc, char** argv) {
+    const char* file = nullptr;
+    for (int i = 1; i + 1 < argc; i++)
+        if (strcmp(argv[i], "-record") == 0 && argv[i + 1][0] != '-') file = argv[++i];
+    return file;
+}
+
+bool start_recording(Workbench& wb, Host& host, ScriptRecorder& recorder, int argc, char** argv) {
+    const char* file = record_argument(argc, argv);
+    if (!file) return false;
+    if (!recorder.open(file)) {
+        host.dialogs.alert("Sorry, could not open the requested file as a record",
+                           "(Is it a legal file name?)", "");
+        return false;
+    }
+    wb.recorder = &recorder;
+    return true;
+}
+
 void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
     Output& out = wb.out;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const char* file = i + 1 < argc && argv[i + 1][0] != '-' ? argv[i + 1] : nullptr;
         bool handled = false;
+        if (strcmp(arg, "-record") == 0) {
+            // Opened before the walk, so that the options before it are recorded too.
+            if (file)
+                i++;
+            else
+                out.print_line("start", "ERROR: record option specified with no file name");
+            continue;
+        }
+        // Each option is a script's "startup" line.
+        RecordLine line("startup");
+        line.text(arg);
+        bool takes_file =
+            arg[0] == '-' && file &&
+            (strcmp(arg, "-log") == 0 || strcmp(arg, "-tlog") == 0 || strcmp(arg, "-hlog") == 0 ||
+             strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0);
+        if (takes_file) line.text(file);
+        Recording record(wb, line);
 
         for (const LogOption& o : LOG_OPTIONS) {
             if (strcmp(arg, o.option) != 0) continue;
@@ -108,7 +148,7 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 continue;
             }
             i++;
-            FilePtr f(fopen(file, "r"));
+            FilePtr f = open_data_file(file);
             if (!f) {
                 host.dialogs.alert("Sorry, could not open the requested file to import data",
                                    "(Is it a legal file name?)", "");

@@ -6,6 +6,7 @@
 
 #include "core/host.h"
 
+class ScriptRecorder;
 struct Workbench;
 
 // Prints the help or version text to out and returns 1 when an argument asks for
@@ -13,3 +14,7 @@ struct Workbench;
 int check_info_options(int argc, char** argv, FILE* out);
 // argv[0] is the program; the toolkit has already taken its own options.
 void run_command_line(Workbench& wb, Host& host, int argc, char** argv);
+// -record FILE: the windows' commands (and the other options) go to FILE as a
+// script from here on. A file that cannot be written is an alert, and the program
+// runs without recording. True when recording.
+bool start_recording(Workbench& wb, Host& host, ScriptRecorder& recorder, int argc, char** argv);

@@ -6,7 +6,10 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "config/preferences_window.h"
+#include "help/tips_window.h"
 #include "script/batch.h"
+#include "script/script_recorder.h"
 
 int main(int argc, char** argv) {
     if (check_info_options(argc, argv, stdout)) return 0;
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "zorvat: cannot open the X display\n");
         return 1;
     }
+    tips_start();
     fl_set_app_nomainform(1);
 
     static Application application;
@@ -46,8 +50,13 @@ int main(int argc, char** argv) {
 
     Host host = a.host();
     report_preferences(a.wb, host, result);
-    run_command_line(a.wb, host, argc, argv);
+    static ScriptRecorder recorder;
+    start_recording(a.wb, host, recorder, argc, argv);
+    // A recorded session watches the command line's boxes too.
+    Host watched = a.host();
+    run_command_line(a.wb, watched, argc, argv);
     a.state.show_status("Ready");
+    if (a.wb.prefs.balloon_help == 0) tips_off();
 
     fl_do_forms();
     return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/quit.h"
+#include "config/preferences_window.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
@@ -14,7 +15,8 @@
 #include "fit/ga_fit_window.h"
 #include "fit/nn_fit_window.h"
 #include "graph/graph_window.h"
-#include "help/tips_window.h"
+#include "help/about_window.h"
+#include "help/help_window.h"
 #include "output/log_window.h"
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
@@ -79,12 +81,13 @@ const Button BUSY_BUTTONS[] = {BUTTON_LOAD,    BUTTON_SAVE,        BUTTON_DESCRI
 void file_menu(Application& a, int item) {
     Host host = a.host();
     switch (item) {
+        case 1: show_about(a); break;
         case 2: load_command(a.wb, host); break;
         case 3: save_command(a.wb, host); break;
         case 4: append_command(a.wb, host); break;
         case 5: ascii_import_command(a.wb, host); break;
         case 6: quit_immediately(); break;
-        default: break;  // About opens a window of its own
+        default: break;
     }
 }
 
@@ -120,7 +123,7 @@ void scroll_output(FL_OBJECT* obj, long) {
     fl_set_browser_topline(main_app().main.output_area, (int)fl_get_slider_value(obj));
 }
 
-void about_callback(FL_OBJECT*, long) {}
+void about_callback(FL_OBJECT*, long) { show_about(main_app()); }
 
 void create_main_window(Application& a) {
     MainWindow& m = a.main;
@@ -145,12 +148,15 @@ void create_main_window(Application& a) {
         fl_set_object_shortcut(menu, s.shortcut, 1);
         fl_addto_menu(menu, s.items);
         fl_set_object_callback(menu, menu_callback, m_index);
-        attach_tip(menu, s.tip);
+        with_tip(menu, s.tip);
         return menu;
     };
     obj = fl_bgn_group();
     for (int i = MENU_FILE; i <= MENU_FILTER; i++) add_menu(i);
     fl_end_group();
+    // Titles wider than their menus at size 12.
+    fl_set_object_lsize(m.menu[MENU_GRAPH], FL_SMALL_SIZE);
+    fl_set_object_lsize(m.menu[MENU_ANALYSIS], FL_SMALL_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -163,6 +169,8 @@ void create_main_window(Application& a) {
         m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
                              BUTTON_SPECS[i].tip);
     fl_end_group();
+    // The one label wider than its button at the toolkit's size.
+    fl_set_object_lsize(m.button[BUTTON_PREFERENCES], FL_TINY_SIZE);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -172,9 +180,10 @@ void create_main_window(Application& a) {
     fl_set_object_gravity(obj, FL_NorthEast, FL_NorthEast);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
     fl_set_object_callback(obj, about_callback, 0);
-    attach_tip(obj, "About zorvat");
+    with_tip(obj, "About zorvat");
 
-    obj = caption(15, 443, 620, 30, "Status:");
+    // Five pixels left of the layout's place, the colon clears the status line.
+    obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
@@ -191,7 +200,7 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_NONE);
     fl_set_object_gravity(obj, FL_SouthEast, FL_SouthEast);
     fl_set_object_callback(obj, scroll_output, 0);
-    attach_tip(obj, "Scroll the main display area");
+    with_tip(obj, "Scroll the main display area");
 
     fl_end_form();
     fl_set_form_minsize(m.form, 640, 100);
@@ -225,6 +234,7 @@ void run_menu_item(Application& a, int menu, int item) {
             if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
             if (item == 2) show_graph_window(a, GRAPH_PLOT);
             break;
+        case MENU_HELP: show_help(a, item); break;
         default: break;  // the other menus' windows are added with their commands
     }
 }
@@ -238,9 +248,14 @@ void run_button(Application& a, int button) {
         case BUTTON_DESCRIBE: describe_command(a.wb, host); break;
         case BUTTON_CLEAR: a.area.clear(); break;
         case BUTTON_REGRESS: open_regression_window(a); break;
+        case BUTTON_PREFERENCES: show_preferences(a); break;
         default: break;
     }
 }
+void Application::set_output_font_size(int points) {
+    fl_set_browser_fontsize(main.output_area, points);
+}
+
 void Application::set_graph_commands(bool available) {
     set_available(main.menu[MENU_GRAPH], available);
     set_available(main.button[BUTTON_PLOT], available);
@@ -249,6 +264,9 @@ void Application::set_graph_commands(bool available) {
 void MainCommandState::show_status(const char* text) {
     FL_OBJECT* line = app_.main.status_line;
     if (!line) return;
+    // A new status is a step of a command or its end ("Ready", also for the commands
+    // that never enter the busy state): what it printed is shown with it.
+    app_.area.flush();
     char status[TEXT_SIZE];
     snprintf(status, sizeof status, "@M@C3%.250s", text);
     fl_clear_browser(line);
@@ -262,6 +280,7 @@ void MainCommandState::enter_busy() {
 }
 
 void MainCommandState::leave_busy() {
+    app_.area.flush();  // a command ends here: show all it printed
     busy_ = false;
     for (Menu m : BUSY_MENUS) set_available(app_.main.menu[m], true);
     for (Button b : BUSY_BUTTONS) set_available(app_.main.button[b], true);
@@ -273,7 +292,17 @@ void MainCommandState::show_abort(const char* title) {
     show_abort_window(app_.abort_window, title);
 }
 
-void MainCommandState::poll() { fl_check_forms(); }
+// The toolkit's check waits a millisecond when nothing is pending, longer than a
+// step of a long loop takes: events go to it as soon as any are queued, and its
+// timeouts and signal callbacks get their turn every POLL_MS.
+void MainCommandState::poll() {
+    app_.area.flush_if_due();
+    auto now = std::chrono::steady_clock::now();
+    if (XPending(fl_get_display()) || now - checked_ >= std::chrono::milliseconds(POLL_MS)) {
+        fl_check_forms();
+        checked_ = now;
+    }
+}
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
 
@@ -296,6 +325,9 @@ void create_forms(Application& a) {
     create_anova_window();
     create_test_windows();
     create_filter_window();
+    create_preferences_window();
+    create_help_window();
+    create_about_window();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }
@@ -321,19 +353,7 @@ void refresh_commands(Application& a) {
             fl_set_menu_item_mode(a.main.menu[m], k, av.item[m][k] ? FL_PUP_NONE : FL_PUP_GREY);
     }
     for (int b = 0; b < BUTTONS; b++) set_available(a.main.button[b], av.button[b]);
-}
-
-void apply_main_font(Application& a) {
-    Preferences& p = a.wb.prefs;
-    switch (p.main_font) {
-        case 0: break;
-        case 1: fl_set_browser_fontsize(a.main.output_area, 10); break;
-        case 3: fl_set_browser_fontsize(a.main.output_area, 18); break;
-        default:
-            p.main_font = 2;
-            fl_set_browser_fontsize(a.main.output_area, 12);
-            break;
-    }
+    set_help_topic_buttons(av.help_button);
 }
 
 void quit_immediately() {

@@ -4,6 +4,8 @@
 
 #include <forms.h>
 
+#include <chrono>
+
 #include "core/availability.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
@@ -23,6 +25,8 @@ struct Application;
 
 class MainCommandState : public CommandState {
 public:
+    static constexpr long POLL_MS = 20;
+
     explicit MainCommandState(Application& app) : app_(app) {}
     void show_status(const char* text) override;
     void enter_busy() override;
@@ -35,11 +39,13 @@ public:
 private:
     Application& app_;
     bool busy_ = false;
+    std::chrono::steady_clock::time_point checked_;
 };
 
 struct Application : AppContext {
     Application() : AppContext(&xforms_dialogs, main_state) {}
     void set_graph_commands(bool available) override;
+    void set_output_font_size(int points) override;
 
     XformsDialogs xforms_dialogs;
     MainCommandState main_state{*this};
@@ -54,8 +60,6 @@ void refresh_commands(Application& a);
 // What a menu item (numbered as the toolkit numbers them) or a toolbar button does.
 void run_menu_item(Application& a, int menu, int item);
 void run_button(Application& a, int button);
-// Applies the main_font preference to the output area.
-void apply_main_font(Application& a);
 
 void quit_immediately();
 // The quit question after SIGINT/SIGQUIT and the window manager's close.

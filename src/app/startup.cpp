@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/workbench.h"
+#include "help/quotations.h"
 
 PreferencesOutcome reset_state(Workbench& wb) {
     Dataset& d = wb.data;
@@ -14,7 +15,7 @@ PreferencesOutcome reset_state(Workbench& wb) {
     srand((unsigned)time(nullptr));
     probe_help_dir(wb.prefs);
     for (LogEntry& e : wb.out.logs.log) {
-        e.logging = e.verbose = 0;
+        e.logging = e.verbose = e.error = 0;
         e.name[0] = '\0';
     }
     wb.abort_requested = false;
@@ -28,6 +29,7 @@ PreferencesOutcome reset_state(Workbench& wb) {
 void report_preferences(Workbench& wb, Host& host, PreferencesOutcome result) {
     switch (result) {
         case PREFERENCES_READ:
+            show_quotation(wb, host);
             wb.out.print_line("start", "zorvat started (Preferences read from ~/.zorvatrc)");
             break;
         case PREFERENCES_UNAVAILABLE:

@@ -12,6 +12,11 @@
 #include "core/workbench.h"
 #include "output/output.h"
 
+// The build names the installed help directory; /usr/local is the default prefix.
+#ifndef ZORVAT_HELP_DIR
+#define ZORVAT_HELP_DIR "/usr/local/zorvat/help/"
+#endif
+
 const char* const HELP_TOPIC_FILES[HELP_TOPICS] = {
     "general.help",  "file.help", "data.help",   "log.help",     "graph.help",
     "analysis.help", "test.help", "filter.help", "license.help", "tutorial.help"};
@@ -286,7 +291,7 @@ void probe_help_dir(Preferences& p) {
         size_t len = strlen(dir);
         snprintf(p.help_dir, sizeof p.help_dir, "%s%s", dir, dir[len - 1] == '/' ? "" : "/");
     } else {
-        copy_text(p.help_dir, "/usr/local/zorvat/help/");
+        copy_text(p.help_dir, ZORVAT_HELP_DIR);
     }
     for (int k = 0; k < HELP_TOPICS; k++) {
         char path[2 * TEXT_SIZE];

@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 float parse_f_item(const char* item, float unreadable) {
@@ -10,6 +11,10 @@ float parse_f_item(const char* item, float unreadable) {
 }
 
 float parse_atof(const char* text) { return (float)strtod(text, nullptr); }
+
+float known_or_missing(float value, float missing) {
+    return std::isfinite(value) ? value : missing;
+}
 
 int parse_i_count(const char* item) {
     char* end;

@@ -15,6 +15,12 @@ float parse_f_item(const char* item, float unreadable);
 // there is none. The two roundings can differ from parse_f_item in the last bit.
 float parse_atof(const char* text);
 
+// A value a data file (.zvd or ASCII) gives for an observation, once parsed: nan,
+// inf and anything beyond float range (read as inf) say nothing about the
+// observation, so they become the missing code instead of spreading into every
+// sum. Every finite value is kept as it is.
+float known_or_missing(float value, float missing);
+
 // "%i" on a .zvd observation count: decimal, octal after a leading 0, hexadecimal
 // after 0x. A negative or unreadable count is 0; a larger one than int holds is
 // INT_MAX.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/preferences.h"
+#include "core/recorder.h"
 #include "data/dataset.h"
 #include "graph/gnuplot.h"
 #include "output/output.h"
@@ -45,4 +46,6 @@ struct Workbench {
     // The Drop window's "All OBS" mode and the ASCII import's remembered layout.
     bool drop_all_obs = true;
     bool import_by_columns = true;
+    // Writes what the windows do as a script; null when nothing is recorded.
+    Recorder* recorder = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "core/workbench.h"
+#include "data/data_file.h"
 #include "data/dataset.h"
 #include "data/file_items.h"
 
@@ -33,6 +34,11 @@ int free_number(const Dataset& d, const char* prefix, int start, char* name) {
         snprintf(name, NAME_SIZE, "%s%i", prefix, n);
         if (variable_name_free(d, name)) return n;
     }
+}
+
+// An item as atof reads it; one that is not finite is unknown, so it is missing.
+float data_value(const Workbench& wb, const char* item, size_t length) {
+    return known_or_missing(read_atof_item(item, length), wb.prefs.missing_value);
 }
 
 void low_memory(Host& host) {
@@ -115,10 +121,12 @@ bool LineScanner::at_end_of_file() { return line_ended_ && p_ == end_; }
 
 void ascii_import_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Importing Dataset");
+    Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
-    FilePtr f(fopen(chosen->c_str(), "r"));
+    FilePtr f = open_data_file(chosen->c_str());
     if (!f) {
+        record.set(RecordLine("import").text(*chosen));
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
@@ -126,6 +134,9 @@ void ascii_import_command(Workbench& wb, Host& host) {
         host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
     if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    // The layout is a word of the script's line, not an answer.
+    record.forget_answers();
+    record.set(RecordLine("import").key(wb.import_by_columns ? "columns" : "rows").text(*chosen));
     if (wb.import_by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
@@ -150,7 +161,7 @@ int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {
     const char* item;
     size_t length;
     while (var.count < MAX_OBS && line.next_item_view(&item, &length))
-        var.values[var.count++] = read_atof_item(item, length);
+        var.values[var.count++] = data_value(wb, item, length);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -222,7 +233,7 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = read_atof_item(item, length);
+        d.variables[first + j].values[row] = data_value(wb, item, length);
     }
     return line.rest_is_blank();
 }

@@ -16,11 +16,20 @@ void append(char* buffer, const char* text) {
     if (used + 1 < TEXT_SIZE) snprintf(buffer + used, TEXT_SIZE - used, "%s", text);
 }
 
+// Drop's line for the variables in slots; In Range names the counters.
+RecordLine drop_line(const Workbench& wb, const std::vector<int>& slots, const DropRequest& r) {
+    RecordLine line("drop");
+    line.names(wb.data, slots);
+    if (!r.all_obs) line.key("from").number(r.from).key("to").number(r.to);
+    return line;
+}
+
 }  // namespace
 
 void drop_selected(Workbench& wb, Host& host, const DropRequest& request) {
     int v = request.slot;
     if (v < 0 || v >= wb.data.variable_count) return;
+    Recording record(wb, drop_line(wb, {v}, request));
     if (request.all_obs) {
         drop_variable(wb, v);
         return;
@@ -36,6 +45,10 @@ void drop_selected(Workbench& wb, Host& host, const DropRequest& request) {
 
 void drop_all(Workbench& wb, Host& host, const DropRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    std::vector<int> last_first;
+    for (int v = wb.data.variable_count - 1; v >= 0; v--) last_first.push_back(v);
+    Recording record(wb);
+    if (!last_first.empty()) record.set(drop_line(wb, last_first, request));
     for (int v = wb.data.variable_count - 1; v >= 0; v--) {
         // Blanking a range may rip whole variables and move the later ones up.
         if (v >= wb.data.variable_count) continue;
@@ -60,10 +73,13 @@ bool rename_variable(Workbench& wb, Host& host, int slot) {
     auto answer =
         host.dialogs.input("New Variable Name (May be truncated to Name Length)", old_name);
     bool renamed = false;
+    Recording record(wb);
     if (answer) {
         snprintf(name, sizeof name, "%s", answer->c_str());
         renamed = ask_free_name(d, host.dialogs, name);
     }
+    // The name the variable got, however many boxes it took.
+    if (renamed) record.set(RecordLine("rename").text(old_name).text(name));
     // A cancelled box keeps the old name.
     memcpy(var.name, renamed ? name : old_name, sizeof var.name);
     if (renamed) d.saved = 0;
@@ -71,6 +87,7 @@ bool rename_variable(Workbench& wb, Host& host, int slot) {
 }
 
 void describe_command(Workbench& wb, Host& host) {
+    Recording record(wb, RecordLine("describe"));
     Output& out = wb.out;
     const Dataset& d = wb.data;
     if (d.label[0] != '\0') {
@@ -100,6 +117,11 @@ void describe_command(Workbench& wb, Host& host) {
 
 void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    if (!request.slots.empty())
+        record.set(RecordLine("list")
+                       .names(wb.data, request.slots)
+                       .range(wb.data, request.from, request.to));
     Output& out = wb.out;
     const Dataset& d = wb.data;
     wb.range.from = request.from;
@@ -165,7 +187,9 @@ void label_command(Workbench& wb, Host& host) {
     auto answer =
         host.dialogs.input("Please enter a description of the dataset in memory:", wb.data.label);
     // A cancelled box keeps the label as it was.
+    Recording record(wb);
     if (answer) {
+        record.set(RecordLine("label").text(*answer));
         snprintf(wb.data.label, sizeof wb.data.label, "%s", answer->c_str());
         wb.out.print_linef("label", "Data description changed to: %s", wb.data.label);
     }

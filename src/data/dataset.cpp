@@ -24,6 +24,14 @@ bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> nam
     return true;
 }
 
+void name_if_empty(const Dataset& d, int slot, TextBuffer<NAME_SIZE> name) {
+    if (name[0] != '\0') return;
+    for (int n = slot;; n++) {
+        snprintf(name.data(), name.size(), "var%d", n);
+        if (variable_name_free(d, name.data())) return;
+    }
+}
+
 int add_variable(Dataset& d, const char* name, const char* label) {
     Variable& var = d.variables[d.variable_count];
     var.values.reset(new (std::nothrow) float[MAX_OBS]);

@@ -38,6 +38,10 @@ bool variable_name_free(const Dataset& d, const char* name);
 // Asks until name is non-empty and free. Returns false when the user cancels the
 // input box; name is then left as it was.
 bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> name);
+// A name read from a file that reads as empty (a NUL byte, say) would be saved as
+// a blank line that no longer loads: it becomes var<slot>, or the next var<n> not
+// in use.
+void name_if_empty(const Dataset& d, int slot, TextBuffer<NAME_SIZE> name);
 // Returns the new slot, or -1 when no storage could be had. The caller checks the
 // variable count and the name first.
 int add_variable(Dataset& d, const char* name, const char* label);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/numbers.h"
+#include "core/recorder.h"
 #include "core/workbench.h"
 #include "data/dataset.h"
 
@@ -19,6 +20,48 @@ std::string value_line(float v) {
 }
 
 int list_length(const Calculator& c) { return c.to - c.from + 1; }
+
+void press(Calculator& c, const char* word) { c.pressed.push_back({word}); }
+
+// Digits and the point go on the number being typed, as a script types it.
+void press_number(Calculator& c, char key) {
+    bool typing = !c.pressed.empty() && c.pressed.back().slot < 0 &&
+                  c.pressed.back().word.find_first_not_of("0123456789.") == std::string::npos;
+    if (typing)
+        c.pressed.back().word += key;
+    else
+        c.pressed.push_back({std::string(1, key)});
+}
+
+const char* const TRANSFORM_WORDS[] = {"log",    "%total", "lag", "=obs",    "rand",
+                                       "1stdif", "sqrt",   "^2",  "missing", "zero"};
+
+// Generate's line for a Write under name.
+RecordLine generate_line(const Workbench& wb, const Calculator& c, const char* name,
+                         const std::string& desc) {
+    RecordLine line("generate");
+    line.text(name);
+    for (const PressedKey& k : c.pressed) {
+        if (k.slot < 0)
+            line.key(k.word.c_str());
+        else if (k.slot < wb.data.variable_count)
+            line.key("var").text(wb.data.variables[k.slot].name);
+        else
+            line.key("(current)");  // Go takes the list for a variable gone since
+    }
+    // A Write before any key: moving From where it is changes nothing.
+    if (c.pressed.empty()) line.key(("from=" + std::to_string(c.from)).c_str());
+    if (!desc.empty()) line.key("desc").text(desc);
+    if (c.continued) line.key("continue");
+    return line;
+}
+
+// What the record holds now, a script's calculator holds too: the next line goes on.
+void forget_pressed(Calculator& c) {
+    c.pressed.clear();
+    c.seed.reset();
+    c.continued = true;
+}
 
 // The working values: every step reads the list's text again, so each step
 // rounds to six decimals.
@@ -60,24 +103,35 @@ void reset_calculator(Workbench& wb, Calculator& c) {
 }
 
 void press_digit(Calculator& c, char digit) {
+    press_number(c, digit);
     if (!c.number_operand) c.number.clear();
     if (c.number.size() < TEXT_SIZE - 1) c.number += digit;
     c.number_operand = true;
 }
 
 void press_point(Calculator& c) {
+    press_number(c, '.');
     if (c.number.find('.') != std::string::npos || c.number.size() >= TEXT_SIZE - 1) return;
     c.number_operand = true;
     c.number += '.';
 }
 
 void press_erase(Calculator& c) {
+    press(c, "<");
     if (!c.number.empty()) c.number.pop_back();
 }
 
-void press_operator(Calculator& c, Operator op) { c.op = op; }
+void press_operator(Calculator& c, Operator op) {
+    static const char* const SIGNS[] = {"+", "-", "x", "/"};
+    press(c, SIGNS[op]);
+    c.op = op;
+}
 
 void choose_operand(Calculator& c, Operand operand) {
+    if (operand.source == OPERAND_LIST)
+        press(c, "(current)");
+    else
+        c.pressed.push_back({"var", operand.slot});
     if (c.number_operand) {
         c.number_operand = false;
         c.shift = 0;
@@ -85,9 +139,13 @@ void choose_operand(Calculator& c, Operand operand) {
     c.operand = operand;
 }
 
-void shift_operand(Calculator& c, int delta) { c.shift += delta; }
+void shift_operand(Calculator& c, int delta) {
+    for (int i = 0; i < (delta < 0 ? -delta : delta); i++) press(c, delta < 0 ? "lag1" : "forw1");
+    c.shift += delta;
+}
 
 void press_go(Workbench& wb, Calculator& c) {
+    press(c, "go");
     std::vector<float> v = read_list(c);
     int n = (int)v.size();
     if (c.number_operand && !c.number.empty()) {
@@ -124,6 +182,9 @@ void press_go(Workbench& wb, Calculator& c) {
 }
 
 void apply_transform(Workbench& wb, Calculator& c, Transform t) {
+    press(c, TRANSFORM_WORDS[t]);
+    // A recorded line's first rand seeds afresh, and the record says so.
+    if (t == TRANSFORM_RAND && !c.seed) c.seed = record_seed(wb);
     std::vector<float> v = read_list(c);
     int n = (int)v.size();
     float missing = wb.prefs.missing_value;
@@ -181,6 +242,7 @@ int clamp_observation(int k) { return k < 1 ? 1 : k > MAX_OBS ? MAX_OBS : k; }
 
 void move_from(Workbench& wb, Calculator& c, int from) {
     from = clamp_observation(from);
+    press(c, ("from=" + std::to_string(from)).c_str());
     int f = c.from, t = c.to;
     if (from < f) {
         c.lines.insert(c.lines.begin(), f - from, ZERO_LINE);
@@ -199,6 +261,7 @@ void move_from(Workbench& wb, Calculator& c, int from) {
 
 void move_to(Workbench& wb, Calculator& c, int to) {
     to = clamp_observation(to);
+    press(c, ("to=" + std::to_string(to)).c_str());
     int f = c.from, t = c.to;
     if (to > t) {
         c.lines.insert(c.lines.end(), to - t, ZERO_LINE);
@@ -233,6 +296,7 @@ std::string operand_display(const Workbench& wb, const Calculator& c) {
 bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& request,
                   bool for_done) {
     Dataset& d = wb.data;
+    Recording record(wb);
     char name[NAME_SIZE];
     snprintf(name, sizeof name, "%s", request.name.c_str());
     while (name[0] == '\0') {
@@ -240,12 +304,16 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
         if (!answer) return false;  // given up: nothing is written
         snprintf(name, sizeof name, "%s", answer->c_str());
     }
+    record.set(generate_line(wb, c, name, request.desc));
+    if (c.seed) record.seed(*c.seed);
     std::vector<float> v = read_list(c);
     RefreshMode mode;
     if (!variable_name_free(d, name)) {
         if (host.dialogs.choice("Variable Name already Exists", "Overwrite exisiting values?", "",
-                                "Yes", "No", "Cancel") != 1)
+                                "Yes", "No", "Cancel") != 1) {
+            forget_pressed(c);
             return false;
+        }
         int target = 0;
         while (strcmp(d.variables[target].name, name) != 0) target++;
         Variable& var = d.variables[target];
@@ -279,6 +347,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
     // Only a list that reached the dataset is safe: a declined or failed Write keeps
     // the flag, so that Cancel still asks before the list is thrown away.
     if (!for_done) c.changed = false;
+    forget_pressed(c);
     rip_missing_tails(wb);
     refresh_graph_variables(wb, mode);
     return true;

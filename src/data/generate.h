@@ -3,6 +3,7 @@
 // in place, then written into the dataset.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct Operand {
 inline Operand list_operand() { return Operand{}; }
 inline Operand variable_operand(int slot) { return Operand{OPERAND_VARIABLE, slot}; }
 
+// A key as a script names it: a word, or "var" with the variable chosen.
+struct PressedKey {
+    std::string word;
+    int slot = -1;
+};
+
 struct Calculator {
     std::vector<std::string> lines;  // line 1 is observation From
     int from = 1, to = 1;
@@ -31,6 +38,11 @@ struct Calculator {
     Operand operand;
     int shift = 0;         // added to the operand's observation index
     bool changed = false;  // set by Go
+    // For a recorded session: the keys since the last recorded Write, the seed of
+    // their rand, and whether a Write came before (the script's line continues).
+    std::vector<PressedKey> pressed;
+    std::optional<unsigned> seed;
+    bool continued = false;
 };
 
 enum Transform {

@@ -1,7 +1,6 @@
 #include "data/generate_window.h"
 
 #include "core/busy_scope.h"
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/form_builder.h"
@@ -122,9 +121,14 @@ void cancel_pressed(FL_OBJECT*, long) {
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
 }
 
+// The column of inputs and counters stands 7 pixels right of the layout's 130 (right
+// edges kept), so that "Name:" clears the Done button and the others the buttons below.
+const int FIELD_X = 137;
+const int FIELD_W = 143;
+
 // From: and To: hold any observation number, not only those of the dataset.
 FL_OBJECT* observation_counter(int y, const char* label, FL_CALLBACKPTR callback) {
-    FL_OBJECT* obj = range_counter(130, y, 150, 20, label);
+    FL_OBJECT* obj = range_counter(FIELD_X, y, FIELD_W, 20, label);
     fl_set_counter_bounds(obj, 1, MAX_OBS);
     fl_set_counter_step(obj, 1, 10);
     fl_set_object_callback(obj, callback, 0);
@@ -168,8 +172,8 @@ void create_generate_window() {
     w.cancel = button(10, 50, 80, 30, "Cancel", cancel_pressed, 0, "Exit without saving data");
     fl_set_object_lcol(w.cancel, FL_RED);
     w.write = button(10, 90, 80, 30, "Write", write_pressed, 0, "Save current values as Name:");
-    w.name = input(130, 10, 150, 30, "Name:", NAME_SIZE - 1);
-    w.desc = input(130, 40, 150, 30, "Desc:", LABEL_SIZE - 1);
+    w.name = input(FIELD_X, 10, FIELD_W, 30, "Name:", NAME_SIZE - 1);
+    w.desc = input(FIELD_X, 40, FIELD_W, 30, "Desc:", LABEL_SIZE - 1);
     w.from = observation_counter(80, "From:", from_changed);
     w.to = observation_counter(100, "To:", to_changed);
     fl_add_box(FL_UP_BOX, 0, 130, 290, 10, "");
@@ -178,10 +182,10 @@ void create_generate_window() {
     w.operand_display = display(60, 170);
     w.go = button(240, 150, 40, 30, "Go", go_pressed, 0, "Perform the specified operation");
     fl_set_object_lcol(w.go, FL_GREEN);
-    w.operand_choice = fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, "");
+    w.operand_choice = with_tip(fl_add_choice(FL_NORMAL_CHOICE, 10, 190, 110, 30, ""),
+                                "Select a variable to perform operation on");
     fl_set_object_boxtype(w.operand_choice, FL_UP_BOX);
     fl_set_object_callback(w.operand_choice, operand_chosen, 0);
-    attach_tip(w.operand_choice, "Select a variable to perform operation on");
     w.lag = button(10, 220, 60, 20, "lag 1", shift_pressed, -1,
                    "Lag the specified variable by one observation");
     w.forw = button(70, 220, 50, 20, "forw 1", shift_pressed, 1,

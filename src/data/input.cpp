@@ -11,6 +11,19 @@ namespace {
 
 enum BlankAnswer { BLANK_UNASKED, BLANK_ZERO, BLANK_MISSING, BLANK_IGNORE };
 
+// The values go to a file beside the record, which holds no data.
+void record_input(Recording& record, const InputRequest& request, const char* name,
+                  const char* desc) {
+    if (!record.on()) return;
+    RecordLine line("input");
+    line.text(name);
+    // Without its file the line cannot run, and the recorder says so.
+    std::string file = record.values_file(request.lines);
+    if (!file.empty()) line.text(file);
+    if (desc[0]) line.key("desc").text(desc);
+    record.set(line);
+}
+
 }  // namespace
 
 InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& request) {
@@ -22,6 +35,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         return INPUT_KEPT;
     };
     host.state.show_status("Reading Inputed Data...");
+    Recording record(wb);
     char name[NAME_SIZE], desc[LABEL_SIZE];
     snprintf(name, sizeof name, "%s", request.name.c_str());
     snprintf(desc, sizeof desc, "%s", request.desc.c_str());
@@ -44,16 +58,20 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     }
 
     InputResult result = INPUT_EMPTY;
+    if (values.empty()) record_input(record, request, name, desc);
     if (!values.empty()) {
         if (d.variable_count >= MAX_VARS) {
+            record.set(RecordLine("input").text(name));
             host.dialogs.alert("No Room to Add More Variables!",
                                "You can compile a \"bigger\" version of zorvat by editing the",
                                "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
             return keep();
         }
+        // Given up: the window's next close reads it again, and records it then.
         if (!ask_free_name(d, host.dialogs, name)) return keep();
         int v = add_variable(d, name, desc);
         if (v < 0) {
+            record.set(RecordLine("input").text(name));
             host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
             return keep();
         }
@@ -62,6 +80,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         d.saved = 0;
         d.present = 1;
         wb.out.print_linef("input", "%d observation(s) read into %s", var.count, var.name);
+        record_input(record, request, name, desc);
         refresh_graph_variables(wb, REFRESH_ALL);
         result = INPUT_CREATED;
     }
@@ -73,6 +92,8 @@ InputRequest take_for_edit(Workbench& wb, int slot) {
     InputRequest request;
     if (slot < 0 || slot >= wb.data.variable_count) return request;
     const Variable& var = wb.data.variables[slot];
+    // The window reads the variable back as new: a script drops it, then inputs it.
+    Recording record(wb, RecordLine("drop").text(var.name));
     request.name = var.name;
     request.desc = var.label;
     char text[TEXT_SIZE];

@@ -4,7 +4,6 @@
 
 #include "core/busy_scope.h"
 #include "data/input.h"
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/form_builder.h"
@@ -99,9 +98,8 @@ FL_OBJECT* side_button(int y, const char* label, const char* tip, FL_CALLBACKPTR
 }
 
 FL_OBJECT* text_input(int y, const char* label, int max, const char* tip) {
-    FL_OBJECT* obj = input(58, y, 202, 26, label, max);
+    FL_OBJECT* obj = input(58, y, 202, 26, label, max, tip);
     fl_set_object_gravity(obj, FL_NorthWest, FL_NorthEast);
-    attach_tip(obj, tip);
     return obj;
 }
 
@@ -114,11 +112,11 @@ void create_input_window() {
     fl_set_object_gravity(w.list, FL_NorthWest, FL_SouthEast);
     w.name = text_input(22, "Name:", NAME_SIZE - 1, "What do you want to call the variable?");
     w.desc = text_input(64, "Desc:", LABEL_SIZE - 1, "What words best describe this variable?");
-    w.values = fl_add_input(FL_FLOAT_INPUT, 106, 442, 154, 28, "Values:");
+    w.values = with_tip(fl_add_input(FL_FLOAT_INPUT, 106, 442, 154, 28, "Values:"),
+                        "Enter observations here.");
     fl_set_input_return(w.values, FL_RETURN_END);
     fl_set_object_callback(w.values, values_callback, 0);
     fl_set_object_gravity(w.values, FL_SouthWest, FL_SouthEast);
-    attach_tip(w.values, "Enter observations here.");
     w.clear = side_button(108, "Clear", "Erase all observations", clear_pressed, FL_NorthWest);
     fl_set_object_lcol(w.clear, FL_RED);
     w.done = side_button(150, "Done", "Finished inputing/editing", done_pressed, FL_NorthWest);

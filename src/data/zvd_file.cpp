@@ -1,7 +1,9 @@
 #include "data/zvd_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,13 +11,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
+#include "core/recorder.h"
 #include "core/workbench.h"
+#include "data/data_file.h"
 #include "data/dataset.h"
 
 TokenReader::TokenReader(FILE* f) : text_(f), at_(text_.begin()) {
@@ -47,7 +52,7 @@ bool TokenReader::at_end() {
     return at_ == text_.end();
 }
 
-int TokenReader::values(int n, float* dest, int store, float unreadable) {
+int TokenReader::values(int n, float* dest, int store, float missing) {
     const char* first = nullptr;
     long items = 0;
     if (c_space_) {
@@ -61,11 +66,11 @@ int TokenReader::values(int n, float* dest, int store, float unreadable) {
         }
     }
     store = (int)std::min((long)store, items);
-    if (store > 0) runs_.push_back({first, dest, store, unreadable});
+    if (store > 0) runs_.push_back({first, dest, store, missing});
     return store;
 }
 
-// Most items are plain decimals, read while the item is scanned.
+// Most items are plain decimals, read while the item is scanned; those are finite.
 void TokenReader::read_run(const Run& run) const {
     const char* p = run.begin;
     const char* end = text_.end();
@@ -80,7 +85,7 @@ void TokenReader::read_run(const Run& run) const {
         }
         const char* item = p;
         while (p < end && !space_[(unsigned char)*p]) p++;
-        run.dest[i] = read_f_item(item, p - item, run.unreadable);
+        run.dest[i] = known_or_missing(read_f_item(item, p - item, run.missing), run.missing);
     }
 }
 
@@ -100,12 +105,6 @@ bool looks_like_dataset(const char* first_item, Dialogs& dialogs, bool appending
     return answer == 1;
 }
 
-void skip_rest(TokenReader& in) {
-    char item[TEXT_SIZE];
-    while (in.next(item, sizeof item)) {
-    }
-}
-
 void too_many_variables(Dialogs& dialogs) {
     dialogs.warn("Dataset Contains Too Many Variables",
                  "It was probably built with a bigger version of zorvat",
@@ -123,7 +122,7 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 }
 
 // Reads n values into var after its present observations, never past MAX_OBS. A
-// value that is not a number is unknown, so it reads as missing.
+// value that is not a number, or not a finite one, is unknown: it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
     var.count += in.values(n, var.values.get() + var.count, MAX_OBS - var.count,
@@ -137,7 +136,6 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
     int v = add_variable(d, name, "");
     if (v < 0) {
         dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
-        skip_rest(in);
         return false;
     }
     Variable& var = d.variables[v];
@@ -159,11 +157,13 @@ void all_to_memory_form(Dataset& d) {
     }
 }
 
-// Items 2 to the end of the file, then the names back to memory form.
+// Items 2 to the end of the file, then the names back to memory form. A missing
+// code that is no finite number could never equal a value: ours stays.
 void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     char item[TEXT_SIZE];
+    float ours = wb.prefs.missing_value;
     if (in.next(item, sizeof item))
-        wb.prefs.missing_value = parse_f_item(item, wb.prefs.missing_value);
+        wb.prefs.missing_value = known_or_missing(parse_f_item(item, ours), ours);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
     in.finish();
@@ -192,21 +192,13 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     return true;
 }
 
-// fopen opens a directory for reading too; it is no dataset file.
-FilePtr open_for_reading(const char* path) {
-    FilePtr f(fopen(path, "r"));
-    struct stat st;
-    if (f && fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
-    return f;
-}
-
 // Asks for a file and opens it; null when the user cancelled or it failed.
 FilePtr choose_and_open(Host& host, int instance, const char* title, const char* prompt,
                         std::string* path) {
     auto chosen = host.dialogs.select_file(instance, title, prompt, "*.zvd");
     if (!chosen || chosen->empty()) return nullptr;
     *path = *chosen;
-    FilePtr f = open_for_reading(path->c_str());
+    FilePtr f = open_data_file(path->c_str());
     if (!f) host.dialogs.alert("Could not open requested file for reading", "", "");
     return f;
 }
@@ -224,60 +216,232 @@ std::string save_target(const char* path) {
     return path;
 }
 
-// Each value as "%-f\n" writes it. to_chars with six fixed decimals gives the
-// same digits as printf (both exact), a few times faster; inf and nan, whose sign
-// printf spells its own way, go through printf itself.
-void write_values(FILE* f, const float* values, int count) {
-    char buffer[1 << 16];
-    size_t used = 0;
-    for (int k = 0; k < count; k++) {
-        if (sizeof buffer - used < 400) {  // room for the longest, 3.4e38 with decimals
-            fwrite(buffer, 1, used, f);
-            used = 0;
-        }
-        double v = values[k];
-        char* at = buffer + used;
-        char* end = buffer + sizeof buffer;
-        if (std::isfinite(v))
-            at = std::to_chars(at, end, v, std::chars_format::fixed, 6).ptr;
-        else
-            at += snprintf(at, end - at, "%-f", v);
-        *at++ = '\n';
-        used = at - buffer;
-    }
-    fwrite(buffer, 1, used, f);
+// A name or label as one line of the file, in file form; an empty label is
+// written as an underscore.
+void add_text_item(std::string& text, const char* item, bool empty_as_underscore) {
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "%s\n", item[0] || !empty_as_underscore ? item : "_");
+    to_file_form(line);
+    text += line;
 }
 
-void write_dataset(FILE* f, const Workbench& wb) {
+void add_value(std::string& text, float value) {
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "%-f\n", (double)value);
+    text += line;
+}
+
+// Each value as add_value writes it. to_chars with six fixed decimals gives the
+// same digits as printf (both exact), a few times faster; inf and nan, whose sign
+// printf spells its own way, go through add_value itself.
+void add_values(std::string& text, const float* values, int count) {
+    char line[400];  // the longest, 3.4e38 with its decimals, fits
+    for (int k = 0; k < count; k++) {
+        double v = values[k];
+        if (!std::isfinite(v)) {
+            add_value(text, values[k]);
+            continue;
+        }
+        char* end = std::to_chars(line, line + sizeof line - 1, v, std::chars_format::fixed, 6).ptr;
+        *end++ = '\n';
+        text.append(line, end - line);
+    }
+}
+
+// The whole file's text, made before anything is written, so that a save that
+// has to try a second way, or to put the old file back, has nothing to redo.
+std::string dataset_text(const Workbench& wb) {
     const Dataset& d = wb.data;
-    char text[LABEL_SIZE];
-    snprintf(text, sizeof text, "%s", d.label[0] ? d.label : "_");
-    to_file_form(text);
-    fprintf(f, "%-s\n", text);
-    fprintf(f, "%-f\n", (double)wb.prefs.missing_value);
+    std::string text;
+    char line[TEXT_SIZE];
+    add_text_item(text, d.label, true);
+    add_value(text, wb.prefs.missing_value);
     for (int v = 0; v < d.variable_count; v++) {
         const Variable& var = d.variables[v];
-        snprintf(text, sizeof text, "%s", var.name);
-        to_file_form(text);
-        fprintf(f, "%s\n", text);
-        snprintf(text, sizeof text, "%s", var.label[0] ? var.label : "_");
-        to_file_form(text);
-        fprintf(f, "%s\n", text);
-        fprintf(f, "%i\n", var.count);
-        write_values(f, var.values.get(), var.count);
+        add_text_item(text, var.name, false);
+        add_text_item(text, var.label, true);
+        snprintf(line, sizeof line, "%i\n", var.count);
+        text += line;
+        add_values(text, var.values.get(), var.count);
     }
+    return text;
+}
+
+// False with errno set when not all of text reached the file.
+bool write_all_at(int fd, const std::string& text, off_t offset) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + (off_t)done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += (size_t)n;
+    }
+    return true;
+}
+
+bool read_all(int fd, std::string& out) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(chunk, (size_t)n);
+    }
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// So that the new name survives a crash as well as the new data. Best effort: a
+// directory that cannot be synced has still been renamed in.
+void sync_directory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    close(fd);
+}
+
+mode_t created_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+enum SaveResult {
+    SAVE_DONE,
+    SAVE_NO_TEMPORARY,  // the new file cannot be made beside the target, or not as the old one
+    SAVE_REFUSED,       // nothing opened, nothing changed
+    SAVE_FAILED,        // a write failed; the target is as it was
+    SAVE_DAMAGED        // a write in place failed and so did putting the old contents back
+};
+
+// Links an anonymous file under a fresh temporary name in dir.
+bool link_under_temporary_name(const char* proc_path, const std::string& dir, std::string* temp) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char name[64];
+        snprintf(name, sizeof name, "/.zorvat-save-%d-%ld-%d", (int)getpid(), (long)now.tv_nsec,
+                 attempt);
+        *temp = dir + name;
+        if (linkat(AT_FDCWD, proc_path, AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Writes the new file beside the target and renames it over it, so the target is
+// whole at every moment. With anonymous, the new file is made with O_TMPFILE and
+// has no name until it is complete, so a save killed while writing leaves nothing
+// behind; without (or where the filesystem or /proc cannot do it), it is a named
+// temporary from the start. old is the target's state, null for a new file.
+SaveResult write_replacing(const std::string& target, const std::string& text,
+                           const struct stat* old, int* err, bool anonymous) {
+    std::string dir = directory_of(target);
+    std::string temp;
+    int fd = anonymous ? open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (fd < 0) {
+        anonymous = false;
+        temp = dir + "/.zorvat-save-XXXXXX";
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return SAVE_NO_TEMPORARY;
+    }
+    auto discard = [&] {
+        close(fd);
+        if (!temp.empty()) unlink(temp.c_str());
+    };
+
+    // The old file's owner and group, then its permissions (a change of owner clears
+    // the set-id bits); a file we cannot give them to would change hands, so only a
+    // write in place will do.
+    struct stat made;
+    if (old && fstat(fd, &made) == 0 &&
+        (made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        fchown(fd, old->st_uid, old->st_gid) != 0) {
+        discard();
+        return SAVE_NO_TEMPORARY;
+    }
+    (void)fchmod(fd, old ? old->st_mode & 07777 : created_file_mode());
+
+    if (!write_all_at(fd, text, 0) || fsync(fd) != 0) {
+        *err = errno;
+        discard();
+        return SAVE_FAILED;
+    }
+    if (anonymous) {
+        char proc_path[64];
+        snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+        // A new file takes its name at once; an existing one is replaced by a rename,
+        // which needs a name for the moment between.
+        if (!old && linkat(AT_FDCWD, proc_path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            close(fd);
+            sync_directory(dir);
+            return SAVE_DONE;
+        }
+        if (!link_under_temporary_name(proc_path, dir, &temp)) {
+            close(fd);
+            return write_replacing(target, text, old, err, false);
+        }
+    }
+    if (close(fd) != 0) {
+        *err = errno;
+        unlink(temp.c_str());
+        return SAVE_FAILED;
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        *err = errno;
+        unlink(temp.c_str());
+        return SAVE_FAILED;
+    }
+    sync_directory(dir);
+    return SAVE_DONE;
+}
+
+// Rewrites the target through its own inode, so its other links, its owner and
+// its group stay. The old contents are held in memory first and written back if
+// any write fails.
+SaveResult write_in_place(const std::string& target, const std::string& text, int* err) {
+    int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SAVE_REFUSED;
+    struct stat st;
+    std::string old;
+    // Without a copy of the old contents a failed write could not be undone.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_all(fd, old)) {
+        close(fd);
+        return SAVE_REFUSED;
+    }
+    if (write_all_at(fd, text, 0) && ftruncate(fd, (off_t)text.size()) == 0 && fsync(fd) == 0) {
+        if (close(fd) == 0) return SAVE_DONE;
+        *err = errno;
+        return SAVE_FAILED;
+    }
+    *err = errno;
+    // The old contents fit where they stood before.
+    bool restored =
+        write_all_at(fd, old, 0) && ftruncate(fd, (off_t)old.size()) == 0 && fsync(fd) == 0;
+    close(fd);
+    return restored ? SAVE_FAILED : SAVE_DAMAGED;
 }
 
 }  // namespace
 
+// A full dataset ends the reading: nothing after it could be stored.
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     if (wb.data.variable_count >= MAX_VARS) {
         too_many_variables(dialogs);
-        skip_rest(in);
         return false;
     }
     char name[NAME_SIZE];
     if (!in.next(name, sizeof name)) return false;
+    name_if_empty(wb.data, wb.data.variable_count, name);
     return read_new_block(in, wb, dialogs, name);
 }
 
@@ -285,12 +449,13 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     Dataset& d = wb.data;
     if (d.variable_count >= MAX_VARS) {
         too_many_variables(dialogs);
-        skip_rest(in);
         return false;
     }
     char name[NAME_SIZE];
     if (!in.next(name, sizeof name)) return false;
     from_file_form(name);
+    // An empty name matches nothing: it is a new variable.
+    name_if_empty(d, d.variable_count, name);
     int found = -1;
     for (int v = 0; v < d.variable_count; v++)
         if (strcmp(d.variables[v].name, name) == 0) found = v;
@@ -304,8 +469,10 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
 void load_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
+    Recording record(wb);
     std::string path;
     FilePtr f = choose_and_open(host, 0, "Load a Dataset", "Dataset to Load", &path);
+    if (!path.empty()) record.set(RecordLine("load").text(path));
     if (!f) return;
     Dataset& d = wb.data;
     while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
@@ -322,57 +489,40 @@ int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SI
     snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
     line2[0] = '\0';
     std::string target = save_target(path);
-    // Renaming would replace a file the user may not write; opening it for writing
-    // would have failed.
     struct stat st;
-    if (stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(target.c_str(), W_OK) != 0)
-        return -1;
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string temp = dir + "/.zorvat-save-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return -1;
-
-    // The new file gets the old one's permissions, or what a plain create would give.
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-
-    FilePtr f(fdopen(fd, "w"));
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(EISDIR));
         return -1;
     }
-    write_dataset(f.get(), wb);
-    bool ok = fflush(f.get()) == 0 && !ferror(f.get()) && fsync(fd) == 0;
-    int err = errno;
-    if (fclose(f.release()) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
+    // A device or a FIFO is no dataset file, and a rename would replace it.
+    if (exists && !S_ISREG(st.st_mode)) return -1;
+    // A file the user may not write is not replaced either.
+    if (exists && access(target.c_str(), W_OK) != 0) return -1;
+
+    std::string text = dataset_text(wb);
+    int err = 0;
+    // A new name would leave the file's other links with the old data.
+    SaveResult result = exists && st.st_nlink > 1
+                            ? SAVE_NO_TEMPORARY
+                            : write_replacing(target, text, exists ? &st : nullptr, &err, true);
+    if (result == SAVE_NO_TEMPORARY)
+        result = exists ? write_in_place(target, text, &err) : SAVE_REFUSED;
+    if (result == SAVE_FAILED)
         snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(err));
-        return -1;
-    }
-    return 0;
+    if (result == SAVE_DAMAGED)
+        snprintf(line2.data(), line2.size(),
+                 "(writing the file failed: %s; its old contents could not be put back)",
+                 strerror(err));
+    return result == SAVE_DONE ? 0 : -1;
 }
 
 void save_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Saving Dataset");
+    Recording record(wb);
     auto chosen = host.dialogs.select_file(1, "Save a Dataset", "Dataset to Save", "*.zvd");
     if (!chosen || chosen->empty()) return;
+    record.set(RecordLine("save").text(*chosen));
     char line1[TEXT_SIZE], line2[TEXT_SIZE];
     if (write_dataset_file(wb, chosen->c_str(), line1, line2) != 0) {
         host.dialogs.alert(line1, line2, "");
@@ -395,8 +545,10 @@ void save_command(Workbench& wb, Host& host) {
 
 void append_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
+    Recording record(wb);
     std::string path;
     FilePtr f = choose_and_open(host, 2, "Append a Dataset", "Dataset to Append", &path);
+    if (!path.empty()) record.set(RecordLine("append").text(path));
     if (!f) return;
     TokenReader in(f.get());
     if (!in.whole()) {
@@ -424,7 +576,7 @@ void append_command(Workbench& wb, Host& host) {
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
-    FilePtr f = open_for_reading(path);
+    FilePtr f = open_data_file(path);
     if (!f) {
         wb.out.print_linef("start", "ERROR: Could not open requested file (%s) for reading", path);
         return true;

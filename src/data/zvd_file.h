@@ -24,10 +24,10 @@ public:
     bool next(char* out, size_t size);
     bool at_end();
     // Passes over up to n items and returns how many there were. The first `store`
-    // of them (at most) are numbers for dest, read as parse_f_item reads them
-    // (unreadable when one is no number) by finish(): all such runs at once, on
-    // several threads. Returns the count stored.
-    int values(int n, float* dest, int store, float unreadable);
+    // of them (at most) are numbers for dest, read as parse_f_item reads them, a
+    // number that is not finite or not a number at all being missing, by
+    // finish(): all such runs at once, on several threads. Returns the count stored.
+    int values(int n, float* dest, int store, float missing);
     void finish();
 
 private:
@@ -35,7 +35,7 @@ private:
         const char* begin;
         float* dest;
         int count;
-        float unreadable;
+        float missing;
     };
     FileText text_;
     const char* at_;
@@ -57,7 +57,10 @@ bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 // One variable block for Append: observations of an existing name go after its own.
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 
-// Writes the dataset to path through a temporary file renamed over it, so a failed
-// save leaves the old file whole. Returns 0, or fills the alert's two lines.
+// Writes the dataset to path. A new file, or one with a single link whose owner
+// and group can be kept, is written beside the target and renamed over it; one
+// with other links, or in a directory that holds no new file, is rewritten in
+// place and put back from memory if a write fails. Either way a failed save leaves
+// the old file whole. Returns 0, or fills the alert's two lines.
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fit/ga_fit.h"
-#include "help/tips_window.h"
+#include "ui/form_builder.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
 #include "ui/widgets.h"
@@ -19,6 +19,8 @@ struct CounterSpec {
     const char* tip;
     int lower, upper;
     int Preferences::*field;  // null: From and To, which go to the range
+    // Captions too wide at the toolkit's size for the room beside their counter.
+    int caption_size = 0;
 };
 
 const char RANGE_TIP[] = "Limit GA Fit to specific observations.";
@@ -27,15 +29,15 @@ const CounterSpec COUNTERS[GA_COUNTERS] = {
     {GA_FROM, 350, 240, "From:", RANGE_TIP, 1, 1, nullptr},
     {GA_TO, 350, 280, "To:", RANGE_TIP, 1, 1, nullptr},
     {GA_CYCLES, 350, 320, "Cycles:", "Iterations to perform of fitting process.", 1, 50000,
-     &Preferences::ga_cycles},
+     &Preferences::ga_cycles, FL_TINY_SIZE},
     {GA_UPDATE, 350, 360, "Updates:", "Frequency of visual feedback updates.", 1, 50000,
-     &Preferences::ga_update},
+     &Preferences::ga_update, FL_TINY_SIZE},
     {GA_MUTATE, 350, 400, "Mutate:", "1/N probability of a mutation.", 1, 50000,
-     &Preferences::ga_mutate},
+     &Preferences::ga_mutate, FL_TINY_SIZE},
     {GA_MAXREAL, 540, 240, "MaxR:", "Largest +/- value that coefficients can take.", 1, 1000,
      &Preferences::ga_maxreal},
     {GA_BITSIZE, 540, 280, "Bitsize:", "Set fineness of the grid over real numbers.", 1, 100,
-     &Preferences::ga_bitsize},
+     &Preferences::ga_bitsize, FL_TINY_SIZE},
     {GA_POOL, 540, 320, "Pool:", "How many strings in the genetic pool?", 1, 256,
      &Preferences::ga_poolsize},
     {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.", 1,
@@ -138,16 +140,10 @@ int window_closed(FL_FORM* form, void*) {
     return FL_OK;
 }
 
-FL_OBJECT* caption(int x, int y, int w, int h, const char* text, int align) {
-    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, y, w, h, text);
-    fl_set_object_lalign(obj, align | FL_ALIGN_INSIDE);
-    return obj;
-}
-
-FL_OBJECT* flag(int x, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, 210, 90, 20, label);
+FL_OBJECT* flag(int x, const char* label, const char* tip, int w = 90) {
+    FL_OBJECT* obj = fl_add_checkbutton(FL_PUSH_BUTTON, x, 210, w, 20, label);
     fl_set_object_callback(obj, flag_changed, 0);
-    attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -155,7 +151,7 @@ FL_OBJECT* big_button(int x, const char* label, FL_CALLBACKPTR callback, const c
     FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 430, 140, 40, label);
     fl_set_object_lsize(obj, 12);
     fl_set_object_callback(obj, callback, 0);
-    attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -167,30 +163,36 @@ void create_ga_window() {
     window.form = fl_bgn_form(FL_UP_BOX, 690, 480);
     FL_OBJECT* obj = window.chart = fl_add_chart(FL_BAR_CHART, 10, 10, 670, 190, "");
     fl_set_object_dblbuffer(obj, 1);
-    caption(10, 210, 140, 20, "Dependent Variable", FL_ALIGN_CENTER);
+    caption(10, 210, 140, 20, "Dependent Variable", FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
     obj = window.dependent = fl_add_browser(FL_HOLD_BROWSER, 10, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
-    caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER);
+    obj = caption(160, 210, 140, 20, "Independent Variable(s)", FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    fl_set_object_lsize(obj, FL_TINY_SIZE);  // wider than its list at the toolkit's size
     obj = window.independents = fl_add_browser(FL_MULTI_BROWSER, 160, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
+    // Even at the smallest size its label needs two pixels more than the tabled 90;
+    // the button has no box, so the wider one looks the same.
     window.force =
-        flag(330, "Force Inclusion", "Force at least one term for each selected variable");
+        flag(330, "Force Inclusion", "Force at least one term for each selected variable", 92);
+    fl_set_object_lsize(window.force, FL_TINY_SIZE);
     window.mutation = flag(430, "Mutation", "Turn mutation on/off");
     window.crossover = flag(510, "Crossover", "Turn crossover on/off");
     window.perturbation = flag(600, "Perturbation", "Turn perturbation on/off");
+    fl_set_object_lsize(window.perturbation, FL_TINY_SIZE);  // reached the window's edge
     for (const CounterSpec& c : COUNTERS) {
-        caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT);
+        obj = caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+        if (c.caption_size) fl_set_object_lsize(obj, c.caption_size);
         obj = window.counter[c.which] = fl_add_counter(FL_NORMAL_COUNTER, c.x, c.y, 140, 30, "");
         fl_set_counter_precision(obj, 0);
         fl_set_object_callback(obj, counter_changed, c.which + 1);
-        attach_tip(obj, c.tip);
+        with_tip(obj, c.tip);
     }
     obj = window.fitted = fl_add_input(FL_NORMAL_INPUT, 50, 390, 140, 30, "Fitted:");
     fl_set_input_maxchars(obj, NAME_SIZE - 1);
     fl_set_object_callback(obj, do_nothing, 0);
     obj = window.overwrite = fl_add_checkbutton(FL_PUSH_BUTTON, 210, 395, 90, 20, "Overwrite");
     fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, "Overwrite existing observations in Fitted:");
+    with_tip(obj, "Overwrite existing observations in Fitted:");
     window.go = big_button(10, "Go!", go_pressed, "OK, go ahead and run the GA (fit data)");
     fl_set_object_lcol(window.go, FL_YELLOW);
     window.done = big_button(160, "Done", done_pressed, "I'm finished with the GA routines");

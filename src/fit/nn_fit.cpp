@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "core/recorder.h"
 #include "core/workbench.h"
 
 namespace {
@@ -395,10 +397,23 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
     return true;
 }
 
+// The script line that redoes the fit.
+RecordLine nn_line(const Dataset& d, const NnRequest& r) {
+    RecordLine line("nnfit");
+    line.names(d, {r.output}).names(d, r.inputs).key("hidden").number(r.hidden);
+    line.range(d, r.from, r.to);
+    if (r.fitted[0]) line.key("fitted").text(r.fitted);
+    if (r.fitted[0] && r.overwrite) line.key("overwrite");
+    return line;
+}
+
 }  // namespace
 
 int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) {
     Dataset& d = wb.data;
+    Recording record(wb);
+    if (given.output >= 0) record.set(nn_line(d, given));
+    if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
     Preferences& p = wb.prefs;
     if (view) view->set_controls_active(false);
     auto stop = [&](const char* l1, const char* l2) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fit/nn_fit.h"
-#include "help/tips_window.h"
+#include "ui/form_builder.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
@@ -106,7 +106,7 @@ int window_closed(FL_FORM* form, void*) {
 
 FL_OBJECT* with_code(FL_OBJECT* obj, long code, const char* tip) {
     fl_set_object_callback(obj, code < 0 ? do_nothing : nn_window_callback, code);
-    if (tip) attach_tip(obj, tip);
+    with_tip(obj, tip);
     return obj;
 }
 
@@ -128,7 +128,7 @@ void create_progress_window() {
     fl_set_object_lcol(obj, FL_RED);
     fl_set_object_callback(obj, request_abort, 0);
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
-    attach_tip(obj, "Abort the current fitting attempt");
+    with_tip(obj, "Abort the current fitting attempt");
     obj = window.chart = fl_add_chart(FL_LINE_CHART, 10, 10, 480, 140, "");
     fl_set_object_gravity(obj, FL_NorthWest, FL_SouthEast);
     obj = window.status = fl_add_browser(FL_NORMAL_BROWSER, 340, 160, 150, 30, "Status:");
@@ -151,9 +151,12 @@ void create_nn_window() {
     FL_OBJECT* obj = window.output =
         fl_add_browser(FL_HOLD_BROWSER, 20, 20, 120, 160, "Output Variable");
     fl_set_object_lalign(obj, FL_ALIGN_TOP);
+    // The lists stand too near the top for these labels at the toolkit's size.
+    fl_set_object_lsize(obj, FL_TINY_SIZE);
     with_code(obj, -1, nullptr);
     obj = window.inputs = fl_add_browser(FL_MULTI_BROWSER, 160, 20, 120, 160, "Input Variable(s)");
     fl_set_object_lalign(obj, FL_ALIGN_TOP);
+    fl_set_object_lsize(obj, FL_TINY_SIZE);
     with_code(obj, -1, nullptr);
 
     struct {
@@ -176,11 +179,16 @@ void create_nn_window() {
     window.pictex = check(260, "PiCTeX", CODE_PICTEX, "Include PiCTeX image of network in TeXLog");
     window.annealing =
         check(280, "Annealing", CODE_ANNEALING, "Add some noise to the training process");
+    // Smaller, with Hidden: below, the two labels clear each other.
+    fl_set_object_lsize(window.annealing, FL_TINY_SIZE);
     window.overwrite = check(300, "Overwrite", -1, "Overwrite exisitng values in Fit:");
 
     window.cycles =
         counter(190, "Cycles:", CODE_CYCLES, "How many training iterations should be performed?");
     window.from = counter(210, "From:", -1, "Limit training to these observations.");
+    // At the toolkit's size these labels reach the squasher buttons.
+    fl_set_object_lsize(window.cycles, FL_TINY_SIZE);
+    fl_set_object_lsize(window.from, FL_TINY_SIZE);
     window.to = counter(230, "To:", -1, "Limit training to these observations.");
     window.learn = counter(250, "Learn:", CODE_LEARN,
                            "Set learning speed (smaller is slower, but more likely to reach "
@@ -189,6 +197,7 @@ void create_nn_window() {
     fl_set_counter_step(window.learn, 0.01, 0.1);
     window.hidden = counter(270, "Hidden:", CODE_HIDDEN, "How many hidden nodes for the network?");
     fl_set_counter_bounds(window.hidden, 1, MAX_HIDDEN);
+    fl_set_object_lsize(window.hidden, FL_TINY_SIZE);
 
     obj = window.fit = fl_add_input(FL_NORMAL_INPUT, 140, 300, 140, 20, "Fit:");
     fl_set_input_maxchars(obj, NAME_SIZE - 1);

@@ -174,10 +174,12 @@ void create_attributes_dialog() {
     fl_add_box(FL_UP_BOX, 0, 0, 230, 110, "");
     w.point_style = counter(FL_SIMPLE_COUNTER, 80, 10, 140, 20, "");
     fl_set_counter_precision(w.point_style, 0);
-    caption(10, 10, 70, 20, "Point Style:", RIGHT_INSIDE);
+    // Widened to the left from 10, 70: right-aligned, the words keep
+    // their place and no longer reach the window's edge.
+    caption(4, 10, 76, 20, "Point Style:", RIGHT_INSIDE);
     w.line_style = counter(FL_SIMPLE_COUNTER, 80, 40, 140, 20, "");
     fl_set_counter_precision(w.line_style, 0);
-    caption(10, 40, 70, 20, "Line Style:", RIGHT_INSIDE);
+    caption(4, 40, 76, 20, "Line Style:", RIGHT_INSIDE);
     w.done = button(10, 70, 210, 30, "Done", attributes_done);
     fl_end_form();
     fl_set_form_atclose(w.form, attributes_close_handler, nullptr);
@@ -203,48 +205,57 @@ void create_graph_window(AppContext& a) {
     g.done = button(300, 180, 80, 30, "Done", done_callback, 0, "I'm done graphing variables");
     fl_set_object_lcol(g.done, FL_YELLOW);
 
-    g.save_as = input(440, 20, 140, 30, "Save As:");
-    g.title = input(440, 60, 140, 30, "Title:");
-    g.y_label = input(440, 100, 140, 30, "Y Label:");
-    g.x_label = input(440, 140, 140, 30, "X Label:");
+    // Two pixels right of the layout's column, "Save As:" clears the Y list.
+    g.save_as = input(442, 20, 138, 30, "Save As:");
+    g.title = input(442, 60, 138, 30, "Title:");
+    g.y_label = input(442, 100, 138, 30, "Y Label:");
+    g.x_label = input(442, 140, 138, 30, "X Label:");
 
-    caption(590, 20, 40, 30, "From:", RIGHT_INSIDE);
+    // A pixel wider to the left than laid out, so that its clip keeps the "F".
+    caption(589, 20, 41, 30, "From:", RIGHT_INSIDE);
     g.from = range_counter(630, 20, 140, 30);
     caption(590, 60, 40, 30, "To:", RIGHT_INSIDE);
     g.to = range_counter(630, 60, 140, 30);
+    // Labels too wide for the gap to the inputs on their left at the toolkit's size.
     g.format = input(630, 100, 140, 30, "Format:");
+    fl_set_object_lsize(g.format, FL_TINY_SIZE);
     g.options = input(630, 140, 140, 30, "Options");
+    fl_set_object_lsize(g.options, FL_TINY_SIZE);
     caption(590, 180, 40, 30, "Bars:", RIGHT_INSIDE);
     g.bars = counter(FL_SIMPLE_COUNTER, 630, 180, 140, 30, "");
     fl_set_counter_precision(g.bars, 0);
     fl_set_object_callback(g.bars, bars_callback, 0);
 
     fl_bgn_group();
+    // The bottom row's labels that ran past their boxes into the next one take the
+    // next smaller size.
     g.histogram = light_button(FL_PUSH_BUTTON, 20, 180, 80, 30, "Histogram", mode_callback, 1,
-                               "Draw histogram plots");
+                               "Draw histogram plots", FL_TINY_SIZE);
     g.plot = light_button(FL_PUSH_BUTTON, 110, 180, 80, 30, "Plot", mode_callback, 2,
                           "Draw line/scatter plots");
     fl_end_group();
 
     g.key = check_button(390, 180, 70, 30, "Key", toggle_graph_flag, FLAG_KEY,
-                         "Include a variable key in plot");
+                         "Include a variable key in plot", FL_TINY_SIZE);
     g.overwrite = check_button(440, 180, 80, 30, "Overwrite", toggle_graph_flag, FLAG_OVERWRITE,
-                               "Overwrite exisiting graph files");
+                               "Overwrite exisiting graph files", FL_TINY_SIZE);
     g.normal = check_button(520, 180, 80, 30, "Normal", toggle_graph_flag, FLAG_NORMAL,
-                            "Include a normal distribution in a histogram");
+                            "Include a normal distribution in a histogram", FL_TINY_SIZE);
 
     caption(780, 20, 100, 20, "X Range");
     g.x_auto = check_button(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
                             "Let zorvat set the range");
     fl_set_button(g.x_auto, 1);
-    g.x_from = axis_counter(810, 40, "From:");
-    g.x_to = axis_counter(810, 80, "To:");
+    // The axis counters stand two pixels right of the layout's column, so that their
+    // "From:" clears the counters and inputs of the middle column.
+    g.x_from = axis_counter(812, 40, "From:");
+    g.x_to = axis_counter(812, 80, "To:");
     caption(780, 120, 100, 20, "Y Range");
     g.y_auto = check_button(850, 120, 60, 20, "Auto", prefill_axis_range, AXIS_Y,
                             "Let zorvat set the range");
     fl_set_button(g.y_auto, 1);
-    g.y_from = axis_counter(810, 140, "From:");
-    g.y_to = axis_counter(810, 180, "To:");
+    g.y_from = axis_counter(812, 140, "From:");
+    g.y_to = axis_counter(812, 180, "To:");
     fl_end_form();
     fl_set_form_atclose(g.form, graph_close_handler, nullptr);
 

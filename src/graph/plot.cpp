@@ -42,13 +42,22 @@ void send_key_and_texts(Workbench& wb, const GraphRequest& r) {
     send_text_setting(s, "set ylabel", r.y_label);
 }
 
-void save_and_record(Workbench& wb, Host& host, GraphRequest& r, const int* ys, int ny) {
+// A format or options that would be refused at the save stop the graph before
+// anything reaches gnuplot.
+bool save_settings_allowed(Host& host, const GraphRequest& r) {
+    return r.save_as[0] == '\0' || check_output_settings(host, r.format, r.options);
+}
+
+// False when the save failed: the user was told, and nothing is recorded.
+bool save_and_record(Workbench& wb, Host& host, GraphRequest& r, const int* ys, int ny) {
     char file[TEXT_SIZE] = "";
     if (r.save_as[0] != '\0') {
-        if (save_graph_as(wb, host, r.save_as, r.format, r.options) == 1)
-            graph_file_name(r.save_as, file);
+        GraphSave saved = save_graph_as(wb, host, r.save_as, r.format, r.options);
+        if (saved == GRAPH_SAVE_FAILED) return false;
+        if (saved == GRAPH_SAVED) graph_file_name(r.save_as, file);
     }
     record_plot(wb, file, r.x, ys, ny);
+    return true;
 }
 
 // The line for the output area alone: the logs get the graph's own record.
@@ -71,6 +80,41 @@ void write_histogram(FILE* f, const HistogramBins& bins) {
         fprintf(f, "%f   %f\n", upper, height);
         fprintf(f, "%f  0.00\n", upper);
     }
+}
+
+// The graph window's settings as a script's keywords; ys is null for a histogram.
+RecordLine graph_line(const Workbench& wb, const GraphRequest& r, const int* ys, int ny) {
+    const Dataset& d = wb.data;
+    const Preferences& p = wb.prefs;
+    RecordLine line(ys ? "plot" : "histogram");
+    if (ys) line.names(d, std::vector<int>(ys, ys + ny)).key("vs");
+    line.names(d, {r.x}).range(d, r.from, r.to);
+    auto text = [&line](const char* keyword, const char* value) {
+        if (value[0]) line.key(keyword).text(value);
+    };
+    text("save", r.save_as);
+    text("title", r.title);
+    text("xlabel", r.x_label);
+    text("ylabel", r.y_label);
+    auto axis = [&line](const char* keyword, bool automatic, double from, double to) {
+        if (!automatic)
+            line.key(keyword).key((exact_number(from) + ":" + exact_number(to)).c_str());
+    };
+    axis("xrange", r.x_auto, r.x_from, r.x_to);
+    if (ys) axis("yrange", r.y_auto, r.y_from, r.y_to);
+    if (strcmp(r.format, p.graph_output_format) != 0) line.key("format").text(r.format);
+    if (strcmp(r.options, p.graph_output_options) != 0) line.key("options").text(r.options);
+    // The Plot Attributes, when one differs from what opening the window gives.
+    std::string styles;
+    bool own = false;
+    for (int j = 0; ys && j < ny; j++) {
+        int v = ys[j];
+        own = own || wb.line_style[v] != v % 6 + 1 || wb.point_style[v] != 0;
+        styles += (j ? "," : "") + std::to_string(wb.line_style[v]) + ":" +
+                  std::to_string(wb.point_style[v]);
+    }
+    if (own) line.key("styles").key(styles.c_str());
+    return line;
 }
 
 }  // namespace
@@ -97,6 +141,7 @@ HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int
 }
 
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
+    Recording record(wb, graph_line(wb, r, r.ys, r.ny));
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     if (r.x < 0) {
@@ -113,6 +158,7 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         host.dialogs.alert("From Value Greater than to Value!", "", "");
         return 0;
     }
+    if (!save_settings_allowed(host, r)) return 0;
     if (r.to == r.from)
         host.dialogs.warn("You're trying to Graph a Single Point in Two Dimension",
                           "(I'm letting you go ahead, but gnuplot will complain)", "");
@@ -145,20 +191,21 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         char name[TEXT_SIZE];
         clean_for_quotes(d.variables[v].name, '\'', false, name);
         if (j > 0) send_gnuplot(s, ", ");
+        send_gnuplot_file_name(s, s.data_file_name);
         if (wb.line_style[v] == 0)
-            send_gnuplotf(s, "'%s' using 1:%d title '%s' w points pt %d ", s.data_file_name, j + 2,
-                          name, wb.point_style[v]);
+            send_gnuplotf(s, " using 1:%d title '%s' w points pt %d ", j + 2, name,
+                          wb.point_style[v]);
         else
-            send_gnuplotf(s, "'%s' using 1:%d title '%s' w linespoints lt %d pt %d ",
-                          s.data_file_name, j + 2, name, wb.line_style[v], wb.point_style[v]);
+            send_gnuplotf(s, " using 1:%d title '%s' w linespoints lt %d pt %d ", j + 2, name,
+                          wb.line_style[v], wb.point_style[v]);
     }
     send_gnuplot(s, "\n");
 
-    save_and_record(wb, host, r, r.ys, r.ny);
-    return 1;
+    return save_and_record(wb, host, r, r.ys, r.ny) ? 1 : 0;
 }
 
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
+    Recording record(wb, graph_line(wb, r, nullptr, 0));
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     Preferences& p = wb.prefs;
@@ -174,6 +221,7 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
         host.dialogs.alert("From Value Greater than to Value!", "", "");
         return 0;
     }
+    if (!save_settings_allowed(host, r)) return 0;
 
     std::unique_ptr<float[]> work(new float[MAX_OBS]);
     int n = 0;
@@ -208,8 +256,10 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
     send_key_and_texts(wb, r);
     char name[TEXT_SIZE];
     clean_for_quotes(var.name, '\'', false, name);
+    send_gnuplot(s, "plot ");
+    send_gnuplot_file_name(s, s.data_file_name);
     if (p.graph_normal_on == 0) {
-        send_gnuplotf(s, "plot '%s' title '%s' with lines\n", s.data_file_name, name);
+        send_gnuplotf(s, " title '%s' with lines\n", name);
     } else {
         double sum = 0, squares = 0;
         for (int k = 0; k < n; k++) {
@@ -219,14 +269,13 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
         double m = sum / n;
         double v = squares / n - m * m;
         send_gnuplotf(s,
-                      "plot '%s' title '%s' with lines, ((exp(-0.5 * (((x - %f) / sqrt(%f)) * "
+                      " title '%s' with lines, ((exp(-0.5 * (((x - %f) / sqrt(%f)) * "
                       "((x - %f) / sqrt(%f))))) / (sqrt(%f) * sqrt(6.2831853))) * %f title "
                       "'normal' \n",
-                      s.data_file_name, name, m, v, m, v, v, (double)bins.width);
+                      name, m, v, m, v, v, (double)bins.width);
     }
 
-    save_and_record(wb, host, r, nullptr, 0);
-    return 1;
+    return save_and_record(wb, host, r, nullptr, 0) ? 1 : 0;
 }
 
 void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny) {

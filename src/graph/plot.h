@@ -31,7 +31,8 @@ struct GraphRequest {
     char options[TEXT_SIZE] = "";
 };
 
-// Return 1 when the graph was drawn, 0 when it was refused.
+// Return 1 when the graph was drawn (and saved, when asked), 0 when it was refused
+// or its save failed.
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r);
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r);
 void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny);

@@ -1,7 +1,6 @@
 #include "output/log_window.h"
 
 #include "core/busy_scope.h"
-#include "help/tips_window.h"
 #include "output/logs.h"
 #include "ui/app_context.h"
 #include "ui/form_builder.h"
@@ -20,13 +19,15 @@ int code_of(LogKind kind, LogControl control) { return 10 * (kind + 1) + control
 LogKind kind_of(long code) { return (LogKind)(code / 10 - 1); }
 LogControl control_of(long code) { return (LogControl)(code % 10 - 1); }
 
-// Every widget of a log window reports to one callback with its code.
-FL_OBJECT* check(int x, const char* label, int code, const char* tip) {
-    return check_button(x, 20, 80, 20, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
+// Every widget of a log window reports to one callback with its code. A label
+// wider than its widget at size 12 takes the next smaller size.
+FL_OBJECT* check(int x, const char* label, int code, const char* tip, int size = FL_NORMAL_SIZE) {
+    return check_button(x, 20, 80, 20, label, log_settings_callback, code, tip, size);
 }
 
-FL_OBJECT* action(int x, int y, int w, const char* label, int code, const char* tip) {
-    return button(x, y, w, 30, label, log_settings_callback, code, tip, FL_NORMAL_SIZE);
+FL_OBJECT* action(int x, int y, int w, const char* label, int code, const char* tip,
+                  int size = FL_NORMAL_SIZE) {
+    return button(x, y, w, 30, label, log_settings_callback, code, tip, size);
 }
 
 struct Tips {
@@ -38,12 +39,13 @@ void create_log_window(LogKind kind, const Tips& tips) {
     auto code = [kind](LogControl control) { return code_of(kind, control); };
     w.form = fl_bgn_form(FL_UP_BOX, 210, 180);
     w.logging = check(10, "Logging", code(LOG_LOGGING), tips.logging);
-    w.verbose = check(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)");
+    w.verbose =
+        check(100, "Verbose", code(LOG_VERBOSE), "Log everything (or just tables)", FL_SMALL_SIZE);
     w.file = input(40, 50, 160, 30, "File:");
     fl_set_object_lsize(w.file, FL_NORMAL_SIZE);
     fl_set_object_callback(w.file, log_settings_callback, code(LOG_FILE_NAME));
     if (kind == LOG_TEX) {
-        w.view = action(10, 100, 90, "View Source", code(LOG_VIEW), tips.view);
+        w.view = action(10, 100, 90, "View Source", code(LOG_VIEW), tips.view, FL_SMALL_SIZE);
         w.view_dvi = action(110, 100, 90, "View DVI", code(LOG_VIEW_DVI), tips.view_dvi);
     } else {
         w.view = action(10, 100, 190, "View Log", code(LOG_VIEW), tips.view);
@@ -69,6 +71,8 @@ void create_viewer() {
     v.form = fl_bgn_form(FL_UP_BOX, 430, 340);
     v.browser = fl_add_browser(FL_NORMAL_BROWSER, 5, 5, 420, 290, "");
     fl_set_object_lsize(v.browser, 12);
+    // The fixed-width font, so that the "tbl>" tables keep their columns.
+    fl_set_browser_fontstyle(v.browser, FL_FIXED_STYLE);
     // A log is shown as it stands: no line of it is read as the browser's format codes.
     fl_set_browser_specialkey(v.browser, '\001');
     fl_set_object_gravity(v.browser, FL_NorthWest, FL_SouthEast);
@@ -118,7 +122,12 @@ private:
 
 LogWindows& log_windows() { return windows; }
 
-void create_log_windows(AppContext&) {
+void create_log_windows(AppContext& a) {
+    a.wb.out.on_log_failure([&a](LogKind kind) {
+        Host host = a.host();
+        report_log_failure(a.wb, host, kind);
+        if (windows.log[kind].form->visible) sync_log_window(a, kind);
+    });
     create_log_window(LOG_STANDARD,
                       {"Turn the current log on/off", "View the current log file", nullptr,
                        "Print the current log file to via lpr", "I'm done setting log options"});
@@ -161,7 +170,7 @@ void log_settings_callback(FL_OBJECT* obj, long code) {
     request.button = fl_get_button(obj == w.logging ? w.logging : w.verbose);
     request.file_name = fl_get_input(w.file);
     FlushingState state(a.state);
-    Host host{*a.dialogs, state};
+    Host host{a.host().dialogs, state};
     BrowserViewer viewer;
     if (log_settings_action(a.wb, host, viewer, request))
         fl_hide_form(w.form);

@@ -19,31 +19,36 @@ bool open_log_file(Output& out, LogKind kind, const char* file_name) {
     snprintf(e.name, sizeof e.name, "%s", file_name);
     e.logging = 1;
     e.verbose = 1;
+    e.error = 0;
     return true;
 }
 
 void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
-    FILE* f = out.logs.log[kind].file;
-    if (!f) return;
     time_t now = time(nullptr);
     const char* when = ctime(&now);
+    char text[TEXT_SIZE];
     switch (kind) {
         case LOG_STANDARD:
-            fprintf(f, "#\n#This file was created/appended by zorvat v%d.%d on %s#\n",
-                    VERSION_MAJOR, VERSION_MINOR, when);
+            snprintf(text, sizeof text,
+                     "#\n#This file was created/appended by zorvat v%d.%d on %s#\n", VERSION_MAJOR,
+                     VERSION_MINOR, when);
             break;
         case LOG_TEX:
-            fprintf(f, "%%\n%%This file was created/appended by zorvat v%d.%d on %s%%\n",
-                    VERSION_MAJOR, VERSION_MINOR, when);
-            fprintf(f, "%s\n", prefs.tex_preamble);
+            snprintf(text, sizeof text,
+                     "%%\n%%This file was created/appended by zorvat v%d.%d on %s%%\n",
+                     VERSION_MAJOR, VERSION_MINOR, when);
+            out.write_log(kind, text);
+            out.write_log(kind, prefs.tex_preamble);
+            snprintf(text, sizeof text, "\n");
             break;
         case LOG_HTML:
-            fprintf(f, "<P> This file was created/appended by zorvat v%d.%d on %s </P>\n",
-                    VERSION_MAJOR, VERSION_MINOR, when);
+            snprintf(text, sizeof text,
+                     "<P> This file was created/appended by zorvat v%d.%d on %s </P>\n",
+                     VERSION_MAJOR, VERSION_MINOR, when);
             break;
-        default: break;
+        default: return;
     }
-    fflush(f);
+    out.write_log(kind, text);
 }
 
 bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name) {
@@ -56,8 +61,9 @@ LogWindowState log_window_state(const LogEntry& e) {
     LogWindowState s;
     s.file_name = e.name;
     bool named = e.name[0] != '\0';
-    s.logging = named && e.file && e.logging;
-    s.logging_available = named && e.file;
+    bool writable = named && e.file && !e.error;
+    s.logging = writable && e.logging;
+    s.logging_available = writable;
     s.verbose = e.verbose;
     s.verbose_available = named;
     s.actions_available = named;
@@ -71,6 +77,18 @@ const char* const ADJUSTING[LOG_KINDS] = {
 const char* const LOST[LOG_KINDS] = {"Could not reopen the log file: logging is off",
                                      "Could not reopen the TeXLog file: logging is off",
                                      "Could not reopen the HTML log file: logging is off"};
+const char* const FAILED[LOG_KINDS] = {"Could not write the log file: logging is off",
+                                       "Could not write the TeXLog file: logging is off",
+                                       "Could not write the HTML log file: logging is off"};
+const char* const LOG_NAMES[LOG_KINDS] = {"log file", "TeXLog file", "HTML log file"};
+
+// What the settings window's status line says of a log it cannot write.
+const char* trouble(const LogEntry& e, LogKind kind) {
+    return e.error ? FAILED[kind] : log_file_lost(e) ? LOST[kind] : nullptr;
+}
+
+// The log kinds as a script names them.
+const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
 
 bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_name) {
     if (open_log(wb.out, wb.prefs, kind, file_name)) return true;
@@ -98,8 +116,16 @@ void resume(Host& host, LogEntry& e, LogKind kind) {
 
 void open_log_settings(Workbench& wb, Host& host, LogKind kind) {
     host.state.enter_busy();
+    const char* why = trouble(wb.out.logs.log[kind], kind);
+    host.state.show_status(why ? why : ADJUSTING[kind]);
+}
+
+void report_log_failure(const Workbench& wb, Host& host, LogKind kind) {
     const LogEntry& e = wb.out.logs.log[kind];
-    host.state.show_status(log_file_lost(e) ? LOST[kind] : ADJUSTING[kind]);
+    char what[TEXT_SIZE];
+    snprintf(what, sizeof what, "Could not write the %s %s", LOG_NAMES[kind], e.name);
+    host.dialogs.warn(what, strerror(e.error), "Logging to it is off");
+    host.state.show_status(FAILED[kind]);
 }
 
 void view_file(Host& host, FileViewer& viewer, const char* file_name) {
@@ -114,14 +140,26 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
     LogEntry& e = wb.out.logs.log[kind];
     const char* typed = request.file_name ? request.file_name : "";
     bool named = e.name[0] != '\0';
+    // Viewing and printing change nothing a script computes: only the settings and
+    // a new file are recorded.
+    Recording record(wb);
+    auto setting = [&](const char* command, bool on) {
+        if (e.file) record.set(RecordLine(command).key(KIND_WORDS[kind]).key(on ? "on" : "off"));
+    };
     switch (request.control) {
         case LOG_LOGGING:
-            if (e.file) e.logging = request.button ? 1 : 0;
+            setting("logging", request.button);
+            if (e.file && !e.error) e.logging = request.button ? 1 : 0;
             return false;
-        case LOG_VERBOSE: e.verbose = request.button ? 1 : 0; return false;
+        case LOG_VERBOSE:
+            setting("verbose", request.button);
+            e.verbose = request.button ? 1 : 0;
+            return false;
         case LOG_FILE_NAME:
-            // Retyping the open file's name is no new file: no second header.
-            if (e.file && strcmp(typed, e.name) == 0) return false;
+            // Retyping the open file's name is no new file: no second header; but a
+            // log that stopped at a failed write is opened again.
+            if (e.file && !e.error && strcmp(typed, e.name) == 0) return false;
+            record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
             open_from_window(wb, host, kind, typed);
             return false;
         case LOG_VIEW:
@@ -144,8 +182,10 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
             return false;
         }
         case LOG_DONE:
-            if (typed[0] && strcmp(typed, e.name) != 0 && !open_from_window(wb, host, kind, typed))
-                return false;
+            if (typed[0] && strcmp(typed, e.name) != 0) {
+                record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
+                if (!open_from_window(wb, host, kind, typed)) return false;
+            }
             end_busy(host.state);
             return true;
     }

@@ -19,6 +19,10 @@ bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* f
 // neither written to nor closed until a file is opened for it again.
 inline bool log_file_lost(const LogEntry& e) { return e.name[0] && !e.file; }
 
+// The warning for a log whose write failed (its error set), and the status line
+// the settings window shows for it.
+void report_log_failure(const Workbench& wb, Host& host, LogKind kind);
+
 // What a log's settings window shows.
 struct LogWindowState {
     const char* file_name;  // the File: input

@@ -1,7 +1,11 @@
 #include "output/output.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -14,34 +18,28 @@ void append(char* buffer, const char* text) {
     snprintf(buffer + used, TEXT_SIZE - used, "%s", text);
 }
 
-void put(FILE* f, const char* text) {
-    fputs(text, f);
-    fflush(f);  // a crash or kill must not lose what was already printed
-}
-
-void putf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void putf(FILE* f, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(f, format, args);
-    va_end(args);
-    fflush(f);
-}
-
-void put_omitted(FILE* f, int columns, const char* cell) {
-    for (int i = 0; i < columns; i++) fputs(cell, f);
+// A TeX spacer row's omitted cells.
+std::string omitted(int columns, const char* cell) {
+    std::string cells;
+    for (int i = 0; i < columns; i++) cells += cell;
+    return cells;
 }
 
 }  // namespace
 
 // What a character of data becomes in plain TeX: a backslash before the five that
 // take one; the few that would stop the run (a brace, a backslash, ^ or ~ outside
-// math) are written as the symbols they stand for. Cut before a whole symbol.
+// math) are written as the symbols they stand for, and so are the three the text
+// font has no glyph for (it sets "<", ">" and "|" as ¡, ¿ and an em dash). Cut
+// before a whole symbol.
 static const char* tex_form(char c, char one[3]) {
     switch (c) {
         case '\\': return "$\\backslash$";
         case '{': return "$\\{$";
         case '}': return "$\\}$";
+        case '<': return "$<$";
+        case '>': return "$>$";
+        case '|': return "$|$";
         case '^': return "\\^{}";
         case '~': return "\\~{}";
         default: break;
@@ -85,6 +83,22 @@ void html_escape(const char* text, TextBuffer<TEXT_SIZE> out) {
     out[n] = '\0';
 }
 
+void format_number(TextBuffer<TEXT_SIZE> out, double value, int width, int decimals, int room) {
+    if (room <= 0) room = width;
+    if (!std::isfinite(value)) {
+        snprintf(out.data(), out.size(), "%*s", width, "n.a.");
+        return;
+    }
+    int length = snprintf(out.data(), out.size(), "%*.*f", width, decimals, value);
+    if (length <= room) return;
+    // As many digits as fit beside the blank (a double holds no more than 17); at
+    // least the leading one.
+    char number[TEXT_SIZE];
+    for (int digits = std::min(room, 16); digits >= 0; digits--)
+        if (snprintf(number, sizeof number, "%.*e", digits, value) < room || digits == 0) break;
+    snprintf(out.data(), out.size(), "%*s", room, number);
+}
+
 int is_blank(const char* text) {
     for (const char* p = text; *p; p++)
         if (*p != ' ') return 0;
@@ -92,34 +106,61 @@ int is_blank(const char* text) {
 }
 
 void Output::to_area(const char* text) {
+    lines_shown_++;
     if (area_) area_->add_line(text);
 }
 
 LogEntry* Output::logging_to(LogKind kind) {
     LogEntry& e = logs.log[kind];
-    return e.logging && e.file ? &e : nullptr;
+    return e.logging && e.file && !e.error ? &e : nullptr;
 }
 
-int Output::standard_targets(bool line, FILE* targets[2]) {
-    int n = 0;
+void Output::log_vprintf(LogKind kind, const char* format, va_list args) {
+    LogEntry* e = logging_to(kind);
+    if (!e) return;
+    errno = 0;
+    // Flushed at once: a crash or kill must not lose what was already printed, and
+    // a full disk is noticed at the write that meets it.
+    if (vfprintf(e->file, format, args) >= 0 && fflush(e->file) == 0) return;
+    e->error = errno ? errno : EIO;
+    e->logging = 0;
+    if (failure_) failure_(kind);
+}
+
+void Output::log_printf(LogKind kind, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    log_vprintf(kind, format, args);
+    va_end(args);
+}
+
+void Output::plain_printf(bool line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
     LogEntry* e = logging_to(LOG_STANDARD);
-    if (e && (!line || e->verbose)) targets[n++] = e->file;
-    if (echo_) targets[n++] = echo_;
-    return n;
+    if (e && (!line || e->verbose)) {
+        va_list copy;
+        va_copy(copy, args);
+        log_vprintf(LOG_STANDARD, format, copy);
+        va_end(copy);
+    }
+    // Batch mode's standard output is checked once, when the script ends.
+    if (echo_) {
+        vfprintf(echo_, format, args);
+        fflush(echo_);
+    }
+    va_end(args);
 }
 
-void Output::write_log(LogKind kind, const char* text) {
-    if (LogEntry* e = logging_to(kind)) put(e->file, text);
-}
+void Output::write_log(LogKind kind, const char* text) { log_printf(kind, "%s", text); }
 
 void Output::print_line(const char* tag, const char* text) {
     char line[TEXT_SIZE];
     snprintf(line, sizeof line, "%s>\t%s", tag, text);
     to_area(line);
-    FILE* plain[2];
-    for (int i = 0, n = standard_targets(true, plain); i < n; i++) putf(plain[i], "%s\n", line);
+    plain_printf(true, "%s\n", line);
     LogEntry* e;
-    if ((e = logging_to(LOG_TEX)) && e->verbose) putf(e->file, "%%\t%s\n", line);
+    if ((e = logging_to(LOG_TEX)) && e->verbose) log_printf(LOG_TEX, "%%\t%s\n", line);
     if ((e = logging_to(LOG_HTML)) && e->verbose) {
         // The tag and its separator are the program's own; only the text may come
         // from data.
@@ -127,7 +168,7 @@ void Output::print_line(const char* tag, const char* text) {
         if (own > strlen(line)) own = strlen(line);
         char escaped[TEXT_SIZE];
         html_escape(line + own, escaped);
-        putf(e->file, "<P> %.*s%s\n</P>\n", (int)own, line, escaped);
+        log_printf(LOG_HTML, "<P> %.*s%s\n</P>\n", (int)own, line, escaped);
     }
 }
 
@@ -145,28 +186,24 @@ void Output::open_table(int columns, const char* title) {
     to_area(" ");
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, title);
     to_area(line);
-    FILE* plain[2];
-    for (int i = 0, n = standard_targets(false, plain); i < n; i++) put(plain[i], "\n\n");
-    LogEntry* e;
-    if ((e = logging_to(LOG_TEX))) {
+    plain_printf(false, "\n\n");
+    if (logging_to(LOG_TEX)) {
         char escaped[TEXT_SIZE];
         tex_escape(title, escaped);
-        fprintf(e->file, "\n\n\\midinsert\n\n\\centerline{%s}\n\n\\bigskip\n\n", escaped);
-        fprintf(e->file,
-                "\n\n%%\n%%  This table macro is taken from _The TeX Book_ ((C) 1992) pg. "
-                "246\n%%\n\n");
-        fputs(
-            "\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
-            "\\strut\\quad\\hfil#\\quad\\cr\n",
-            e->file);
-        fputs("height2pt\n", e->file);
-        put_omitted(e->file, columns, "&\t\\omit\t&");
-        put(e->file, "\\cr\n");
+        log_printf(LOG_TEX, "\n\n\\midinsert\n\n\\centerline{%s}\n\n\\bigskip\n\n", escaped);
+        log_printf(LOG_TEX,
+                   "\n\n%%\n%%  This table macro is taken from _The TeX Book_ ((C) 1992) pg. "
+                   "246\n%%\n\n");
+        log_printf(LOG_TEX, "%s",
+                   "\n\n$$\n\\vbox{\\offinterlineskip\n\\hrule\n\\halign{&\\vrule#&\n\t"
+                   "\\strut\\quad\\hfil#\\quad\\cr\n");
+        log_printf(LOG_TEX, "height2pt\n%s\\cr\n", omitted(columns, "&\t\\omit\t&").c_str());
     }
-    if ((e = logging_to(LOG_HTML))) {
+    if (logging_to(LOG_HTML)) {
         char escaped[TEXT_SIZE];
         html_escape(title, escaped);
-        putf(e->file, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n", escaped);
+        log_printf(LOG_HTML, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
+                   escaped);
     }
 }
 
@@ -182,28 +219,22 @@ void Output::print_rule(int columns) {
     char line[TEXT_SIZE];
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
     to_area(line);
-    FILE* plain[2];
-    for (int i = 0, n = standard_targets(false, plain); i < n; i++)
-        putf(plain[i], "tbl>  %s\n", dashes);
-    LogEntry* e;
-    if ((e = logging_to(LOG_TEX))) {
-        fputs("height2pt\n", e->file);
-        put_omitted(e->file, columns, "&\\omit&");
-        fputs("\\cr\n\\noalign{\\hrule}height2pt\n", e->file);
-        put_omitted(e->file, columns, "&\\omit&");
-        put(e->file, "\\cr\n");
+    plain_printf(false, "tbl>  %s\n", dashes);
+    if (logging_to(LOG_TEX)) {
+        std::string cells = omitted(columns, "&\\omit&");
+        log_printf(LOG_TEX, "height2pt\n%s\\cr\n\\noalign{\\hrule}height2pt\n%s\\cr\n",
+                   cells.c_str(), cells.c_str());
     }
 }
 
 void Output::tex_cell(const char* text, int align) {
-    LogEntry* e = logging_to(LOG_TEX);
-    if (!e) return;
+    if (!logging_to(LOG_TEX)) return;
     char escaped[TEXT_SIZE];
     tex_escape(text, escaped);
     switch (align) {
-        case ALIGN_CENTRE: putf(e->file, "&\t\\hfill %s \\hfill\t&", escaped); break;
-        case ALIGN_RIGHT: putf(e->file, "&\t\\hfill %s \t&", escaped); break;
-        case ALIGN_LEFT: putf(e->file, "&\t %s \\hfill\t&", escaped); break;
+        case ALIGN_CENTRE: log_printf(LOG_TEX, "&\t\\hfill %s \\hfill\t&", escaped); break;
+        case ALIGN_RIGHT: log_printf(LOG_TEX, "&\t\\hfill %s \t&", escaped); break;
+        case ALIGN_LEFT: log_printf(LOG_TEX, "&\t %s \\hfill\t&", escaped); break;
         default: break;
     }
 }
@@ -218,12 +249,12 @@ static const char* html_align(int align) {
 }
 
 void Output::html_cell(const char* row_start, const char* text, int align) {
-    LogEntry* e = logging_to(LOG_HTML);
     const char* where = html_align(align);
-    if (!e || !where) return;
+    if (!logging_to(LOG_HTML) || !where) return;
     char escaped[TEXT_SIZE];
     html_escape(text, escaped);
-    putf(e->file, "%s<TD align=%s> %s \n", row_start, where, is_blank(text) ? "&nbsp" : escaped);
+    log_printf(LOG_HTML, "%s<TD align=%s> %s \n", row_start, where,
+               is_blank(text) ? "&nbsp" : escaped);
 }
 
 void Output::first_cell(const char* text, int align) {
@@ -240,21 +271,15 @@ void Output::next_cell(const char* text, int align) {
 
 void Output::end_row() {
     to_area(line_);
-    FILE* plain[2];
-    for (int i = 0, n = standard_targets(false, plain); i < n; i++)
-        putf(plain[i], "%s\n", line_ + 4);  // the row without the display codes
-    if (LogEntry* e = logging_to(LOG_TEX)) put(e->file, "\\cr\n");
+    plain_printf(false, "%s\n", line_ + 4);  // the row without the display codes
+    log_printf(LOG_TEX, "\\cr\n");
 }
 
 void Output::close_table(int columns) {
     to_area(" ");
-    FILE* plain[2];
-    for (int i = 0, n = standard_targets(false, plain); i < n; i++) put(plain[i], "\n\n");
-    LogEntry* e;
-    if ((e = logging_to(LOG_TEX))) {
-        fputs("height2pt\n", e->file);
-        put_omitted(e->file, columns, "&\t\\omit\t&");
-        put(e->file, "\\cr}\n\\hrule}\n$$\n\\endinsert\n\n");
-    }
-    if ((e = logging_to(LOG_HTML))) put(e->file, "</TABLE> </CENTER><BR>\n");
+    plain_printf(false, "\n\n");
+    if (logging_to(LOG_TEX))
+        log_printf(LOG_TEX, "height2pt\n%s\\cr}\n\\hrule}\n$$\n\\endinsert\n\n",
+                   omitted(columns, "&\t\\omit\t&").c_str());
+    log_printf(LOG_HTML, "</TABLE> </CENTER><BR>\n");
 }

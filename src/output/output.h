@@ -2,7 +2,9 @@
 // area and to each open log, rendered for that log's format.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
+#include <functional>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
@@ -17,6 +19,9 @@ struct LogEntry {
     char name[TEXT_SIZE] = "";
     int logging = 0;
     int verbose = 0;
+    // errno of the first write that failed; the log is not written again until a
+    // file is opened for it.
+    int error = 0;
 };
 
 struct LogSet {
@@ -31,6 +36,15 @@ int is_blank(const char* text);
 // become markup in the HTML log; cuts before an entity that would not fit.
 void html_escape(const char* text, TextBuffer<TEXT_SIZE> out);
 
+// A number for a table cell, as "%*.*f" prints it with width and decimals. A value
+// that is not finite (a statistic with no observation or no spread to rest on) is
+// "n.a." right-aligned in width, as List shows an observation a variable lacks. A
+// fixed form longer than room characters (room 0: width) gives way to the exponent
+// form, right-aligned in room with a blank before it, so a column keeps its width.
+void format_number(TextBuffer<TEXT_SIZE> out, double value, int width, int decimals, int room = 0);
+// The room of a cell that is the last of its row, whose length breaks no column.
+const int ANY_ROOM = TEXT_SIZE - 1;
+
 class Output {
 public:
     LogSet logs;
@@ -39,6 +53,8 @@ public:
     // A stream that receives everything a logging, verbose standard log receives
     // (batch mode's standard output); null for none.
     void set_echo(FILE* echo) { echo_ = echo; }
+    // Told once, at the write that fails, which log has stopped (its error is set).
+    void on_log_failure(std::function<void(LogKind)> handler) { failure_ = std::move(handler); }
 
     void print_line(const char* tag, const char* text);
     // print_line with a C format for the text.
@@ -56,16 +72,24 @@ public:
     // the graph records, which are not lines of the channel).
     void write_log(LogKind kind, const char* text);
 
+    // Lines sent to the output area so far: whether a command has printed anything.
+    unsigned long lines_shown() const { return lines_shown_; }
+
 private:
     LineSink* area_ = nullptr;
     FILE* echo_ = nullptr;
+    std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
+    unsigned long lines_shown_ = 0;
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
+    // Every write to a log goes through here: formatted, flushed and checked.
+    void log_vprintf(LogKind kind, const char* format, va_list args);
+    void log_printf(LogKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The plain-text targets: the standard log when logging (and verbose, for plain
     // lines) and the echo stream.
-    int standard_targets(bool line, FILE* targets[2]);
+    void plain_printf(bool line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void tex_cell(const char* text, int align);
     void html_cell(const char* row_start, const char* text, int align);
 };

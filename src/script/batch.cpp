@@ -1,8 +1,10 @@
 #include "script/batch.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "output/logs.h"
 #include "script/script_commands.h"
 
 const char* batch_script_argument(int argc, char** argv, bool* missing) {
@@ -26,6 +28,7 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
     b.wb.out.set_echo(out);
     b.dialogs.err = err;
     b.dialogs.script = name;
+    b.wb.out.on_log_failure([&b](LogKind kind) { report_log_failure(b.wb, b.host, kind); });
     for (const ParsedLine& p : lines) {
         b.dialogs.line = p.number;
         bool answering = strcmp(p.command->name, "answer") == 0;
@@ -35,12 +38,20 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
         fflush(out);
         if (b.dialogs.failed) break;
     }
-    for (LogEntry& e : b.wb.out.logs.log)
-        if (e.file) fclose(e.file);
+    // A log that lost lines was warned of when it happened; the run still failed.
+    bool log_failed = false;
+    for (LogEntry& e : b.wb.out.logs.log) {
+        if (e.file && fclose(e.file) != 0 && !e.error) {
+            e.error = errno;
+            fprintf(err, "%s: could not write the log %s: %s\n", name, e.name, strerror(errno));
+        }
+        e.file = nullptr;
+        if (e.error) log_failed = true;
+    }
     // Standard output is the script's result: a full disk must not pass for success.
     if (fflush(out) != 0 || ferror(out)) {
         fprintf(err, "%s: could not write the standard output\n", name);
         return 1;
     }
-    return b.dialogs.failed ? 1 : 0;
+    return b.dialogs.failed || log_failed ? 1 : 0;
 }

@@ -2,16 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/data_file.h"
 #include "data/generate.h"
+#include "data/input.h"
 #include "data/zvd_file.h"
 #include "fit/ga_fit.h"
 #include "fit/nn_fit.h"
@@ -52,7 +57,7 @@ void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
 void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
-    FilePtr f(fopen(path.c_str(), "r"));
+    FilePtr f = open_data_file(path.c_str());
     if (!f) {
         // The File menu's Import says this, not the command line's option.
         b.dialogs.alert("Could not open requested file for reading", "", "");
@@ -83,9 +88,11 @@ void run_log(Batch& b, const Args& a) {
 
 void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
     LogKind kind = log_kind(a.word(0));
-    if (!log_window_state(b.wb.out.logs.log[kind]).logging_available) {
-        b.fail("the %s log has no file yet (log %s FILE first)", a.word(0).c_str(),
-               a.word(0).c_str());
+    const LogEntry& e = b.wb.out.logs.log[kind];
+    if (!log_window_state(e).logging_available) {
+        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
+                       : "the %s log has no file yet (log %s FILE first)",
+               a.word(0).c_str(), a.word(0).c_str());
         return;
     }
     log_setting(b, kind, checkbutton, a.word(1) == "on", "");
@@ -328,6 +335,35 @@ void run_rename(Batch& b, const Args& a) {
     rename_variable(b.wb, b.host, slot[0]);
 }
 
+// The Input window's Done. The values are the lines of a file, one observation
+// each, as a recorded session writes them beside its record.
+void run_input(Batch& b, const Args& a) {
+    FilePtr f(fopen(a.word(1).c_str(), "r"));
+    if (!f) {
+        b.fail("cannot read the values file %s", a.word(1).c_str());
+        return;
+    }
+    InputRequest request{a.word(0), a.desc.value_or(""), {}};
+    std::string line;
+    for (int c; (c = getc(f.get())) != EOF;) {
+        if (c != '\n') {
+            line += (char)c;
+            continue;
+        }
+        request.lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) request.lines.push_back(line);
+    read_input_window(b.wb, b.host, request);
+}
+
+// One option of the program's command line, run as start-up runs it.
+void run_startup(Batch& b, const Args& a) {
+    std::vector<char*> argv{const_cast<char*>("zorvat")};
+    for (const std::string& word : a.slots[0]) argv.push_back(const_cast<char*>(word.c_str()));
+    run_command_line(b.wb, b.host, (int)argv.size(), argv.data());
+}
+
 // The calculator's keys as a script names them.
 struct CalculatorKey {
     const char* word;
@@ -366,21 +402,52 @@ bool is_number_word(const std::string& word) {
     return !word.empty() && word.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+// "from=N" or "to=N": the counter moved to N between two keys.
+bool counter_move(const std::string& word, const char* counter, int* n) {
+    size_t len = strlen(counter);
+    return word.compare(0, len, counter) == 0 && parse_whole_number(word.substr(len), n);
+}
+
+// The script's From and To at once. The window moves one counter at a time, and
+// a From moved past the current To snaps back to it, so To goes first then; a
+// From given alone past To takes To with it.
+void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
+    int from = a.from.value_or(c.from);
+    int to = a.to.value_or(std::max(c.to, from));
+    if (from > c.to) {
+        move_to(wb, c, to);
+        move_from(wb, c, from);
+    } else {
+        move_from(wb, c, from);
+        move_to(wb, c, to);
+    }
+}
+
+// Both given, the window could not hold them the wrong way round.
+std::string check_generate(const Args& a) {
+    return a.from && a.to && *a.from > *a.to ? "from N no greater than to N after generate" : "";
+}
+
 // The Generate window: opened, From and To moved, the keys pressed in order (a
 // number is typed digit by digit; any other word that is no key chooses that
-// variable as the operand, and "var NAME" chooses one whose name is a key), then
-// Write under the name.
+// variable as the operand, and "var NAME" chooses one whose name is a key; from=N
+// and to=N move the counters between keys), then Write under the name. With
+// "continue" the window stays open from the last generate: its list goes on.
 void run_generate(Batch& b, const Args& a) {
     Workbench& wb = b.wb;
-    Calculator c;
-    reset_calculator(wb, c);
-    if (a.from) move_from(wb, c, *a.from);
-    if (a.to) move_to(wb, c, *a.to);
+    Calculator& c = b.calc;
+    if (!a.more || c.lines.empty()) reset_calculator(wb, c);
+    move_calculator_range(wb, c, a);
     const Words& keys = a.slots[1];
     for (size_t i = 0; i < keys.size(); i++) {
         const std::string& word = keys[i];
         bool named = word == "var" && i + 1 < keys.size();
-        if (named) {
+        int moved;
+        if (counter_move(word, "from=", &moved)) {
+            move_from(wb, c, moved);
+        } else if (counter_move(word, "to=", &moved)) {
+            move_to(wb, c, moved);
+        } else if (named) {
             std::vector<int> slot;
             if (!variables(b, Words{keys[++i]}, slot)) return;
             choose_operand(c, variable_operand(slot[0]));
@@ -397,10 +464,50 @@ void run_generate(Batch& b, const Args& a) {
     write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
 }
 
+// "FROM:TO", an axis range with Auto off.
+bool axis_range(const std::string& word, double* from, double* to) {
+    size_t colon = word.find(':', 1);
+    if (colon == std::string::npos) return false;
+    char *end1, *end2;
+    std::string lo = word.substr(0, colon), hi = word.substr(colon + 1);
+    *from = strtod(lo.c_str(), &end1);
+    *to = strtod(hi.c_str(), &end2);
+    return !lo.empty() && !hi.empty() && !*end1 && !*end2 && std::isfinite(*from) &&
+           std::isfinite(*to);
+}
+
+// "L:P,L:P...": the line and point style of each Y variable, 0 to 7.
+bool plot_styles(const std::string& word, std::vector<std::pair<int, int>>* styles) {
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t comma = word.find(',', start);
+        std::string one = word.substr(start, comma == std::string::npos ? comma : comma - start);
+        size_t colon = one.find(':');
+        int line, point;
+        if (colon == std::string::npos || !parse_whole_number(one.substr(0, colon), &line) ||
+            !parse_whole_number(one.substr(colon + 1), &point) || line < 0 || line > 7 ||
+            point < 0 || point > 7)
+            return false;
+        styles->push_back({line, point});
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+std::string check_graph(const Args& a) {
+    double lo, hi;
+    std::vector<std::pair<int, int>> styles;
+    if (a.xrange && !axis_range(*a.xrange, &lo, &hi)) return "FROM:TO after \"xrange\"";
+    if (a.yrange && !axis_range(*a.yrange, &lo, &hi)) return "FROM:TO after \"yrange\"";
+    if (a.styles && !plot_styles(*a.styles, &styles))
+        return "LINE:POINT,... (each 0 to 7) after \"styles\"";
+    return "";
+}
+
 // Go! in the graph window. gnuplot runs for this one graph without a screen
-// terminal, so a graph goes only into its saved file; closing the session waits
-// until gnuplot has read everything, so the next graph cannot overwrite the data
-// file under it.
+// terminal, so a graph goes only into its saved file, which the save reports on
+// itself (a gnuplot that cannot be run never answers it).
 void run_graph(Batch& b, const Args& a, GraphMode mode) {
     GraphRequest r;
     std::vector<int> ys, xs;
@@ -416,24 +523,29 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     Preferences& p = b.wb.prefs;
     if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds
     snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
-    snprintf(r.format, sizeof r.format, "%s", p.graph_output_format);
-    snprintf(r.options, sizeof r.options, "%s", p.graph_output_options);
+    snprintf(r.format, sizeof r.format, "%s", a.format.value_or(p.graph_output_format).c_str());
+    snprintf(r.options, sizeof r.options, "%s", a.options.value_or(p.graph_output_options).c_str());
+    snprintf(r.title, sizeof r.title, "%s", a.title.value_or("").c_str());
+    snprintf(r.x_label, sizeof r.x_label, "%s", a.xlabel.value_or("").c_str());
+    snprintf(r.y_label, sizeof r.y_label, "%s", a.ylabel.value_or("").c_str());
+    r.x_auto = !a.xrange || !axis_range(*a.xrange, &r.x_from, &r.x_to);
+    r.y_auto = !a.yrange || !axis_range(*a.yrange, &r.y_from, &r.y_to);
 
     GnuplotSession& s = b.wb.gnuplot;
     s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
+    // The Plot Attributes of each Y variable, in the order of the list.
+    std::vector<std::pair<int, int>> styles;
+    if (a.styles) plot_styles(*a.styles, &styles);
+    for (size_t j = 0; j < styles.size() && j < ys.size(); j++) {
+        b.wb.line_style[ys[j]] = styles[j].first;
+        b.wb.point_style[ys[j]] = styles[j].second;
+    }
     if (mode == GRAPH_HISTOGRAM)
         draw_histogram(b.wb, b.host, r);
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
-    // A gnuplot that cannot be run says so only on its own output; the program is
-    // not told. A script's saved graph must be there once gnuplot has ended.
-    char file[TEXT_SIZE] = "";
-    if (r.save_as[0]) graph_file_name(r.save_as, file);
-    struct stat st;
-    if (!b.dialogs.failed && file[0] && stat(file, &st) != 0)
-        b.fail("gnuplot wrote no %s (can gnuplot be run?)", file);
 }
 
 void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
@@ -489,19 +601,25 @@ const Command COMMANDS[] = {
     {"detrend", {"NAMES"}, {"from", "to"}, "detrend VARS [from N] [to N]", run_detrend},
     {"generate",
      {"NAME", "NAMES"},
-     {"from", "to", "desc"},
-     "generate NAME KEY... [from N] [to N] [desc TEXT]",
-     run_generate},
+     {"from", "to", "desc", "continue"},
+     "generate NAME KEY... [from N] [to N] [desc TEXT] [continue]",
+     run_generate,
+     check_generate},
     {"plot",
      {"NAMES"},
-     {"vs", "from", "to", "save"},
-     "plot YVARS vs X [from N] [to N] [save FILE]",
-     run_plot},
+     {"vs", "from", "to", "save", "title", "xlabel", "ylabel", "xrange", "yrange", "format",
+      "options", "styles"},
+     "plot YVARS vs X [from N] [to N] [save FILE] [GRAPH SETTINGS]",
+     run_plot,
+     check_graph},
     {"histogram",
      {"X"},
-     {"bars", "from", "to", "save"},
-     "histogram X [bars N] [from N] [to N] [save FILE]",
-     run_histogram},
+     {"bars", "from", "to", "save", "title", "xlabel", "ylabel", "xrange", "format", "options"},
+     "histogram X [bars N] [from N] [to N] [save FILE] [GRAPH SETTINGS]",
+     run_histogram,
+     check_graph},
+    {"input", {"NAME", "FILE"}, {"desc"}, "input NAME FILE [desc TEXT]", run_input},
+    {"startup", {"NAMES"}, {}, "startup OPTION [FILE]", run_startup},
     {"gafit",
      {"DEP", "NAMES"},
      {"from", "to", "fitted", "overwrite"},
@@ -521,6 +639,13 @@ const Command* find_command(const std::string& name) {
     for (const Command& c : COMMANDS)
         if (name == c.name) return &c;
     return nullptr;
+}
+
+bool is_script_keyword(const std::string& word) {
+    for (const Command& c : COMMANDS)
+        for (const char* k : c.keywords)
+            if (word == k) return true;
+    return false;
 }
 
 std::string command_names() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/workbench.h"
+#include "data/generate.h"
 #include "script/script_dialogs.h"
 #include "script/script_parser.h"
 
@@ -15,6 +16,8 @@ public:
     BatchDialogs dialogs;
     BatchState state;
     Host host{dialogs, state};
+    // The Generate window's calculator, kept for a "generate ... continue".
+    Calculator calc;
 
     // Stops the script with a message of the runner's own.
     void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -26,7 +29,8 @@ struct Command {
     // those words, anything else exactly one word.
     std::vector<const char*> slots;
     // Keywords allowed after the slots: from, to, bars, hidden, save, fitted,
-    // overwrite, vs, desc, block, categories, p.
+    // overwrite, vs, desc, block, categories, p, continue and the graph's title,
+    // xlabel, ylabel, xrange, yrange, format, options, styles.
     std::vector<const char*> keywords;
     const char* usage;
     void (*run)(Batch&, const Args&);
@@ -37,3 +41,5 @@ struct Command {
 const Command* find_command(const std::string& name);
 // Every command's name, comma-separated, for the parser's message.
 std::string command_names();
+// Whether some command takes the word as a keyword.
+bool is_script_keyword(const std::string& word);

@@ -17,7 +17,8 @@ void BatchDialogs::report(const char* l1, const char* l2, const char* l3) {
 
 void BatchDialogs::alert(const char* l1, const char* l2, const char* l3) {
     report(l1, l2, l3);
-    failed = true;
+    // "answer OK" is the alert's OK: the script goes on past it.
+    if (!answer || strcasecmp(answer->c_str(), "OK") != 0) failed = true;
 }
 
 void BatchDialogs::warn(const char* l1, const char* l2, const char* l3) { report(l1, l2, l3); }

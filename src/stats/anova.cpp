@@ -12,9 +12,6 @@ namespace {
 const char BLANK14[] = "              ";
 const char WAITING[] = "Waiting for Variable/Type selection to do ANOVA";
 
-// printf writes a nan with its sign bit as "-nan"; the table shows just "nan".
-double printable(double v) { return std::isnan(v) ? NAN : v; }
-
 void cell(Output& out, bool first, int align, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 void cell(Output& out, bool first, int align, const char* format, ...) {
@@ -28,6 +25,16 @@ void cell(Output& out, bool first, int align, const char* format, ...) {
     else
         out.next_cell(text, align);
 }
+
+// A sum of squares, mean square, F or probability in the table's 14 columns.
+void number(Output& out, int align, double value) {
+    char text[TEXT_SIZE];
+    format_number(text, value, 14, 3);
+    out.next_cell(text, align);
+}
+
+// With no error variance F has nothing to stand on, and neither has its probability.
+double probability_shown(const AnovaSource& s) { return std::isfinite(s.f) ? s.prob : NAN; }
 
 // F against the error mean square, and its cumulative probability.
 void f_ratio(AnovaSource& s, const AnovaSource& error, Convergence& convergence) {
@@ -298,22 +305,22 @@ void print_one_way(Workbench& wb, const OneWayAnova& r) {
     out.print_rule(6);
     const AnovaSource& b = r.between;
     cell(out, true, ALIGN_RIGHT, " Between Groups ");
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(b.ss));
+    number(out, ALIGN_CENTRE, b.ss);
     cell(out, false, ALIGN_CENTRE, "%14d", b.df);
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(b.ms));
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(b.f));
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(b.prob));
+    number(out, ALIGN_RIGHT, b.ms);
+    number(out, ALIGN_CENTRE, b.f);
+    number(out, ALIGN_RIGHT, probability_shown(b));
     out.end_row();
     const AnovaSource& w = r.within;
     cell(out, true, ALIGN_RIGHT, "  Within Groups ");
-    cell(out, false, ALIGN_CENTRE, "%14.3f", printable(w.ss));
+    number(out, ALIGN_CENTRE, w.ss);
     cell(out, false, ALIGN_CENTRE, "%14d", w.df);
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(w.ms));
+    number(out, ALIGN_RIGHT, w.ms);
     blanks(out, 2);
     out.end_row();
     out.print_rule(6);
     cell(out, true, ALIGN_RIGHT, "          Total ");
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(r.total_ss));
+    number(out, ALIGN_RIGHT, r.total_ss);
     cell(out, false, ALIGN_CENTRE, "%14d", r.observations - 1);
     blanks(out, 3);
     out.end_row();
@@ -350,12 +357,12 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     out.print_rule(6);
     auto row = [&out](const char* label, const AnovaSource& s, bool tested) {
         cell(out, true, ALIGN_RIGHT, "%s", label);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.ss));
+        number(out, ALIGN_RIGHT, s.ss);
         cell(out, false, ALIGN_CENTRE, "%14d", s.df);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.ms));
+        number(out, ALIGN_RIGHT, s.ms);
         if (tested) {
-            cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.f));
-            cell(out, false, ALIGN_RIGHT, "%14.3f", printable(s.prob));
+            number(out, ALIGN_RIGHT, s.f);
+            number(out, ALIGN_RIGHT, probability_shown(s));
         } else {
             blanks(out, 2);
         }
@@ -367,7 +374,7 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     row("          Error ", r.error, false);
     out.print_rule(6);
     cell(out, true, ALIGN_RIGHT, "          Total ");
-    cell(out, false, ALIGN_RIGHT, "%14.3f", printable(r.total_ss));
+    number(out, ALIGN_RIGHT, r.total_ss);
     cell(out, false, ALIGN_CENTRE, "%14d", r.total_df);
     blanks(out, 3);
     out.end_row();
@@ -425,6 +432,11 @@ bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int grou
 }  // namespace
 
 void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
+    RecordLine line("anova");
+    line.names(wb.data, given.variables);
+    if (given.mode == ANOVA_TWO_WAY)
+        line.key("block").names(wb.data, {given.block}).key("categories").number(given.categories);
+    Recording record(wb, line.range(wb.data, given.from, given.to));
     AnovaRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

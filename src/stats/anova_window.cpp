@@ -1,8 +1,8 @@
 #include "stats/anova_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -46,32 +46,15 @@ void done_callback(FL_OBJECT*, long) {
     close_dialog_form(a.wb, a.state, window.form, SLOT_ANOVA);
 }
 
-void caption(int x, const char* text) {
-    FL_OBJECT* obj = fl_add_text(FL_NORMAL_TEXT, x, 10, 130, 20, text);
-    fl_set_object_lalign(obj, FL_ALIGN_CENTER);
-}
-
-FL_OBJECT* counter(int y, const char* label) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 100, y, 190, 20, label);
-    fl_set_counter_precision(obj, 0);
+FL_OBJECT* whole_counter(int y, const char* label) {
+    FL_OBJECT* obj = range_counter(100, y, 190, 20, label);
     fl_set_counter_step(obj, 1, 10);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
     fl_set_object_callback(obj, mode_callback, 0);
     return obj;
 }
 
-FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 310, 130, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, 0);
-    return obj;
-}
-
 FL_OBJECT* mode_button(int x, const char* label, AnovaMode mode, const char* tip) {
-    FL_OBJECT* obj = fl_add_lightbutton(FL_PUSH_BUTTON, x, 200, 130, 30, label);
-    fl_set_object_callback(obj, mode_callback, mode);
-    attach_tip(obj, tip);
-    return obj;
+    return light_button(FL_PUSH_BUTTON, x, 200, 130, 30, label, mode_callback, mode, tip);
 }
 
 }  // namespace
@@ -80,20 +63,20 @@ AnovaWindow& anova_window() { return window; }
 
 void create_anova_window() {
     window.form = fl_bgn_form(FL_UP_BOX, 300, 350);
-    window.block = fl_add_browser(FL_HOLD_BROWSER, 10, 30, 130, 160, "");
-    fl_set_object_callback(window.block, do_nothing, 0);
-    window.variables = fl_add_browser(FL_MULTI_BROWSER, 160, 30, 130, 160, "");
-    fl_set_object_callback(window.variables, do_nothing, 0);
-    caption(10, "Block Variable");
-    caption(160, "ANOVA Variables");
-    window.go = button(10, "Go", go_callback);
-    window.done = button(160, "Done", done_callback);
-    attach_tip(window.done, "OK, I'm done doing ANOVA");
+    window.block = browser(FL_HOLD_BROWSER, 10, 30, 130, 160);
+    window.variables = browser(FL_MULTI_BROWSER, 160, 30, 130, 160);
+    caption(10, 10, 130, 20, "Block Variable", FL_ALIGN_CENTER);
+    caption(160, 10, 130, 20, "ANOVA Variables", FL_ALIGN_CENTER);
+    window.go = button(10, 310, 130, 30, "Go", go_callback, 0, nullptr, FL_NORMAL_SIZE);
+    window.done = button(160, 310, 130, 30, "Done", done_callback, 0, "OK, I'm done doing ANOVA",
+                         FL_NORMAL_SIZE);
     window.one_way = mode_button(160, "One Way", ANOVA_ONE_WAY, "Select One-Way ANOVA");
     window.two_way = mode_button(10, "Two Way", ANOVA_TWO_WAY, "Select Two-Way ANOVA");
-    window.from = counter(240, "From:");
-    window.to = counter(260, "To:");
-    window.categories = counter(280, "Block Categories:");
+    window.from = whole_counter(240, "From:");
+    window.to = whole_counter(260, "To:");
+    window.categories = whole_counter(280, "Block Categories:");
+    // Wider than the room left of the counter at the toolkit's size.
+    fl_set_object_lsize(window.categories, FL_TINY_SIZE);
     fl_end_form();
     set_dialog_close_handler(window.form, SLOT_ANOVA);
 }

@@ -44,6 +44,7 @@ BetaResult significance_of(double r, int n) {
 struct Complete {
     const float* values = nullptr;  // at observation from; null when not complete
     double mean = 0, sxx = 0;
+    bool flat = true;  // every value the same
 };
 
 Complete complete_over(const Workbench& wb, int v, int from, int to) {
@@ -57,6 +58,7 @@ Complete complete_over(const Workbench& wb, int v, int from, int to) {
     for (int i = 0; i < n; i++) {
         if (x[i] == missing) return c;
         sx += x[i];
+        c.flat = c.flat && x[i] == x[0];
     }
     c.mean = sx / n;
     for (int i = 0; i < n; i++) c.sxx += (x[i] - c.mean) * (x[i] - c.mean);
@@ -86,14 +88,23 @@ CorrelationCell correlate_pair(const Workbench& wb, int a, int b, int from, int 
     }
     CorrelationCell cell;
     cell.pairs = (int)x.size();
-    if (cell.pairs < 2) return cell;
+    // Without two pairs, or with a variable that does not vary, there is no
+    // correlation to speak of (the formula's constant would make it 0).
+    auto flat = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [&v](float e) { return e == v[0]; });
+    };
+    if (cell.pairs < 2 || flat(x) || flat(y)) {
+        cell.r = cell.significance = NAN;
+        return cell;
+    }
     return cell_of(correlation_coefficient(x.data(), y.data(), cell.pairs), cell.pairs);
 }
 
 CorrelationCell correlate_complete(const Complete& a, const Complete& b, int n) {
-    if (n < 2) {  // a single observation: a blank cell, as for any pair
+    if (n < 2 || a.flat || b.flat) {  // as for a gathered pair
         CorrelationCell cell;
         cell.pairs = n;
+        cell.r = cell.significance = NAN;
         return cell;
     }
     double sxy = 0;
@@ -131,11 +142,12 @@ void print_correlations(Workbench& wb, const CorrelationTable& table) {
                 continue;
             }
             const CorrelationCell& c = table.at(i, j);
-            if (c.pairs > 1)
-                snprintf(cell, sizeof cell, "%*f (%*f)", 10, (double)c.r, 7,
-                         (double)c.significance);
-            else
-                snprintf(cell, sizeof cell, "%20s", "");
+            // "%7f" of a probability always takes 8 characters.
+            char significance[TEXT_SIZE];
+            format_number(cell, c.r, 10, 6);
+            format_number(significance, c.significance, 8, 6);
+            size_t used = strlen(cell);
+            snprintf(cell + used, sizeof cell - used, " (%.32s)", significance);
             out.next_cell(cell, ALIGN_RIGHT);
         }
         out.end_row();
@@ -188,6 +200,12 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
 
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    // OK with nothing highlighted does nothing, and leaves nothing to redo.
+    if (!request.variables.empty())
+        record.set(RecordLine("correlate")
+                       .names(wb.data, request.variables)
+                       .range(wb.data, request.from, request.to));
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {

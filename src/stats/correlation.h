@@ -20,7 +20,8 @@ struct CorrelationRequest {
 };
 
 // One cell of the lower triangle, over the observations where both variables have a
-// value. With fewer than two such pairs the cell is blank and r means nothing.
+// value. With fewer than two such pairs, or a variable constant over them, r and its
+// significance are undefined (nan).
 struct CorrelationCell {
     int pairs = 0;
     float r = 0, significance = 0;

@@ -1,8 +1,8 @@
 #include "stats/filters_window.h"
 
-#include "help/tips_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -27,31 +27,20 @@ void done_callback(FL_OBJECT*, long) {
     close_dialog_form(a.wb, a.state, window.form, SLOT_FILTER);
 }
 
-FL_OBJECT* light(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_lightbutton(FL_RADIO_BUTTON, 200, y, 90, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
-    return obj;
+// A label wider than its button at size 12 takes the next smaller size.
+FL_OBJECT* light(int y, const char* label, const char* tip, int size = FL_NORMAL_SIZE) {
+    return light_button(FL_RADIO_BUTTON, 200, y, 90, 30, label, do_nothing, 0, tip, size);
 }
 
-FL_OBJECT* counter(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 90, y, 140, 20, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
-    fl_set_counter_precision(obj, 0);
+FL_OBJECT* whole_counter(int y, const char* label, const char* tip) {
+    FL_OBJECT* obj = range_counter(90, y, 140, 20, label, tip);
+    fl_set_object_lsize(obj, FL_NORMAL_SIZE);
     fl_set_counter_step(obj, 1, 100);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
     return obj;
 }
 
-FL_OBJECT* button(int x, const char* label, FL_CALLBACKPTR callback, const char* tip) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, 230, 100, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, 0);
-    attach_tip(obj, tip);
-    return obj;
+FL_OBJECT* action(int x, const char* label, FL_CALLBACKPTR callback, const char* tip) {
+    return button(x, 230, 100, 30, label, callback, 0, tip, FL_NORMAL_SIZE);
 }
 
 }  // namespace
@@ -60,25 +49,20 @@ FilterWindow& filter_window() { return window; }
 
 void create_filter_window() {
     window.form = fl_bgn_form(FL_UP_BOX, 300, 280);
-    FL_OBJECT* obj = window.variables =
-        fl_add_browser(FL_MULTI_BROWSER, 20, 30, 170, 140, "Variable to Overwrite");
-    fl_set_object_lalign(obj, FL_ALIGN_TOP);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
+    window.variables =
+        browser(FL_MULTI_BROWSER, 20, 30, 170, 140, "Variable to Overwrite", FL_NORMAL_SIZE);
     fl_bgn_group();
-    window.outliers = light(60, "X Outliers", "Remove observation more than 3 SD from Mean");
+    window.outliers =
+        light(60, "X Outliers", "Remove observation more than 3 SD from Mean", FL_SMALL_SIZE);
     window.detrend = light(110, "Detrend", "Remove linear trend.");
     fl_end_group();
-    obj = fl_add_text(FL_NORMAL_TEXT, 210, 10, 80, 20, "Filter to Use");
-    fl_set_object_lsize(obj, 12);
-    // Centred over the buttons, the caption keeps inside the window where its box
-    // is narrower than the text.
-    fl_set_object_lalign(obj, FL_ALIGN_CENTER);
-    window.from = counter(180, "From:", "Limit filter to observations starting here.");
-    window.to = counter(200, "To:", "Limit filter to observations ending here.");
-    window.go = button(30, "Go", go_callback, "Perform the selected filtration.");
+    // Centred over the buttons; narrower than the words at size 12.
+    caption(210, 10, 80, 20, "Filter to Use", FL_ALIGN_CENTER, FL_SMALL_SIZE);
+    window.from = whole_counter(180, "From:", "Limit filter to observations starting here.");
+    window.to = whole_counter(200, "To:", "Limit filter to observations ending here.");
+    window.go = action(30, "Go", go_callback, "Perform the selected filtration.");
     fl_set_object_lcol(window.go, FL_RED);
-    window.done = button(170, "Done", done_callback, "OK, I'm done filtering.");
+    window.done = action(170, "Done", done_callback, "OK, I'm done filtering.");
     fl_end_form();
     fl_set_form_atclose(window.form, ignore_close, nullptr);
 }

@@ -461,27 +461,40 @@ void cell(Output& out, bool first, int align, const char* format, ...) {
         out.next_cell(text, align);
 }
 
+// A right-aligned number cell; room as format_number takes it.
+void number(Output& out, float value, int width, int decimals, int room = 0) {
+    char text[TEXT_SIZE];
+    format_number(text, printable(value), width, decimals, room);
+    out.next_cell(text, ALIGN_RIGHT);
+}
+
 const char BLANK14[] = "              ";
+// The summary statistics are the last cell of their rows, so only a number wider
+// than the other tables' cells takes the exponent form.
+const int SUMMARY_ROOM = 14;
 
 void print_tables(Workbench& wb, int dependent, const int* independents, int k, const OlsFit& fit) {
     Output& out = wb.out;
+    // A dependent without variation leaves nothing to explain: F, the R-squares
+    // and the t statistics are undefined, whatever the rounding left in them.
+    bool flat = !(fit.sst > 0);
     out.open_table(2, "OLS Regression Results: Summary Statistics");
     cell(out, true, ALIGN_CENTRE, "   Number of obs   ");
     cell(out, false, ALIGN_CENTRE, "%i", fit.observations);
     out.end_row();
     cell(out, true, ALIGN_CENTRE, "    F(%4d,%4d)   ", fit.d1, fit.d2);
-    cell(out, false, ALIGN_RIGHT, "%6.4f", (double)printable(fit.f));
+    number(out, flat ? NAN : fit.f, 6, 4, SUMMARY_ROOM);
     out.end_row();
     const struct {
         const char* label;
         float value;
-    } rows[] = {{"         Prob(F)   ", fit.prob_f},
-                {"        R-square   ", fit.r_square},
-                {"    Adj R-square   ", fit.adj_r_square},
+    } rows[] = {{"         Prob(F)   ", flat ? NAN : fit.prob_f},
+                {"        R-square   ", flat ? NAN : fit.r_square},
+                {"    Adj R-square   ", flat ? NAN : fit.adj_r_square},
                 {"        Root MSE   ", fit.root_mse}};
     for (const auto& row : rows) {
         cell(out, true, ALIGN_CENTRE, "%s", row.label);
-        cell(out, false, ALIGN_RIGHT, "%6.4f", (double)printable(row.value));
+        number(out, row.value, 6, 4, SUMMARY_ROOM);
         out.end_row();
     }
     out.close_table(2);
@@ -493,9 +506,9 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.print_rule(4);
     auto ss_row = [&](const char* label, float ss, int df, float ms) {
         cell(out, true, ALIGN_CENTRE, "%s", label);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", (double)printable(ss));
+        number(out, ss, 14, 3);
         cell(out, false, ALIGN_RIGHT, "%14i", df);
-        cell(out, false, ALIGN_RIGHT, "%14.3f", (double)printable(ms));
+        number(out, ms, 14, 3);
         out.end_row();
     };
     ss_row("Model    ", fit.ssr, fit.d1, fit.msr);
@@ -513,19 +526,19 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.print_rule(6);
     cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[dependent].name);
     for (int i = 0; i < 4; i++) cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
-    cell(out, false, ALIGN_RIGHT, "%14.3f", (double)printable(fit.y_mean));
+    number(out, fit.y_mean, 14, 3);
     out.end_row();
     out.print_rule(6);
     cell(out, true, ALIGN_CENTRE, "%-*s", 20, "(intcpt)");
-    cell(out, false, ALIGN_RIGHT, "%14.3f", (double)printable((float)fit.coefficient[0]));
+    number(out, (float)fit.coefficient[0], 14, 3);
     for (int i = 0; i < 4; i++) cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
     out.end_row();
     out.print_rule(6);
     for (int j = 0; j < k; j++) {
         cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[independents[j]].name);
-        float values[] = {(float)fit.coefficient[j + 1], fit.std_error[j], fit.t[j], fit.prob_t[j],
-                          fit.mean[j]};
-        for (float v : values) cell(out, false, ALIGN_RIGHT, "%14.3f", (double)printable(v));
+        float values[] = {(float)fit.coefficient[j + 1], fit.std_error[j], flat ? NAN : fit.t[j],
+                          flat ? NAN : fit.prob_t[j], fit.mean[j]};
+        for (float v : values) number(out, v, 14, 3);
         out.end_row();
     }
     out.close_table(6);
@@ -625,6 +638,12 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
 
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
+    RecordLine line("regress");
+    line.names(wb.data, {given.dependent}).names(wb.data, given.independents);
+    line.range(wb.data, given.from, given.to);
+    if (given.fitted.name[0]) line.key("fitted").text(given.fitted.name);
+    if (given.fitted.name[0] && given.fitted.overwrite) line.key("overwrite");
+    Recording record(wb, line);
     RegressionRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

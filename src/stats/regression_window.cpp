@@ -40,15 +40,19 @@ void create_regression_window() {
     window.dependent = browser(FL_HOLD_BROWSER, 10, 40, 130, 170);
     window.independents = browser(FL_MULTI_BROWSER, 160, 40, 130, 170);
     caption(10, 10, 130, 20, "Dependent Var", FL_ALIGN_CENTER, FL_NORMAL_SIZE);
-    caption(160, 10, 130, 20, "Independent Var(s)", FL_ALIGN_CENTER, FL_NORMAL_SIZE);
-    window.from = range_counter(40, 280, 100, 20, "From:");
+    // "Independent Var(s)" is wider than its caption at size 12. "From:" and "Fitted
+    // Values in:" reached the window's edge: their objects stand a few pixels right,
+    // right edges kept.
+    caption(160, 10, 130, 20, "Independent Var(s)", FL_ALIGN_CENTER, FL_SMALL_SIZE);
+    window.from = range_counter(42, 280, 98, 20, "From:");
     window.to = range_counter(190, 280, 100, 20, "To:");
     window.go = button(10, 310, 130, 30, "Go", go_callback, 0, "Run the specified regression",
                        FL_NORMAL_SIZE);
     window.done = button(160, 310, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
                          FL_NORMAL_SIZE);
-    window.fitted_name = input(100, 220, 190, 30, "Fitted Values in:", NAME_SIZE - 1);
-    window.overwrite = check_button(100, 250, 70, 30, "Overwrite", do_nothing, 0,
+    window.fitted_name = input(105, 220, 185, 30, "Fitted Values in:", NAME_SIZE - 1);
+    // No smaller size fits "Overwrite" in the layout's 70 pixels.
+    window.overwrite = check_button(100, 250, 90, 30, "Overwrite", do_nothing, 0,
                                     "Overwrite existing values in Fit:");
     fl_end_form();
     set_dialog_close_handler(window.form, SLOT_REGRESSION);

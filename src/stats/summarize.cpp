@@ -66,12 +66,21 @@ void print_counts(Output& out, const char* label, const std::vector<VariableSumm
     out.end_row();
 }
 
+// A statistic that rests on nothing is undefined whatever number the arithmetic
+// left: all but the sum with no real value, the standardised moments with no
+// spread.
+double shown(const VariableSummary& r, float VariableSummary::*field) {
+    bool moment = field == &VariableSummary::skewness || field == &VariableSummary::kurtosis;
+    if ((r.real == 0 && field != &VariableSummary::sum) || (moment && !(r.std_dev > 0))) return NAN;
+    return printable(r.*field);
+}
+
 void print_values(Output& out, const char* label, const std::vector<VariableSummary>& rows,
                   float VariableSummary::*field) {
     char cell[TEXT_SIZE];
     out.first_cell(label, ALIGN_RIGHT);
     for (const VariableSummary& r : rows) {
-        snprintf(cell, sizeof cell, "%14.3f", printable(r.*field));
+        format_number(cell, shown(r, field), 14, 3);
         out.next_cell(cell, ALIGN_RIGHT);
     }
     out.end_row();
@@ -137,6 +146,12 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
 
 void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     BusyScope busy(host.state, ADOPT_BUSY);
+    Recording record(wb);
+    // OK with nothing highlighted does nothing, and leaves nothing to redo.
+    if (!given.variables.empty())
+        record.set(RecordLine("summarize")
+                       .names(wb.data, given.variables)
+                       .range(wb.data, given.from, given.to));
     host.state.show_status("Summarizing Variable(s)");
     SummarizeRequest request = given;
     request.from = within_counters(wb.data, given.from);

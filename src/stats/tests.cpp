@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "core/workbench.h"
@@ -11,8 +12,6 @@ namespace {
 
 const char RANGE_REFUSAL[] = "From Value greater than To Value";
 const char NO_PAIR[] = "You have to choose two variables to perform the test on";
-
-double printable(double v) { return std::isnan(v) ? NAN : v; }
 
 // A row of two centred cells, the value formatted.
 void row(Output& out, const char* label, const char* format, ...)
@@ -26,6 +25,14 @@ void row(Output& out, const char* label, const char* format, ...) {
     out.first_cell(label, ALIGN_CENTRE);
     out.next_cell(text, ALIGN_CENTRE);
     out.end_row();
+}
+
+// A row whose value is a number after a prefix ("t = "); the cell is the last of
+// its row, so only an undefined value changes its form.
+void number_row(Output& out, const char* label, const char* prefix, double value, int decimals) {
+    char number[TEXT_SIZE];
+    format_number(number, value, 1, decimals, ANY_ROOM);
+    row(out, label, "%s%s", prefix, number);
 }
 
 const char* name(const Workbench& wb, int v) { return wb.data.variables[v].name; }
@@ -58,6 +65,14 @@ TestRequest within_range(Workbench& wb, const TestRequest& given) {
     wb.range.from = r.from;
     wb.range.to = r.to;
     return r;
+}
+
+// A test's line: its first variable, the second when the window has one, the range.
+RecordLine test_line(const char* command, const Workbench& wb, const TestRequest& r) {
+    RecordLine line(command);
+    line.names(wb.data, {r.first});
+    if (strcmp(command, "durbinwatson") != 0) line.names(wb.data, {r.second});
+    return line.range(wb.data, r.from, r.to);
 }
 
 }  // namespace
@@ -185,11 +200,11 @@ void print_sign_test(Workbench& wb, const TestRequest& request, const SignTest& 
     row(out, "Var 1 < Var 2       ", "%d", r.less);
     row(out, "Var 1 = Var 2       ", "%d", r.equal);
     out.print_rule(2);
-    row(out, "Null Hypothesis     ", "p = %1.3f", printable(r.p));
-    row(out, "Sample Ratio        ", "phat = %1.3f", printable(r.phat));
-    row(out, "Test statistic      ", "z = %1.3f", printable(r.z));
-    row(out, "One Sided Reject    ", "%1.3f", printable(r.one_sided));
-    row(out, "Two Sided Reject    ", "%1.3f", printable(r.two_sided));
+    number_row(out, "Null Hypothesis     ", "p = ", r.p, 3);
+    number_row(out, "Sample Ratio        ", "phat = ", r.phat, 3);
+    number_row(out, "Test statistic      ", "z = ", r.z, 3);
+    number_row(out, "One Sided Reject    ", "", r.one_sided, 3);
+    number_row(out, "Two Sided Reject    ", "", r.two_sided, 3);
     out.close_table(2);
 }
 
@@ -198,14 +213,15 @@ void print_means_test(Workbench& wb, const TestRequest& request, const MeansTest
     out.open_table(2, "Test for Equality of Means");
     row(out, "Variable 1          ", "%s", name(wb, request.first));
     row(out, "Variable 2          ", "%s", name(wb, request.second));
-    row(out, "Mean of Var 1       ", "%f", printable(r.mean1));
-    row(out, "Mean of Var 2       ", "%f", printable(r.mean2));
-    row(out, "Variance of Var 1   ", "%f", printable(r.variance1));
-    row(out, "Variance of Var 2   ", "%f", printable(r.variance2));
+    number_row(out, "Mean of Var 1       ", "", r.mean1, 6);
+    number_row(out, "Mean of Var 2       ", "", r.mean2, 6);
+    number_row(out, "Variance of Var 1   ", "", r.variance1, 6);
+    number_row(out, "Variance of Var 2   ", "", r.variance2, 6);
     out.print_rule(2);
     row(out, "Degrees of Freedom  ", "%d, %d, %d", r.n1 - 1, r.n2 - 1, r.df);
-    row(out, "T Statistic         ", "t = %1.3f", printable(r.t));
-    row(out, "Confidence          ", "Prob(t) = %1.3f", printable(r.prob_t));
+    number_row(out, "T Statistic         ", "t = ", r.t, 3);
+    // Two samples without variance leave t, and so its probability, undefined.
+    number_row(out, "Confidence          ", "Prob(t) = ", std::isfinite(r.t) ? r.prob_t : NAN, 3);
     out.close_table(2);
 }
 
@@ -215,11 +231,14 @@ void print_durbin_watson(Workbench& wb, const TestRequest& request, const Durbin
     row(out, "Variable            ", "%s", name(wb, request.first));
     out.print_rule(2);
     row(out, "Degrees of Freedom  ", "%d", r.n);
-    row(out, "Test  Statistic     ", "%f", printable(r.d));
+    number_row(out, "Test  Statistic     ", "", r.d, 6);
     out.close_table(2);
 }
 
 void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    RecordLine line = test_line("signtest", wb, given);
+    if (given.null_p != 0.5) line.key("p").real(given.null_p);
+    Recording record(wb, line);
     TestRequest request = within_range(wb, given);
     SignTest r = sign_test(wb, request);
     switch (r.status) {
@@ -244,6 +263,7 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
+    Recording record(wb, test_line("ttest", wb, given));
     TestRequest request = within_range(wb, given);
     MeansTest r = means_test(wb, request);
     switch (r.status) {
@@ -263,6 +283,7 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
+    Recording record(wb, test_line("durbinwatson", wb, given));
     TestRequest request = within_range(wb, given);
     DurbinWatson r = durbin_watson(wb, request);
     if (r.status != TEST_NO_CHOICE) {

@@ -1,9 +1,9 @@
 #include "stats/tests_window.h"
 
-#include "help/tips_window.h"
 #include "stats/tests.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -51,56 +51,43 @@ void done_callback(FL_OBJECT*, long kind) {
     close_dialog_form(a.wb, a.state, windows[kind].form, SPECS[kind].slot);
 }
 
-FL_OBJECT* list(int x, int w, const char* label) {
-    FL_OBJECT* obj = fl_add_browser(FL_HOLD_BROWSER, x, 30, w, 130, label);
-    fl_set_object_lalign(obj, FL_ALIGN_TOP);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, do_nothing, 0);
-    return obj;
+// A label wider than the window allows at size 12 takes the next smaller size.
+FL_OBJECT* list(int x, int w, const char* label, int size = FL_NORMAL_SIZE) {
+    return browser(FL_HOLD_BROWSER, x, 30, w, 130, label, size);
 }
 
-FL_OBJECT* counter(int y, const char* label, const char* tip) {
-    FL_OBJECT* obj = fl_add_counter(FL_NORMAL_COUNTER, 100, y, 140, 20, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_lalign(obj, FL_ALIGN_LEFT);
-    fl_set_counter_precision(obj, 0);
+FL_OBJECT* whole_counter(int y, const char* label, const char* tip) {
+    FL_OBJECT* obj = range_counter(100, y, 140, 20, label, tip);
+    fl_set_object_lsize(obj, FL_NORMAL_SIZE);
     fl_set_counter_step(obj, 1, 100);
-    fl_set_object_callback(obj, do_nothing, 0);
-    attach_tip(obj, tip);
     return obj;
 }
 
-FL_OBJECT* button(int x, int y, const char* label, FL_CALLBACKPTR callback, long kind,
+FL_OBJECT* action(int x, int y, const char* label, FL_CALLBACKPTR callback, long kind,
                   const char* tip) {
-    FL_OBJECT* obj = fl_add_button(FL_NORMAL_BUTTON, x, y, 130, 30, label);
-    fl_set_object_lsize(obj, 12);
-    fl_set_object_callback(obj, callback, kind);
-    attach_tip(obj, tip);
-    return obj;
+    return button(x, y, 130, 30, label, callback, kind, tip, FL_NORMAL_SIZE);
 }
 
 void range_counters(TestWindow& w, int y) {
-    w.from = counter(y, "From:", "Limit test to observations beginning here.");
-    w.to = counter(y + 20, "To:", "Limit test to observations ending here.");
+    w.from = whole_counter(y, "From:", "Limit test to observations beginning here.");
+    w.to = whole_counter(y + 20, "To:", "Limit test to observations ending here.");
 }
 
 void create_sign_test_window() {
     TestWindow& w = windows[TEST_SIGN];
     w.form = fl_bgn_form(FL_UP_BOX, 300, 300);
     w.first = list(10, 130, "First Matched Pair");
-    w.second = list(160, 130, "Second Matched Pair");
+    w.second = list(160, 130, "Second Matched Pair", FL_SMALL_SIZE);
     range_counters(w, 180);
-    w.null_p = fl_add_counter(FL_NORMAL_COUNTER, 100, 230, 140, 20, "Null: p =");
-    fl_set_object_lsize(w.null_p, 12);
-    fl_set_object_lalign(w.null_p, FL_ALIGN_LEFT);
+    w.null_p = counter(FL_NORMAL_COUNTER, 100, 230, 140, 20,
+                       "Null: p =", "Set probability for the null hypothesis");
+    fl_set_object_lsize(w.null_p, FL_NORMAL_SIZE);
     fl_set_counter_precision(w.null_p, 2);
     fl_set_counter_bounds(w.null_p, 0.01, 0.99);
     fl_set_counter_step(w.null_p, 0.01, 0.1);
     fl_set_counter_value(w.null_p, 0.5);
-    fl_set_object_callback(w.null_p, do_nothing, 0);
-    attach_tip(w.null_p, "Set probability for the null hypothesis");
-    w.go = button(10, 260, "Go", go_callback, TEST_SIGN, "Perform the test.");
-    w.done = button(160, 260, "Done", done_callback, TEST_SIGN, "OK, I'm done doing sign tests.");
+    w.go = action(10, 260, "Go", go_callback, TEST_SIGN, "Perform the test.");
+    w.done = action(160, 260, "Done", done_callback, TEST_SIGN, "OK, I'm done doing sign tests.");
     fl_end_form();
 }
 
@@ -110,8 +97,8 @@ void create_means_test_window() {
     w.first = list(10, 130, "Sample One");
     w.second = list(160, 130, "Sample Two");
     range_counters(w, 170);
-    w.go = button(10, 220, "Go", go_callback, TEST_MEANS, "Perform the test.");
-    w.done = button(160, 220, "Done", done_callback, TEST_MEANS, "OK, I'm done doing testing.");
+    w.go = action(10, 220, "Go", go_callback, TEST_MEANS, "Perform the test.");
+    w.done = action(160, 220, "Done", done_callback, TEST_MEANS, "OK, I'm done doing testing.");
     fl_end_form();
 }
 
@@ -120,9 +107,9 @@ void create_durbin_watson_window() {
     w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
     w.first = list(10, 280, "Residuals Variable");
     range_counters(w, 170);
-    w.go = button(10, 220, "Go", go_callback, TEST_DURBIN_WATSON, "Perform the test.");
+    w.go = action(10, 220, "Go", go_callback, TEST_DURBIN_WATSON, "Perform the test.");
     w.done =
-        button(160, 220, "Done", done_callback, TEST_DURBIN_WATSON, "OK, I'm done doing testing.");
+        action(160, 220, "Done", done_callback, TEST_DURBIN_WATSON, "OK, I'm done doing testing.");
     fl_end_form();
 }
 

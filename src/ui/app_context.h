@@ -1,5 +1,5 @@
 // What a window may reach of the application: the workbench, the two seams and
-// the one thing of the main window a window changes. The main window's
+// the two things of the main window a window changes. The main window's
 // Application is the one implementation; windows include this header, never the
 // main window's, so the arrows point from the windows down to the core.
 #pragma once
@@ -17,10 +17,13 @@ struct AppContext {
     Dialogs* dialogs;  // tests put a scripted fake here
     CommandState& state;
 
-    Host host() { return Host{*dialogs, state}; }
+    // A recorded session watches the boxes of every command the windows run.
+    Host host() { return Host{wb.recorder ? wb.recorder->watch(*dialogs) : *dialogs, state}; }
     // The Graph menu and the toolbar's Plot button are greyed while the graph
     // window is open.
     virtual void set_graph_commands(bool available) = 0;
+    // The font size of the main window's output area, in points.
+    virtual void set_output_font_size(int points) = 0;
 };
 
 // The one application, set at start-up; callbacks reach it through here.

@@ -33,9 +33,39 @@ std::optional<std::string> XformsDialogs::select_file(int instance, const char* 
 }
 
 void BrowserSink::add_line(const char* text) {
-    if (browser_) fl_addto_browser(browser_, text);
+    if (!browser_) return;
+    if (!frozen_) {
+        fl_freeze_form(browser_->form);
+        frozen_ = true;
+        frozen_at_ = std::chrono::steady_clock::now();
+        // A command that prints and returns to the event loop without ending its
+        // busy state is drawn from there.
+        timeout_ = fl_add_timeout(REDRAW_MS, flush_later, this);
+    }
+    fl_addto_browser(browser_, text);
+    flush_if_due();
 }
 
 void BrowserSink::clear() {
     if (browser_) fl_clear_browser(browser_);
+}
+
+void BrowserSink::flush() {
+    if (!frozen_) return;
+    frozen_ = false;
+    if (timeout_) fl_remove_timeout(timeout_);
+    timeout_ = 0;
+    fl_unfreeze_form(browser_->form);
+}
+
+void BrowserSink::flush_if_due() {
+    if (frozen_ &&
+        std::chrono::steady_clock::now() - frozen_at_ >= std::chrono::milliseconds(REDRAW_MS))
+        flush();
+}
+
+void BrowserSink::flush_later(int, void* sink) {
+    BrowserSink* self = static_cast<BrowserSink*>(sink);
+    self->timeout_ = 0;  // the toolkit forgets a timeout once it has fired
+    self->flush();
 }

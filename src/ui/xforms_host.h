@@ -3,6 +3,8 @@
 
 #include <forms.h>
 
+#include <chrono>
+
 #include "core/host.h"
 
 class XformsDialogs : public Dialogs {
@@ -17,12 +19,28 @@ public:
                                            const char* pattern) override;
 };
 
+// The output area. The toolkit's browser redraws itself for every line it is given,
+// at a cost that grows with its length, so lines are added with the form frozen and
+// the area is drawn at most every REDRAW_MS while they come, when a command shows a
+// new status or ends (flush), and from the event loop once a command stops printing.
 class BrowserSink : public LineSink {
 public:
+    static constexpr long REDRAW_MS = 50;
+
     void set_browser(FL_OBJECT* browser) { browser_ = browser; }
     void add_line(const char* text) override;
     void clear() override;
+    // Draws what arrived since the last drawing.
+    void flush();
+    // Draws when the last drawing is REDRAW_MS old.
+    void flush_if_due();
+    bool pending() const { return frozen_; }
 
 private:
+    static void flush_later(int id, void* sink);
+
     FL_OBJECT* browser_ = nullptr;
+    bool frozen_ = false;
+    int timeout_ = 0;
+    std::chrono::steady_clock::time_point frozen_at_;
 };

@@ -164,13 +164,11 @@ TEST(Binary, BatchWithoutGnuplotKeepsStandardOutputAndFails) {
                       " -batch script >out 2>err";
     int status = system(cmd.c_str());
     EXPECT_EQ(1, WEXITSTATUS(status));
-    EXPECT_EQ(
-        "load>\tLoaded 2 variable(s) into memory from d.zvd\n"
-        "plot>\tPlotted y vs x (saved to g.eps)\n",
-        read_file(dir + "/out"));
-    EXPECT_NE(
-        std::string::npos,
-        read_file(dir + "/err").find("script:2: gnuplot wrote no g.eps (can gnuplot be run?)\n"));
+    EXPECT_EQ("load>\tLoaded 2 variable(s) into memory from d.zvd\n", read_file(dir + "/out"));
+    EXPECT_NE(std::string::npos, read_file(dir + "/err")
+                                     .find("script:2: gnuplot did not answer (can gnuplot be "
+                                           "run?) / Nothing was saved to g.eps\n"));
+    EXPECT_FALSE(file_exists(dir + "/g.eps"));
     EXPECT_FALSE(file_exists(dir + "/e.zvd"));
     remove_tree(dir);
 }
@@ -236,6 +234,35 @@ TEST(Binary, MalformedDatasetFilesDoNotCrashTheProgram) {
         return read_file(log).find("from " + good + "\n") != std::string::npos;
     });
     EXPECT_NE(std::string::npos, read_file(log).find("from " + home + "/bad2.zvd\n"));
+    remove_tree(home);
+}
+
+// -record: the command line and the preferences file's settings are in the record,
+// and the built program's batch mode replays it to the same log.
+TEST(Binary, RecordedStartReplaysToTheSameLog) {
+    std::string home = make_temp_dir();
+    write_file(home + "/.zorvatrc", "pearls_of_wisdom 0\nmissing_value -1\n");
+    write_file(home + "/a.zvd", "first_file\n-1\nx\n_\n2\n1\n-1\n");
+    std::string log = home + "/L", record = home + "/r.zb";
+    run_until({"-log", log, "-record", record, "-bogus", home + "/a.zvd"}, home, [&] {
+        return read_file(record).find("startup " + home + "/a.zvd\n") != std::string::npos;
+    });
+    std::string text = read_file(record);
+    EXPECT_EQ(0u, text.find("# zorvat v0.80: a session in the windows, recorded on "));
+    EXPECT_NE(std::string::npos, text.find("\nset pearls_of_wisdom 0\n"
+                                           "set missing_value -1.000000\n"
+                                           "startup -log " +
+                                           log + "\nstartup -bogus\n"));
+    std::string session = read_file(log);
+    remove(log.c_str());
+    Outcome replay = run({"-batch", record}, {"HOME=/nonexistent"});
+    EXPECT_EQ(0, WEXITSTATUS(replay.status)) << replay.out;
+    auto undated = [](std::string t) {
+        size_t at = t.find("This file was created");
+        return at == std::string::npos ? t : t.erase(at, t.find('\n', at) - at);
+    };
+    EXPECT_EQ(undated(session), undated(read_file(log)));
+    EXPECT_NE(std::string::npos, session.find("ERROR: Command line option is invalid: -bogus"));
     remove_tree(home);
 }
 

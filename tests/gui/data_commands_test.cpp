@@ -143,6 +143,74 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     EXPECT_STREQ("@f@Stbl>  Data List", fl_get_browser_line(a.main.output_area, n - 4 - listed));
 }
 
+// A variable of MAX_OBS observations 0, 1, 2, ... listed from the List window.
+void list_all(Application& a) {
+    ListWindow& w = command_windows().list;
+    Variable& v = a.wb.data.variables[0];
+    v.count = MAX_OBS;
+    for (int k = 0; k < MAX_OBS; k++) v.values[k] = (float)k;
+    run_menu_item(a, MENU_DATA, 6);
+    fl_select_browser_line(w.list, 1);
+    press(w.ok);
+}
+
+// The output area is drawn once the listing ends: nothing is left frozen and the
+// last row is on screen.
+void expect_shown_to_the_end(Application& a) {
+    FL_OBJECT* area = a.main.output_area;
+    EXPECT_FALSE(a.area.pending());
+    EXPECT_EQ(0, a.main.form->frozen);
+    int n = fl_get_browser_maxline(area);
+    EXPECT_GE(fl_get_browser_topline(area) + fl_get_browser_screenlines(area), n + 1);
+}
+
+TEST_F(DataCommandsWindows, ListOfTenThousandShowsEveryRowAndEndsAtTheLast) {
+    add("x", {});
+    list_all(a);
+    FL_OBJECT* area = a.main.output_area;
+    // "Variables:  x", the blank and title lines, the header and the rule, a row per
+    // observation, the closing blank.
+    ASSERT_EQ(5 + MAX_OBS + 1, fl_get_browser_maxline(area));
+    char row[64];
+    for (int k : {1, 2, MAX_OBS / 2, MAX_OBS - 1, MAX_OBS}) {
+        snprintf(row, sizeof row, "@f@Stbl>  %20.4f", (double)(k - 1));
+        EXPECT_STREQ(row, fl_get_browser_line(area, 5 + k)) << k;
+    }
+    EXPECT_STREQ(" ", fl_get_browser_line(area, 5 + MAX_OBS + 1));
+    expect_shown_to_the_end(a);
+    EXPECT_EQ(shown("Ready"), status());
+}
+
+// Pressed while the listing runs (the toolkit is handed its events during the loop),
+// once half the rows are out.
+void press_abort_half_way(int, void*) {
+    Application& a = gui_app();
+    if (fl_get_browser_maxline(a.main.output_area) >= MAX_OBS / 2)
+        fl_trigger_object(a.abort_window.button);
+    else
+        fl_add_timeout(1, press_abort_half_way, nullptr);
+}
+
+TEST_F(DataCommandsWindows, AbortStopsALongListingHalfWay) {
+    add("x", {});
+    fl_add_timeout(1, press_abort_half_way, nullptr);
+    list_all(a);
+    FL_OBJECT* area = a.main.output_area;
+    int n = fl_get_browser_maxline(area);
+    int listed = 0;
+    ASSERT_EQ(1, sscanf(fl_get_browser_line(area, n - 1),
+                        "abort>\tList was aborted at observation %d", &listed));
+    EXPECT_GE(listed, MAX_OBS / 2 - 5);
+    EXPECT_LT(listed, MAX_OBS);
+    // Every row up to the one it stopped at, and no other.
+    EXPECT_EQ(5 + listed + 2, n);
+    char row[64];
+    snprintf(row, sizeof row, "@f@Stbl>  %20.4f", (double)(listed - 1));
+    EXPECT_STREQ(row, fl_get_browser_line(area, 5 + listed));
+    EXPECT_FALSE(a.abort_window.form->visible);
+    expect_shown_to_the_end(a);
+}
+
 TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
     std::string dir = make_temp_dir();
     write_file(dir + "/t.txt", "a b\n1 2\n3 4\n");

@@ -5,6 +5,7 @@
 #include "data/commands_window.h"
 #include "data/generate_window.h"
 #include "data/input_window.h"
+#include "help/tips_window.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ void check(const Laid& s) {
     EXPECT_EQ(s.h, h) << where;
     EXPECT_STREQ(s.label, s.obj->label ? s.obj->label : "") << where;
     if (s.tip)
-        EXPECT_STREQ(s.tip, s.obj->tooltip ? s.obj->tooltip : "") << where;
+        EXPECT_STREQ(s.tip, tip_text(s.obj) ? tip_text(s.obj) : "") << where;
     else
-        EXPECT_TRUE(!s.obj->tooltip || !*s.obj->tooltip) << where;
+        EXPECT_EQ(nullptr, tip_text(s.obj)) << where;
 }
 
 TEST(DataLayout, WindowsStandAsLaidOut) {
@@ -76,10 +77,10 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
         {g.done, 10, 10, 80, 30, "Done", "I'm done generating/modifying data"},
         {g.cancel, 10, 50, 80, 30, "Cancel", "Exit without saving data"},
         {g.write, 10, 90, 80, 30, "Write", "Save current values as Name:"},
-        {g.name, 130, 10, 150, 30, "Name:", nullptr},
-        {g.desc, 130, 40, 150, 30, "Desc:", nullptr},
-        {g.from, 130, 80, 150, 20, "From:", nullptr},
-        {g.to, 130, 100, 150, 20, "To:", nullptr},
+        {g.name, 137, 10, 143, 30, "Name:", nullptr},
+        {g.desc, 137, 40, 143, 30, "Desc:", nullptr},
+        {g.from, 137, 80, 143, 20, "From:", nullptr},
+        {g.to, 137, 100, 143, 20, "To:", nullptr},
         {g.operator_display, 10, 150, 40, 30, "", nullptr},
         {g.operand_display, 60, 150, 170, 30, "", nullptr},
         {g.go, 240, 150, 40, 30, "Go", "Perform the specified operation"},

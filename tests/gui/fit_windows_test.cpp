@@ -1,22 +1,25 @@
 // The GA Fit and NN Fit windows on the real forms. A fit runs inside its Go
-// callback and lets the toolkit handle events once per cycle; the tests act
-// during a run through toolkit timeouts, which fire inside those polls, as a
-// user's clicks would.
+// callback and polls once per cycle, which hands queued events to the toolkit at
+// once and lets its timeouts fire every few milliseconds; the tests act during a
+// run through toolkit timeouts, as a user's clicks would, so several cycles may
+// pass between two steps.
 // The test framework first: the X11 headers define None, which it uses as a name.
 #include "gui_harness.h"
 
 #include <X11/Xutil.h>
 
 #include <functional>
+#include <regex>
 
 #include "fit/ga_fit_window.h"
 #include "fit/nn_fit_window.h"
+#include "help/tips_window.h"
 #include "output/logs.h"
 #include "testutil.h"
 
 namespace {
 
-// Steps run one per poll of the running fit.
+// Steps run one per turn the running fit gives the toolkit's timeouts.
 std::vector<std::function<void()>> steps;
 size_t next_step = 0;
 
@@ -73,7 +76,7 @@ void expect_places(const std::vector<Place>& places) {
         EXPECT_EQ(p.h, h) << p.label;
         EXPECT_STREQ(p.label, p.obj->label);
         if (p.tip) {
-            EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
         }
     }
 }
@@ -142,7 +145,8 @@ TEST_F(FitWindowTest, GaWindowLayout) {
         {ga.chart, 10, 10, 670, 190, "", nullptr},
         {ga.dependent, 10, 230, 140, 150, "", nullptr},
         {ga.independents, 160, 230, 140, 150, "", nullptr},
-        {ga.force, 330, 210, 90, 20, "Force Inclusion",
+        // Two pixels wider than tabled, so that its label fits at the smallest size.
+        {ga.force, 330, 210, 92, 20, "Force Inclusion",
          "Force at least one term for each selected variable"},
         {ga.mutation, 430, 210, 90, 20, "Mutation", "Turn mutation on/off"},
         {ga.crossover, 510, 210, 90, 20, "Crossover", "Turn crossover on/off"},
@@ -491,9 +495,10 @@ TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
     std::vector<bool> greyed, live;
     bool progress_shown = false;
     int red = 0;
-    std::string status_line;
+    std::string first_status, status_line;
     during_the_run({
         [&] {
+            first_status = fl_get_browser_line(nn.status, 1);
             for (FL_OBJECT* o : {nn.inputs, nn.hidden, nn.output, nn.from, nn.to, nn.fit,
                                  nn.overwrite, nn.go, nn.done})
                 greyed.push_back(!active(o) && o->lcol == FL_INACTIVE);
@@ -516,8 +521,13 @@ TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
     EXPECT_EQ(std::vector<bool>(4, true), live);
     EXPECT_TRUE(progress_shown);
     EXPECT_GT(red, 10);
-    ASSERT_EQ(18u, status_line.size());  // a one-digit cycle, a comma, 16 characters
-    EXPECT_EQ(',', status_line[1]);
+    // The cycle, a comma, the error in 16 characters; the steps run some polls apart,
+    // and the line has moved on between them.
+    const std::regex cycle_line("([0-9]+),[0-9]\\.[0-9]{14}");
+    std::smatch first, later;
+    ASSERT_TRUE(std::regex_match(first_status, first, cycle_line)) << first_status;
+    ASSERT_TRUE(std::regex_match(status_line, later, cycle_line)) << status_line;
+    EXPECT_LT(std::stoi(first[1]), std::stoi(later[1]));
     EXPECT_EQ(1, fl_get_browser_maxline(nn.status));
 
     EXPECT_TRUE(has_line(a, "@f@Stbl>  Number of Cycles    6"));

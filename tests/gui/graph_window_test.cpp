@@ -116,7 +116,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     EXPECT_FALSE(file_exists(data));
     EXPECT_EQ(-1, a.wb.gnuplot.child_pid);
     std::string stream = sent();
-    EXPECT_EQ(0u, stream.rfind("set xrange[0:15]\n", 0));
+    EXPECT_EQ(0u, stream.rfind("set print '/dev/fd/3'\nset xrange[0:15]\n", 0));
     EXPECT_EQ("exit\n", stream.substr(stream.size() - 5));
 
     // The toolbar's Plot button, while another command holds the busy state.
@@ -243,12 +243,46 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
     std::string f = a.wb.gnuplot.data_file_name;
     press(g.done);
     std::string stream = sent();
+    // The save asks gnuplot whether the graph was drawn before it sends the terminal.
     EXPECT_NE(std::string::npos,
               stream.find("set autoscale\nset xrange[2.000000:2.100000]\nset key\n"
                           "set title \"T 1\"\nset xlabel\nset ylabel\nplot '" +
                           f + "' using 1:2 title 'a' w linespoints lt 2 pt 0 , '" + f +
-                          "' using 1:3 title 'b' w linespoints lt 3 pt 0 \nset term png \n"));
+                          "' using 1:3 title 'b' w linespoints lt 3 pt 0 \nprint sprintf("
+                          "\"zorvat-answer %d %d %s\", 3, GPVAL_ERRNO, GPVAL_ERRMSG)\n"
+                          "reset errors\nset term png \n"));
     fl_set_button(g.x_auto, 1);
+}
+
+TEST_F(GraphWindowTest, HostileFormatOrOptionsAreRefusedBeforeAnythingIsDrawn) {
+    add("x", {1, 2, 3});
+    add("a", {4, 5, 6});
+    run_menu_item(a, MENU_GRAPH, 2);
+    fl_select_browser_line(g.x_browser, 1);
+    fl_select_browser_line(g.y_browser, 2);
+    fl_set_input(g.save_as, (dir + "/p.png").c_str());
+    fl_set_input(g.format, "png");
+    fl_set_input(g.options, "size system('touch x'),24");
+    dialogs->expect_alert("Refused graph_output_options: size system('touch x'),24",
+                          "Allowed are words, numbers, commas, blanks and quoted font names",
+                          "with no quote, backslash, backquote or ( inside; nothing was sent to "
+                          "gnuplot");
+    press(g.go);
+    fl_set_input(g.format, "png`touch x`");
+    fl_set_input(g.options, "");
+    dialogs->expect_alert("Refused graph_output_format: png`touch x`",
+                          "A gnuplot terminal name is one word of letters and digits",
+                          "Nothing was sent to gnuplot");
+    press(g.go);
+    EXPECT_STREQ("postscript", a.wb.prefs.graph_output_format);
+    EXPECT_EQ(0, fl_get_browser_maxline(a.main.output_area));
+    press(g.done);
+    std::string stream = sent();
+    EXPECT_EQ(std::string::npos, stream.find("set autoscale")) << stream;
+    EXPECT_EQ(std::string::npos, stream.find("set term")) << stream;
+    EXPECT_FALSE(file_exists(dir + "/p.png"));
+    fl_set_input(g.save_as, "");
+    fl_set_input(g.format, "postscript");
 }
 
 TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {

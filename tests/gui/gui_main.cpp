@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/startup.h"
+#include "form_registry.h"
+#include "help/tips_window.h"
 #include "testutil.h"
 
 namespace {
@@ -32,6 +34,7 @@ ScriptedDialogs& reset_gui() {
     Application& a = *application;
     scripted = std::make_unique<ScriptedDialogs>();
     a.dialogs = scripted.get();
+    a.wb.recorder = nullptr;
     while (a.wb.data.variable_count > 0) {
         Variable& v = a.wb.data.variables[--a.wb.data.variable_count];
         v.values.reset();
@@ -42,6 +45,9 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    // Tips on, as the default preferences have them, and no balloon left over.
+    tips_off();
+    tips_on();
     hide_other_windows(a);
     a.area.clear();
     a.state.leave_busy();
@@ -71,15 +77,19 @@ int main(int argc, char** argv) {
     // A private HOME so that no user's preferences take part.
     home = make_temp_dir();
     setenv("HOME", home.c_str(), 1);
-    unsetenv("ZORVAT_HELPDIR");
+    // Screenshots show the help of the tree; the tests choose their own directory.
+    if (!getenv("ZORVAT_SHOTS")) unsetenv("ZORVAT_HELPDIR");
     if (!fl_initialize(&argc, argv, "zorvat", nullptr, 0)) {
         fprintf(stderr, "no X display: run the GUI tests under xvfb-run\n");
         return 1;
     }
     fl_set_app_nomainform(1);
+    tips_start();
     application = new Application;
     set_app(application);
+    start_recording_forms();
     create_forms(*application);
+    stop_recording_forms();
     reset_state(application->wb);
     refresh_commands(*application);
     fl_show_form(application->main.form, FL_PLACE_FREE, FL_FULLBORDER, "zorvat v0.80");

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "help/tips_window.h"
+
 struct Laid {
     FL_OBJECT* obj;
     int x, y, w, h;
@@ -28,9 +30,9 @@ inline void check_laid(const Laid& s) {
     EXPECT_STREQ(s.label, s.obj->label ? s.obj->label : "") << where;
     EXPECT_EQ(s.lsize ? s.lsize : FL_DEFAULT_SIZE, s.obj->lsize) << where;
     if (s.tip)
-        EXPECT_STREQ(s.tip, s.obj->tooltip ? s.obj->tooltip : "") << where;
+        EXPECT_STREQ(s.tip, tip_text(s.obj) ? tip_text(s.obj) : "") << where;
     else
-        EXPECT_TRUE(!s.obj->tooltip || !*s.obj->tooltip) << where;
+        EXPECT_EQ(nullptr, tip_text(s.obj)) << where;
 }
 
 inline void check_counter(FL_OBJECT* c, int precision, double small, double large) {

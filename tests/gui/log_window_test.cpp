@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstring>
 
 #include "gui_harness.h"
+#include "help/tips_window.h"
 #include "output/log_window.h"
 #include "testutil.h"
 
@@ -12,6 +14,7 @@ struct ObjectLayout {
     int x, y, w, h;
     long code;
     const char* tip;  // null: none
+    int lsize = FL_NORMAL_SIZE;
 };
 
 struct WindowLayout {
@@ -24,7 +27,8 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting Log File Status",
      "Log File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 11, "Turn the current log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 12, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 12, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 13, nullptr},
       {&LogWindow::view, "View Log", 10, 100, 190, 30, 14, "View the current log file"},
       {&LogWindow::print, "Print", 10, 140, 90, 30, 16, "Print the current log file to via lpr"},
@@ -32,10 +36,11 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting TeXLog File Status",
      "TeXLog File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 21, "Turn the TeX format log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 22, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 22, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 23, nullptr},
       {&LogWindow::view, "View Source", 10, 100, 90, 30, 24,
-       "View the current TeX format log file (as source)"},
+       "View the current TeX format log file (as source)", FL_SMALL_SIZE},
       {&LogWindow::view_dvi, "View DVI", 110, 100, 90, 30, 25,
        "View the current TeX format log file via xdvi"},
       {&LogWindow::print, "Print", 10, 140, 90, 30, 26, "Print the TeX log file via lpr"},
@@ -43,7 +48,8 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
     {"Adjusting HTML Log File Status",
      "HTML Log File Settings",
      {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 31, "Turn the HTML format log on/off"},
-      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 32, "Log everything (or just tables)"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 32, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
       {&LogWindow::file, "File:", 40, 50, 160, 30, 33, nullptr},
       {&LogWindow::view, "View Log", 10, 100, 190, 30, 34,
        "View the current HTML log file (the source)"},
@@ -102,12 +108,12 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
             EXPECT_EQ(o.w, width) << o.label;
             EXPECT_EQ(o.h, height) << o.label;
             EXPECT_STREQ(o.label, obj->label);
-            EXPECT_EQ(12, obj->lsize) << o.label;
+            EXPECT_EQ(o.lsize, obj->lsize) << o.label;
             EXPECT_EQ(o.code, obj->argument) << o.label;
             if (o.tip)
-                EXPECT_STREQ(o.tip, obj->tooltip) << o.label;
+                EXPECT_STREQ(o.tip, tip_text(obj)) << o.label;
             else
-                EXPECT_EQ(nullptr, obj->tooltip) << o.label;
+                EXPECT_EQ(nullptr, tip_text(obj)) << o.label;
         }
         EXPECT_EQ(FL_PUSH_BUTTON, lw.logging->type);
         EXPECT_EQ(FL_CHECKBUTTON, lw.logging->objclass);
@@ -239,6 +245,25 @@ TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
     EXPECT_TRUE(a.main_state.busy());
 }
 
+// The widest a line of the viewer can be scrolled: its width in the viewer's font
+// less the visible width.
+FL_Coord widest_scroll(LogViewer& v, const std::string& file, const std::string& line) {
+    write_file(file, line + "\n");
+    fl_clear_browser(v.browser);
+    fl_load_browser(v.browser, file.c_str());
+    fl_set_browser_rel_xoffset(v.browser, 1.0);
+    return fl_get_browser_xoffset(v.browser);
+}
+
+TEST_F(LogWindowTest, TheViewerShowsLogsInTheFixedWidthFont) {
+    LogViewer& v = w.viewer;
+    FL_Coord narrow = widest_scroll(v, path("i.log"), std::string(150, 'i'));
+    FL_Coord wide = widest_scroll(v, path("m.log"), std::string(150, 'M'));
+    EXPECT_GT(narrow, 0);
+    // In a proportional font a line of M is several times wider than a line of i.
+    EXPECT_EQ(narrow, wide);
+}
+
 TEST_F(LogWindowTest, LostFileGreysLogging) {
     std::string sub = dir + "/sub";
     ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
@@ -252,6 +277,34 @@ TEST_F(LogWindowTest, LostFileGreysLogging) {
     EXPECT_EQ(0, fl_get_button(lw.logging));
     EXPECT_TRUE(active(lw.view));
     EXPECT_EQ("@M@C3Could not reopen the HTML log file: logging is off", status());
+}
+
+// /dev/full takes the open but no write: the header already fails.
+TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
+    run_menu_item(a, MENU_LOG, 3);
+    LogWindow& lw = w.log[LOG_HTML];
+    dialogs->expect_warn("Could not write the HTML log file /dev/full", "No space left on device",
+                         "Logging to it is off");
+    type_file(LOG_HTML, "/dev/full");
+    EXPECT_EQ(ENOSPC, entry(LOG_HTML).error);
+    EXPECT_TRUE(greyed(lw.logging));
+    EXPECT_EQ(0, fl_get_button(lw.logging));
+    EXPECT_STREQ("/dev/full", fl_get_input(lw.file));
+    EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
+    press(lw.done);
+
+    // A later table is not written and raises no second warning; the window, opened
+    // again, still says why.
+    a.wb.out.open_table(1, "T");
+    a.wb.out.close_table(1);
+    run_menu_item(a, MENU_LOG, 3);
+    EXPECT_TRUE(greyed(lw.logging));
+    EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
+
+    type_file(LOG_HTML, path("h.html"));
+    EXPECT_TRUE(active(lw.logging));
+    EXPECT_EQ(1, fl_get_button(lw.logging));
+    EXPECT_EQ(0, entry(LOG_HTML).error);
 }
 
 TEST_F(LogWindowTest, WindowManagersCloseEndsTheBusyState) {

@@ -1,10 +1,13 @@
 #include "gui_harness.h"
 
 #include "data/zvd_file.h"
+#include "help/tips_window.h"
 #include "testutil.h"
 #include "ui/dialog_protocol.h"
 
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,15 +53,15 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     }
     EXPECT_STREQ("Equality of Means", fl_get_menu_item_text(m.menu[MENU_TEST], 2));
     EXPECT_STREQ("See the Tutorials", fl_get_menu_item_text(m.menu[MENU_HELP], 10));
-    EXPECT_STREQ("Move data in and out of zorvat", m.menu[MENU_FILE]->tooltip);
+    EXPECT_STREQ("Move data in and out of zorvat", tip_text(m.menu[MENU_FILE]));
 
     const char* buttons[] = {"Load", "Save", "Describe", "Plot", "Regress", "Preferences", "Clear"};
     for (int i = 0; i < BUTTONS; i++) {
         EXPECT_STREQ(buttons[i], m.button[i]->label);
         EXPECT_GEOMETRY(m.button[i], 10 + 80 * i, 50, 70, 30);
     }
-    EXPECT_STREQ("Clear the main display area", m.button[BUTTON_CLEAR]->tooltip);
-    EXPECT_STREQ("About zorvat", m.about->tooltip);
+    EXPECT_STREQ("Clear the main display area", tip_text(m.button[BUTTON_CLEAR]));
+    EXPECT_STREQ("About zorvat", tip_text(m.about));
     double lo, hi;
     fl_get_slider_bounds(m.scroll_slider, &lo, &hi);
     EXPECT_EQ(0.0, lo);
@@ -182,6 +185,29 @@ TEST_F(MainWindowTest, ClearEmptiesTheOutputAreaAndScrollSetsTheTopLine) {
     fl_trigger_object(a.main.button[BUTTON_CLEAR]);
     fl_check_forms();
     EXPECT_EQ(0, fl_get_browser_maxline(a.main.output_area));
+}
+
+// Lines printed while a window stays open and busy (no command end to draw them)
+// are drawn from the event loop once the redraw interval has passed.
+TEST_F(MainWindowTest, LinesPrintedOutsideACommandEndAreDrawnFromTheEventLoop) {
+    a.state.enter_busy();
+    a.wb.out.print_line("t", "one");
+    EXPECT_TRUE(a.area.pending());
+    EXPECT_NE(0, a.main.form->frozen);
+    usleep((BrowserSink::REDRAW_MS + 20) * 1000);
+    fl_check_forms();
+    EXPECT_FALSE(a.area.pending());
+    EXPECT_EQ(0, a.main.form->frozen);
+    // A new status and the end of the busy state draw at once.
+    a.wb.out.print_line("t", "two");
+    EXPECT_TRUE(a.area.pending());
+    a.state.show_status("Describing Dataset");
+    EXPECT_FALSE(a.area.pending());
+    a.wb.out.print_line("t", "three");
+    EXPECT_TRUE(a.area.pending());
+    a.state.leave_busy();
+    EXPECT_FALSE(a.area.pending());
+    EXPECT_STREQ("t>\tthree", fl_get_browser_line(a.main.output_area, 3));
 }
 
 TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {

@@ -36,7 +36,7 @@ TEST_F(AnovaWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         {w.two_way, 10, 200, 130, 30, "Two Way", 0, "Select Two-Way ANOVA"},
         {w.from, 100, 240, 190, 20, "From:", 0, nullptr},
         {w.to, 100, 260, 190, 20, "To:", 0, nullptr},
-        {w.categories, 100, 280, 190, 20, "Block Categories:", 0, nullptr},
+        {w.categories, 100, 280, 190, 20, "Block Categories:", 8, nullptr},
     };
     for (const Laid& p : places) check_laid(p);
     EXPECT_EQ(FL_HOLD_BROWSER, w.block->type);

@@ -25,7 +25,7 @@ TEST_F(FilterWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(280, w.form->h);
     const Laid places[] = {
         {w.variables, 20, 30, 170, 140, "Variable to Overwrite", 12, nullptr},
-        {w.outliers, 200, 60, 90, 30, "X Outliers", 12,
+        {w.outliers, 200, 60, 90, 30, "X Outliers", 10,
          "Remove observation more than 3 SD from Mean"},
         {w.detrend, 200, 110, 90, 30, "Detrend", 12, "Remove linear trend."},
         {w.from, 90, 180, 140, 20, "From:", 12, "Limit filter to observations starting here."},
@@ -48,7 +48,7 @@ TEST_F(FilterWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     bool caption = false;
     for (FL_OBJECT* obj = w.form->first; obj; obj = obj->next)
         if (obj->objclass == FL_TEXT) {
-            check_laid({obj, 210, 10, 80, 20, "Filter to Use", 12, nullptr});
+            check_laid({obj, 210, 10, 80, 20, "Filter to Use", 10, nullptr});
             EXPECT_EQ(FL_ALIGN_CENTER, obj->align);
             caption = true;
         }

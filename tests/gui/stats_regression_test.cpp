@@ -1,4 +1,5 @@
 #include "gui_harness.h"
+#include "help/tips_window.h"
 #include "stats/regression_window.h"
 
 namespace {
@@ -32,12 +33,12 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
-        {w.from, 40, 280, 100, 20, "From:", nullptr},
+        {w.from, 42, 280, 98, 20, "From:", nullptr},
         {w.to, 190, 280, 100, 20, "To:", nullptr},
         {w.go, 10, 310, 130, 30, "Go", "Run the specified regression"},
         {w.done, 160, 310, 130, 30, "DONE", "I'm done doing regressions"},
-        {w.fitted_name, 100, 220, 190, 30, "Fitted Values in:", nullptr},
-        {w.overwrite, 100, 250, 70, 30, "Overwrite", "Overwrite existing values in Fit:"},
+        {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
+        {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
     };
     for (const Place& p : places) {
         FL_Coord x, y, width, height;
@@ -48,7 +49,7 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(p.h, height) << p.label;
         EXPECT_STREQ(p.label, p.obj->label);
         if (p.tip) {
-            EXPECT_STREQ(p.tip, p.obj->tooltip) << p.label;
+            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
         }
     }
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);

@@ -37,7 +37,7 @@ TEST_F(TestWindowsTest, WidgetsStandWhereTheLayoutPutsThem) {
     const char* to_tip = "Limit test to observations ending here.";
     const Laid places[] = {
         {s.first, 10, 30, 130, 130, "First Matched Pair", 12, nullptr},
-        {s.second, 160, 30, 130, 130, "Second Matched Pair", 12, nullptr},
+        {s.second, 160, 30, 130, 130, "Second Matched Pair", 10, nullptr},
         {s.from, 100, 180, 140, 20, "From:", 12, from_tip},
         {s.to, 100, 200, 140, 20, "To:", 12, to_tip},
         {s.null_p, 100, 230, 140, 20, "Null: p =", 12, "Set probability for the null hypothesis"},

@@ -28,6 +28,7 @@ const char HELP_TEXT[] =
     "\t-tlog name\t\tOpen TeX format log on file specified by name\n"
     "\t-hlog name\t\tOpen HTML format log on file specified by name\n"
     "\t-batch file\t\tRun the commands in file without a display\n"
+    "\t-record file\t\tWrite the commands done in the windows to file\n"
     "\t-irow name\t\tImport row-format ascii data from name\n"
     "\t-ical name\t\tImport column-format ascii data from name\n"
     "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n"

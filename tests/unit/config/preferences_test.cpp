@@ -234,7 +234,7 @@ TEST_F(PreferencesTest, HelpDirectoryProbe) {
     struct Case {
         std::string env;
         std::string dir;
-    } cases[] = {{dir, dir + "/"}, {dir + "/", dir + "/"}, {"", "/usr/local/zorvat/help/"}};
+    } cases[] = {{dir, dir + "/"}, {dir + "/", dir + "/"}, {"", ZORVAT_HELP_DIR}};
     for (const Case& c : cases) {
         setenv("ZORVAT_HELPDIR", c.env.c_str(), 1);
         probe_help_dir(p);

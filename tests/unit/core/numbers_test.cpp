@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -119,6 +121,28 @@ TEST(Numbers, EachRuleReadsItsTableOfCases) {
         Outcome o = apply(c.rule, c.text);
         EXPECT_EQ(c.read, o.read);
         EXPECT_EQ(c.value, o.value);
+    }
+}
+
+// A data file's value that says nothing about the observation is missing; every
+// finite float, the largest and the smallest included, is a value.
+TEST(Numbers, ValuesThatAreNotFiniteAreMissing) {
+    const float MISSING = -999999.0f;
+    struct Case {
+        const char* text;
+        float want;
+    } cases[] = {
+        {"nan", MISSING},          {"-NaN", MISSING},
+        {"inf", MISSING},          {"-infinity", MISSING},
+        {"1e39", MISSING},         {"-3.5e38", MISSING},
+        {"3.4028234e38", FLT_MAX}, {"-3.4028234e38", -FLT_MAX},
+        {"1e-46", 0.0f},           {"2.5", 2.5f},
+        {"-999999", MISSING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.want, known_or_missing(parse_f_item(c.text, MISSING), MISSING));
+        EXPECT_EQ(c.want, known_or_missing(parse_atof(c.text), MISSING));
     }
 }
 

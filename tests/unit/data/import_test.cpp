@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -146,8 +147,20 @@ TEST_F(Import, ItemsReadAsAtofReadsThem) {
     ASSERT_EQ((int)items.size(), row.count);
     for (size_t i = 0; i < items.size(); i++) {
         float want = (float)strtod(items[i].substr(0, TEXT_SIZE - 1).c_str(), nullptr);
+        if (!std::isfinite(want)) want = -999999;  // not finite: missing
         EXPECT_TRUE(want == row.values[i]) << i << ": " << items[i].substr(0, 30);
     }
+}
+
+// nan, inf and values beyond float range tell nothing about an observation. A line
+// that begins with "nan" is no data line at all.
+TEST_F(Import, ValuesThatAreNotFiniteAreMissing) {
+    columns("1 nan\n-inf 2\n+NAN 1e39\n-4e38 3e38\nnan 5\n");
+    EXPECT_EQ((Strings{"col0=1,-999999,-999999,-999999", "col1=-999999,2,-999999,3e+38"}),
+              contents());
+    wb.data.variable_count = 0;
+    rows("1 inf -infinity NaN 1e39 2\n");
+    EXPECT_EQ((Strings{"row0=1,-999999,-999999,-999999,-999999,2"}), contents());
 }
 
 TEST_F(Import, VaryingColumnsKeepTheRowsBefore) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "core/workbench.h"
@@ -45,6 +49,31 @@ struct ZvdTest : CoreTest {
     }
     const Variable& var(int v) { return wb.data.variables[v]; }
 };
+
+// Every name in a directory but . and .., sorted.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs body in a child process, as an ordinary user when as_user and the test runs
+// as root (root may write any file); true when body returned true.
+bool in_child(bool as_user, const std::function<bool()>& body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (as_user && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // A block of n values i + 0.5.
 std::string block(const std::string& name, int n) {
@@ -145,6 +174,57 @@ TEST_F(ZvdTest, TheUnderscoreQuestion) {
     dialogs.expect_file("Append a Dataset", path)
         .expect_choice("Hmmm. The File being Appended Seems Strange", STRANGE[1], STRANGE[2], 3);
     append_command(wb, host);
+    EXPECT_EQ(1, var(0).count);
+}
+
+// nan, inf and values beyond float range tell nothing about an observation.
+TEST_F(ZvdTest, ValuesThatAreNotFiniteReadAsMissing) {
+    const float M = -999999.0f;
+    std::string values = "1\nnan\n-NAN\ninf\n-Infinity\n1e39\n-4e38\n3e38\n";
+    load(file("nan.zvd", "a_b\nnan\nx\n_\n8\n" + values));
+    EXPECT_EQ(M, wb.prefs.missing_value);  // a code that is no number leaves ours
+    ASSERT_EQ(1, wb.data.variable_count);
+    float want[] = {1, M, M, M, M, M, M, 3e38f};
+    ASSERT_EQ(8, var(0).count);
+    for (int k = 0; k < 8; k++) EXPECT_EQ(want[k], var(0).values[k]) << k;
+
+    // Append reads its values the same way, into an existing variable or a new one.
+    std::string path = file("more.zvd", "c_d\n0\nx\n_\n2\ninf\n4\ny\n_\n1\nnan\n");
+    dialogs.expect_file("Append a Dataset", path);
+    append_command(wb, host);
+    ASSERT_EQ(2, wb.data.variable_count);
+    EXPECT_EQ(10, var(0).count);
+    EXPECT_EQ(M, var(0).values[8]);
+    EXPECT_EQ(4.0f, var(0).values[9]);
+    EXPECT_EQ(M, var(1).values[0]);
+}
+
+// A name that reads as empty (a NUL byte) becomes var<slot>, or the next free var<n>,
+// so that a save writes no blank line and the file reads back whole.
+TEST_F(ZvdTest, AnEmptyNameBecomesVarAndTheFileRoundTrips) {
+    std::string nul(1, '\0');
+    std::string text = "a_b\n0\n" + nul + "\n_\n1\n5\nvar2\n_\n1\n6\n" + nul + "\n_\n1\n7\n";
+    load(file("nul.zvd", text));
+    ASSERT_EQ(3, wb.data.variable_count);
+    EXPECT_STREQ("var0", var(0).name);
+    EXPECT_STREQ("var2", var(1).name);
+    EXPECT_STREQ("var3", var(2).name);  // var2 is taken
+
+    save(dir + "/again.zvd");
+    EXPECT_EQ("a_b\n0.000000\nvar0\n_\n1\n5.000000\nvar2\n_\n1\n6.000000\nvar3\n_\n1\n7.000000\n",
+              read_file(dir + "/again.zvd"));
+    load(dir + "/again.zvd");
+    ASSERT_EQ(3, wb.data.variable_count);
+    EXPECT_STREQ("var3", var(2).name);
+    EXPECT_EQ(7.0f, var(2).values[0]);
+
+    // Append: an empty name matches no variable; it is a new one in the next slot.
+    std::string path = file("app.zvd", "c_d\n0\n" + nul + "\n_\n1\n8\n");
+    dialogs.expect_file("Append a Dataset", path);
+    append_command(wb, host);
+    ASSERT_EQ(4, wb.data.variable_count);
+    EXPECT_STREQ("var4", var(3).name);
+    EXPECT_EQ(8.0f, var(3).values[0]);
     EXPECT_EQ(1, var(0).count);
 }
 
@@ -316,6 +396,140 @@ TEST_F(ZvdTest, AWriteProtectedFileIsNotReplaced) {
     EXPECT_EQ("locked contents\n", read_file(path));
 }
 
+// A writable file in a directory that holds no new file is written in place; a new
+// file there is refused.
+TEST_F(ZvdTest, SaveIntoAReadOnlyDirectoryWritesInPlace) {
+    std::string ro = dir + "/ro", target = ro + "/data.zvd";
+    mkdir(ro.c_str(), 0755);
+    write_file(target, "old contents, longer than the new ones\n");
+    chmod(target.c_str(), 0666);
+    chmod(ro.c_str(), 0555);
+    chmod(dir.c_str(), 0755);
+    snprintf(wb.data.label, LABEL_SIZE, "r o");
+    add("x", "", {1.5f});
+    bool ok = in_child(true, [&] {
+        char l1[TEXT_SIZE], l2[TEXT_SIZE];
+        bool saved = write_dataset_file(wb, target.c_str(), l1, l2) == 0;
+        bool refused = write_dataset_file(wb, (ro + "/new.zvd").c_str(), l1, l2) != 0 &&
+                       strcmp(l1, "Could not open requested file for writing") == 0 && !l2[0];
+        return saved && refused;
+    });
+    chmod(ro.c_str(), 0755);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ("r_o\n-999999.000000\nx\n_\n1\n1.500000\n", read_file(target));
+    EXPECT_EQ(std::vector<std::string>{"data.zvd"}, entries(ro));
+}
+
+// Both names of a hard-linked file see the new data; a write that fails puts the
+// old contents back, in place as well as through a new file.
+TEST_F(ZvdTest, SaveOntoAHardLinkedFileKeepsTheLink) {
+    std::string a = dir + "/a.zvd", b = dir + "/b.zvd", single = dir + "/c.zvd";
+    write_file(a, "old\n");
+    ASSERT_EQ(0, link(a.c_str(), b.c_str()));
+    snprintf(wb.data.label, LABEL_SIZE, "l_l");
+    add("x", "", {2});
+    save(a);
+    const std::string NEW = "l_l\n-999999.000000\nx\n_\n1\n2.000000\n";
+    EXPECT_EQ(NEW, read_file(a));
+    EXPECT_EQ(NEW, read_file(b));
+    struct stat sa, sb;
+    stat(a.c_str(), &sa);
+    stat(b.c_str(), &sb);
+    EXPECT_EQ(sa.st_ino, sb.st_ino);
+    EXPECT_EQ(2u, sa.st_nlink);
+
+    write_file(a, "old\n");
+    write_file(single, "old\n");
+    for (int k = 0; k < 10; k++) wb.data.variables[0].values[wb.data.variables[0].count++] = k;
+    // No file may grow past 16 bytes: every save fails at its second write.
+    bool failed = in_child(false, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        char l1[TEXT_SIZE], l2[TEXT_SIZE];
+        bool ok = true;
+        for (const std::string& path : {a, single})
+            ok = ok && write_dataset_file(wb, path.c_str(), l1, l2) != 0 &&
+                 strcmp(l1, "Could not open requested file for writing") == 0 &&
+                 strcmp(l2, "(writing the file failed: File too large)") == 0;
+        return ok;
+    });
+    EXPECT_TRUE(failed);
+    EXPECT_EQ("old\n", read_file(a));
+    EXPECT_EQ("old\n", read_file(b));
+    EXPECT_EQ("old\n", read_file(single));
+    EXPECT_EQ((std::vector<std::string>{"a.zvd", "b.zvd", "c.zvd"}), entries(dir));
+}
+
+// The saved file keeps its owner and group: root gives the new file to them; a
+// user who may not, writes the old file in place instead.
+TEST_F(ZvdTest, SaveKeepsTheOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    std::string path = dir + "/owned.zvd";
+    write_file(path, "old\n");
+    ASSERT_EQ(0, chown(path.c_str(), 4321, 4322));
+    chmod(path.c_str(), 0640);
+    add("x", "", {3});
+    save(path);
+    const std::string NEW = "_\n-999999.000000\nx\n_\n1\n3.000000\n";
+    EXPECT_EQ(NEW, read_file(path));
+    struct stat st;
+    stat(path.c_str(), &st);
+    EXPECT_EQ(4321u, st.st_uid);
+    EXPECT_EQ(4322u, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+
+    std::string shared = dir + "/shared.zvd";
+    write_file(shared, "old\n");
+    chmod(shared.c_str(), 0666);
+    chmod(dir.c_str(), 0777);
+    EXPECT_TRUE(in_child(true, [&] {
+        char l1[TEXT_SIZE], l2[TEXT_SIZE];
+        return write_dataset_file(wb, shared.c_str(), l1, l2) == 0;
+    }));
+    EXPECT_EQ(NEW, read_file(shared));
+    stat(shared.c_str(), &st);
+    EXPECT_EQ(0u, st.st_uid);
+    EXPECT_EQ(0u, st.st_gid);
+    EXPECT_EQ((std::vector<std::string>{"owned.zvd", "shared.zvd"}), entries(dir));
+}
+
+// A save killed while it writes leaves the old file, or none, and nothing else.
+// The kill comes from the kernel: past the file size limit, SIGXFSZ ends the
+// process in the middle of a write.
+TEST_F(ZvdTest, ASaveKilledWhileWritingLeavesNoStrayFile) {
+    for (const char* name : {"a", "b"}) {
+        int v = add(name, "", {});
+        for (int k = 0; k < MAX_OBS; k++) wb.data.variables[v].values[k] = k + 0.25f;
+        wb.data.variables[v].count = MAX_OBS;
+    }
+    std::string target = dir + "/k.zvd";
+    for (bool exists : {false, true}) {
+        if (exists) write_file(target, "old\n");
+        for (rlim_t size : {1, 4096, 100000}) {
+            SCOPED_TRACE(std::to_string(size) + (exists ? " over an old file" : " as a new file"));
+            fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                struct rlimit none = {0, 0}, limit = {size, size};
+                setrlimit(RLIMIT_CORE, &none);
+                setrlimit(RLIMIT_FSIZE, &limit);
+                char l1[TEXT_SIZE], l2[TEXT_SIZE];
+                write_dataset_file(wb, target.c_str(), l1, l2);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+            EXPECT_EQ(exists ? std::vector<std::string>{"k.zvd"} : std::vector<std::string>{},
+                      entries(dir));
+            if (exists) {
+                EXPECT_EQ("old\n", read_file(target));
+            }
+        }
+    }
+}
+
 TEST_F(ZvdTest, CommandLineLoadsAddToTheDataset) {
     std::string a = file("a.zvd", "first_file\n-1\n" + block("x", 2));
     std::string b = file("b.zvd", "second_file\n-2\n" + block("y", 1) + block("z", 1));
@@ -376,7 +590,7 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
 }
 
 // Whatever white space separates them, each value reads as strtof reads its item
-// (cut at the 1023 characters of the field; missing when it is no number), and
+// (cut at the 1023 characters of the field; missing when it is no finite number), and
 // the blocks stay in step: the second variable follows the first's count.
 TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
     const std::vector<std::string> kinds = {
@@ -397,9 +611,9 @@ TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
         std::string cut = items[i].substr(0, TEXT_SIZE - 1);
         char* end;
         float want = strtof(cut.c_str(), &end);
-        if (end == cut.c_str()) want = -999999;
+        if (end == cut.c_str() || !std::isfinite(want)) want = -999999;  // unknown: missing
         float got = var(0).values[i];
-        EXPECT_TRUE((std::isnan(want) && std::isnan(got)) || want == got)
+        EXPECT_TRUE(want == got)
             << i << ": " << items[i].substr(0, 30) << " " << want << " " << got;
     }
     EXPECT_STREQ("y", var(1).name);

@@ -64,19 +64,11 @@ struct RealGnuplot : ::testing::Test {
         return v;
     }
 
-    // Every graph rewrites the one data file, and gnuplot reads it only when it gets
-    // to the command; a person pressing Go! is slower than that, a test is not. So
-    // the test waits until gnuplot has worked through everything sent so far.
+    // gnuplot has worked through everything sent so far once it answers.
     void wait_for_gnuplot() {
-        static int serial = 0;
-        std::string marker = dir + "/sync";
-        char commands[TEXT_SIZE];
-        snprintf(commands, sizeof commands, "set print '%s'\nprint %d\nset print\n", marker.c_str(),
-                 ++serial);
-        ASSERT_TRUE(send_gnuplot(wb->gnuplot, commands));
-        std::string want = std::to_string(serial) + "\n";
-        for (int i = 0; i < 1000 && read_file(marker) != want; i++) usleep(10000);
-        ASSERT_EQ(want, read_file(marker)) << "gnuplot did not get through its input";
+        GnuplotAnswer answer = ask_gnuplot(wb->gnuplot);
+        ASSERT_TRUE(answer.answered) << "gnuplot did not get through its input";
+        EXPECT_EQ(0, answer.error) << answer.message;
     }
 
     // A whole session: the logo, plots with every style and range, histograms,

@@ -254,3 +254,52 @@ TEST_F(LogSettings, ControlsALogsWindowLacksDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disk that fills under a log: the first failed write warns once, naming the log
+// and the error, and that log is written no more; the others go on.
+TEST_F(LogSettings, AFailedWriteStopsThatLogAndSaysSo) {
+    wb.out.on_log_failure([this](LogKind k) { report_log_failure(wb, host, k); });
+    type(LOG_STANDARD, path("s.log"));
+    type(LOG_TEX, path("t.tex"));
+    LogEntry& e = entry(LOG_STANDARD);
+    std::string before = read_file(path("s.log"));
+    // The same log, now on a device where every write fails with ENOSPC.
+    fclose(e.file);
+    e.file = fopen("/dev/full", "a");
+    ASSERT_NE(nullptr, e.file);
+
+    dialogs.expect_warn("Could not write the log file " + path("s.log"), "No space left on device",
+                        "Logging to it is off");
+    table();
+    wb.out.print_line("t", "after the failure");
+    EXPECT_EQ(ENOSPC, e.error);
+    EXPECT_EQ(0, e.logging);
+    EXPECT_EQ("Could not write the log file: logging is off", state.status);
+    EXPECT_EQ(before, read_file(path("s.log")));
+    std::string tex = read_file(path("t.tex"));
+    EXPECT_NE(std::string::npos, tex.find("&\t cell \\hfill\t&\\cr\n"));
+    EXPECT_NE(std::string::npos, tex.find("%\tt>\tafter the failure\n"));
+
+    // Its window greys Logging and says why; the checkbutton cannot bring it back.
+    LogWindowState s = log_window_state(e);
+    EXPECT_FALSE(s.logging);
+    EXPECT_FALSE(s.logging_available);
+    EXPECT_TRUE(s.actions_available);
+    act(LOG_STANDARD, LOG_LOGGING, true);
+    EXPECT_EQ(0, e.logging);
+    open_log_settings(wb, host, LOG_STANDARD);
+    EXPECT_EQ("Could not write the log file: logging is off", state.status);
+
+    // Typing the name again opens it again, with a new header.
+    type(LOG_STANDARD, path("s.log"));
+    EXPECT_EQ(0, e.error);
+    EXPECT_EQ(1, e.logging);
+    wb.out.print_line("t", "written again");
+    std::string text = read_file(path("s.log"));
+    EXPECT_EQ(2u, count(text, HEADER));
+    EXPECT_NE(std::string::npos, text.find("t>\twritten again\n"));
+}
+
+}  // namespace

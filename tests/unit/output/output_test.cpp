@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "fakes.h"
 #include "output/output.h"
@@ -229,11 +233,92 @@ TEST(TexEscape, CharactersThatWouldStopTeX) {
     remove_tree(dir);
 }
 
+// The font and character code of every character TeX sets, from dvitype's listing.
+std::vector<std::pair<std::string, int>> set_characters(const std::string& dvi) {
+    std::string listing = dvi + ".typ";
+    std::string cmd = "dvitype '" + dvi + "' >'" + listing + "' 2>&1";
+    if (system(cmd.c_str()) != 0) return {};
+    std::vector<std::pair<std::string, int>> set;
+    std::istringstream in(read_file(listing));
+    std::string line, font;
+    while (std::getline(in, line)) {
+        size_t at = line.find("current font is ");
+        if (at != std::string::npos) {
+            std::istringstream(line.substr(at + 16)) >> font;
+            continue;
+        }
+        at = line.find(": setchar");
+        if (at != std::string::npos) set.emplace_back(font, atoi(line.c_str() + at + 9));
+    }
+    return set;
+}
+
+// In the text font "<", ">" and "|" are the glyphs of ¡, ¿ and an em dash: from data
+// they are set in math, where plain TeX takes them from the math italic ("<" and
+// ">", codes 60 and 62) and the symbol font ("|", code 106).
+TEST(TexEscape, ComparisonsAndBarAreSetInMath) {
+    char out[TEXT_SIZE];
+    tex_escape("x<1|y>2", out);
+    EXPECT_STREQ("x$<$1$|$y$>$2", out);
+
+    std::string dir = make_temp_dir();
+    write_file(dir + "/t.tex", std::string("\\hbox{") + out + "}\\bye\n");
+    std::string cmd = "cd '" + dir + "' && tex -interaction=nonstopmode t.tex >out.txt 2>&1";
+    ASSERT_EQ(0, system(cmd.c_str())) << read_file(dir + "/out.txt");
+    using Set = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ((Set{{"cmr10", 'x'},
+                   {"cmmi10", 60},
+                   {"cmr10", '1'},
+                   {"cmsy10", 106},
+                   {"cmr10", 'y'},
+                   {"cmmi10", 62},
+                   {"cmr10", '2'},
+                   {"cmr10", '1'}}),  // the page number
+              set_characters(dir + "/t.dvi"));
+    remove_tree(dir);
+}
+
 TEST(IsBlank, EmptyAndSpacesOnly) {
     EXPECT_EQ(1, is_blank(""));
     EXPECT_EQ(1, is_blank("    "));
     EXPECT_EQ(0, is_blank(" \t "));
     EXPECT_EQ(0, is_blank(" x "));
+}
+
+}  // namespace
+
+namespace {
+
+// Every expected text written out: printf's fixed form where it fits the room,
+// "n.a." right-aligned in the width for what is not a number, and otherwise the
+// exponent form, a blank before it, as many digits as the room leaves.
+TEST(FormatNumber, FixedNotAvailableOrExponentWithinTheCell) {
+    struct Case {
+        double value;
+        int width, decimals, room;
+        const char* want;
+    } cases[] = {
+        {4.5, 6, 4, 0, "4.5000"},
+        {12.5, 6, 4, 14, "12.5000"},  // a last cell may be longer than its width
+        {-2.25, 14, 3, 0, "        -2.250"},
+        {NAN, 14, 3, 0, "          n.a."},
+        {-NAN, 10, 6, 0, "      n.a."},
+        {INFINITY, 6, 4, 14, "  n.a."},
+        {-INFINITY, 1, 3, ANY_ROOM, "n.a."},
+        {8589934592.0, 14, 3, 0, "8589934592.000"},    // 2^33: exactly 14
+        {17179869184.0, 14, 3, 0, " 1.7179869e+10"},   // 2^34: 15 in fixed form
+        {-17179869184.0, 14, 3, 0, " -1.717987e+10"},  // the sign costs a digit
+        {1e30, 6, 4, 14, " 1.0000000e+30"},
+        {1e-30, 14, 3, 0, "         0.000"},  // small is not wide
+        {123456.0, 8, 6, 0, " 1.2e+05"},
+        {1e300, 6, 4, 0, "1e+300"},  // no room for the blank: the leading digit still
+        {1e30, 1, 6, ANY_ROOM, "1000000000000000019884624838656.000000"},
+    };
+    for (const Case& c : cases) {
+        char text[TEXT_SIZE];
+        format_number(text, c.value, c.width, c.decimals, c.room);
+        EXPECT_STREQ(c.want, text) << c.value << " " << c.width << "." << c.decimals;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "script/batch.h"
 #include "testutil.h"
@@ -122,10 +123,13 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
          "s.zb:2: expected a command (load, append, save, import, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
          "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
-         "outliers, detrend, generate, plot, histogram, gafit, nnfit, seed), not \"summon\"\n"},
+         "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "
+         "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
         {"list x to", "s.zb:2: expected a value after \"to\"\n"},
-        {"plot y", "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE]\n"},
+        {"plot y",
+         "s.zb:2: expected usage: plot YVARS vs X [from N] [to N] [save FILE] [GRAPH "
+         "SETTINGS]\n"},
         {"summarize x from two", "s.zb:2: expected a whole number after \"from\"\n"},
         {"load", "s.zb:2: expected usage: load FILE\n"},
         {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
@@ -605,6 +609,139 @@ TEST_F(BatchTest, NullProbabilityAndCategoriesStayWithinTheirCounters) {
     EXPECT_EQ(0, p.status) << p.err;
     EXPECT_NE(std::string::npos, p.out.find("tbl>  Null Hypothesis     p = 0.300\n"));
     EXPECT_NE(std::string::npos, p.out.find("tbl>  Total Observations  36\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// A script line is held whole before it is parsed, so it has a ceiling: 64 KiB
+// without its newline.
+TEST_F(BatchTest, ALineLongerThan64KiBStopsBeforeAnythingRuns) {
+    std::string fits = "#" + std::string(64 * 1024 - 1, 'x');
+    BatchRun ok = run("log standard " + path("L") + "\n" + fits + "\n");
+    EXPECT_EQ(0, ok.status) << ok.err.substr(0, 200);
+    EXPECT_TRUE(file_exists(path("L")));
+    remove(path("L").c_str());
+
+    for (const char* end : {"\n", ""}) {
+        BatchRun r = run("log standard " + path("L") + "\n" + fits + "y" + end);
+        EXPECT_EQ(2, r.status);
+        EXPECT_EQ("s.zb:2: line too long\n", r.err);
+        EXPECT_FALSE(file_exists(path("L")));
+    }
+}
+
+TEST(BatchScript, DevZeroEndsAtTheLineCeiling) {
+    FILE* script = fopen("/dev/zero", "r");
+    ASSERT_NE(nullptr, script);
+    char* err_buf = nullptr;
+    size_t err_size = 0;
+    FILE* err = open_memstream(&err_buf, &err_size);
+    EXPECT_EQ(2, run_batch("/dev/zero", script, stdout, err));
+    fclose(script);
+    fclose(err);
+    EXPECT_EQ("/dev/zero:1: line too long\n", std::string(err_buf, err_size));
+    free(err_buf);
+}
+
+}  // namespace
+
+namespace {
+
+// Every command that takes a range works on exactly the From and To the script
+// gives, whichever comes first on the line. Each expected text is the one thing in
+// the command's output that the range decides, worked out by hand for x = 1 .. 6
+// and y = 2 1 4 3 6 5 over observations 3 to 5 (x 3 4 5, y 4 3 6).
+TEST_F(BatchTest, FromAndToAreAppliedTogether) {
+    std::string data = dataset("d.zvd",
+                               "six_obs\n-999999\nx\n_\n6\n1\n2\n3\n4\n5\n6\n"
+                               "y\n_\n6\n2\n1\n4\n3\n6\n5\n");
+    // List's rows: each value right-justified in 20 characters.
+    auto rows = [](std::vector<const char*> cells) {
+        std::string s;
+        for (const char* c : cells) s += "tbl>  " + std::string(20 - strlen(c), ' ') + c + "\n";
+        return s;
+    };
+    std::string list3to5 = rows({"3.0000", "4.0000", "5.0000"}) + "\n\n";
+    struct Case {
+        std::string line, want;
+    } cases[] = {
+        {"summarize x from 3 to 5", "tbl>      Apparent Observations              3\n"},
+        {"list x to 5 from 3", list3to5},
+        // r = 2 / sqrt(2 * 14/3)
+        {"correlate x y from 3 to 5", "  0.654654 ("},
+        {"regress y x from 2 to 6", "tbl>     Number of obs   5\n"},
+        // 3 4 5 and 4 3 6: SS = 111 - 25^2/6, 5 degrees of freedom
+        {"anova x y from 3 to 5", "tbl>            Total          6.833             5 "},
+        {"signtest x y from 3 to 5", "tbl>  Total Observations  3\n"},
+        {"ttest x y from 3 to 5", "tbl>  Degrees of Freedom  2, 2, 4\n"},
+        {"durbinwatson x from 3 to 5", "tbl>  Degrees of Freedom  3\n"},
+        // 4 3 6 on t = 1 2 3: slope 2/2, intercept 13/3 - 2
+        {"detrend y from 3 to 5", "y detrended (intercept = 2.333333, slope 1.000000)\n"},
+        {"drop x from 3 to 5\nlist x", rows({"2.0000", "miss", "miss", "miss", "6.0000"})},
+        {"generate g =obs to 5 from 3", "Read 5 observation(s) into g between 3 and 5\n"},
+        // Generate's counters go past the dataset; From past the current To of 6
+        // must not snap back to it.
+        {"generate g =obs from 8 to 9", "Read 9 observation(s) into g between 8 and 9\n"},
+        {"generate g =obs from 8", "Read 8 observation(s) into g between 8 and 8\n"},
+        {"generate g =obs from 8\nlist g from 7 to 8", rows({"miss", "8.0000"}) + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        BatchRun r = run("load " + data + "\n" + c.line + "\n");
+        EXPECT_EQ(0, r.status) << c.line << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.out.find(c.want)) << c.line << "\n" << r.out;
+    }
+
+    // The case as it was found: a dataset of two observations.
+    std::string two = dataset("two.zvd", "two_obs\n-999999\nx\n_\n2\n1\n2\n");
+    BatchRun r = run("load " + two + "\ngenerate a =obs from 3 to 5\nlist a\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("gen>\tRead 5 observation(s) into a between 3 and 5\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(rows({"miss", "miss"}) + list3to5)) << r.out;
+
+    // Generate has no alert for From after To: the line is refused.
+    BatchRun wrong = run("load " + two + "\ngenerate a =obs from 5 to 3\n");
+    EXPECT_EQ(2, wrong.status);
+    EXPECT_EQ("s.zb:2: expected from N no greater than to N after generate\n", wrong.err);
+}
+
+}  // namespace
+
+namespace {
+
+// /dev/full stands for a full disk: every write fails with ENOSPC. The log's
+// header is its first write, so the warning comes at the log line; the script goes
+// on, standard output keeps everything, and the run ends with status 1.
+TEST_F(BatchTest, ALogOnAFullDiskIsWarnedStoppedAndFailsTheRun) {
+    std::string data = dataset("d.zvd", "tiny_set\n-999999\nx\n_\n2\n1\n2\n");
+    struct Case {
+        const char* kind;
+        const char* log;
+    } cases[] = {{"standard", "log file"}, {"tex", "TeXLog file"}, {"html", "HTML log file"}};
+    for (const Case& c : cases) {
+        BatchRun r = run(std::string("log ") + c.kind + " /dev/full\nload " + data +
+                         "\nlist x\nsave " + path("o.zvd") + "\n");
+        EXPECT_EQ(1, r.status) << c.kind;
+        EXPECT_EQ(std::string("s.zb:1: Could not write the ") + c.log +
+                      " /dev/full / No space left on device / Logging to it is off\n",
+                  r.err);
+        EXPECT_EQ(0u, r.out.find("load>\tLoaded 1 variable(s) into memory from " + data + "\n"))
+            << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("save>\tSaved 1 variable(s) in ")) << r.out;
+        EXPECT_TRUE(file_exists(path("o.zvd")));
+        remove(path("o.zvd").c_str());
+    }
+
+    // Switching it on again cannot hide the loss.
+    BatchRun again = run("log standard /dev/full\nlogging standard on\n");
+    EXPECT_EQ(1, again.status);
+    EXPECT_EQ(
+        "s.zb:1: Could not write the log file /dev/full / No space left on device / Logging to "
+        "it is off\n"
+        "s.zb:2: the standard log stopped at a failed write (log standard FILE again)\n",
+        again.err);
 }
 
 }  // namespace

@@ -393,3 +393,31 @@ TEST(BlockCategory, BoundariesAreExact) {
 }
 
 }  // namespace
+
+namespace {
+
+// Groups 1 1 1 and 2 2 2 have no variance within: SSB = 3 (1 - 1.5)^2 + 3 (2 - 1.5)^2
+// = 1.5 on 1 degree of freedom over SSW = 0 on 4, so F (1.5 / 0) and its
+// probability are not available.
+TEST_F(AnovaTest, NoVarianceWithinGroupsShowsNotAvailable) {
+    add("a", {1, 1, 1});
+    add("b", {2, 2, 2});
+    AnovaRequest request;
+    request.variables = {0, 1};
+    request.from = 1;
+    request.to = 3;
+    anova_go(wb, host, request);
+
+    const std::string NA = "          n.a.";
+    Expected want;
+    want.line("anova", "One Way Analysis of Variance").title("One Way ANOVA on: a  b  ");
+    want.row("      Source of        Sums of    Degrees of          Mean" + B14 + B14);
+    want.row(HEADER2).rule(6);
+    want.row(" Between Groups          1.500             1         1.500" + NA + NA);
+    want.row("  Within Groups          0.000             4         0.000" + B14 + B14).rule(6);
+    want.row("          Total          1.500             5" + B14 + B14 + B14).close();
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
+}
+
+}  // namespace

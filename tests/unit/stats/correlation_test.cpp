@@ -9,6 +9,7 @@ using CorrelationTest = StatsTest;
 
 std::string blank20() { return std::string(20, ' '); }
 std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
+const std::string NOT_AVAILABLE = "      n.a. (    n.a.)";
 
 // a = 1..5, b = 2 4 5 4 5: r = 0.774597, t = 2.1213 on 3 df, two-sided 0.124027.
 // c = 2 (missing) 1 2 8 9 pairs with a and with b at observations 1, 3, 4, 5 only:
@@ -70,20 +71,39 @@ TEST_F(CorrelationTest, TableHoldsTheLowerTriangleOfPairwiseResults) {
     EXPECT_TRUE(area.lines.empty());
 }
 
-TEST_F(CorrelationTest, TooFewPairsLeaveTheCellBlankOrTheSignificanceNan) {
+TEST_F(CorrelationTest, TooFewPairsShowNotAvailable) {
     add("a", {1, 2, 3, 4, 5});
     add("two", {7, -999999, 9});
     add("one", {-999999, 1});
     add("none", {-999999, -999999, 4});
     correlate(wb, host, {{0, 1, 2}, 1, 5});
     // two with a: observations 1 and 3, r = 1 and no degrees of freedom left
-    EXPECT_EQ("@f@Stbl>  " + left20("two") + "  1.000000 (    nan)" + blank20(), area.lines[5]);
+    EXPECT_EQ("@f@Stbl>  " + left20("two") + "  1.000000 (    n.a.)" + blank20(), area.lines[5]);
     // one with a: a single pair; one with two: none
-    EXPECT_EQ("@f@Stbl>  " + left20("one") + blank20() + blank20(), area.lines[6]);
+    EXPECT_EQ("@f@Stbl>  " + left20("one") + NOT_AVAILABLE + NOT_AVAILABLE, area.lines[6]);
 
     area.clear();
     correlate(wb, host, {{0, 3}, 1, 2});  // none with a: no pair at 1..2
-    EXPECT_EQ("@f@Stbl>  " + left20("none") + blank20(), area.lines[5]);
+    EXPECT_EQ("@f@Stbl>  " + left20("none") + NOT_AVAILABLE, area.lines[5]);
+}
+
+// A constant or an all-missing variable has no correlation with anything: the
+// cells keep the width of the others ("%10f", a blank, "(%7f)" of a probability
+// being 8 characters, ")": 21 in all).
+TEST_F(CorrelationTest, ConstantAndMissingVariablesShowNotAvailable) {
+    add("a", {1, 2, 3, 4, 5});
+    add("b", {2, 4, 5, 4, 5});
+    add("flat", {5, 5, 5, 5, 5});
+    add("gone", {-999999, -999999, -999999, -999999, -999999});
+    correlate(wb, host, {{0, 1, 2, 3}, 1, 5});
+    Expected want;
+    want.line("corr", "Variables:  a b flat gone").title("Correlation Table");
+    want.row(blank20() + pad("a", 20) + pad("b", 20) + pad("flat", 20)).rule(5);
+    want.row(left20("b") + "  0.774597 (0.124027)" + blank20() + blank20());
+    want.row(left20("flat") + NOT_AVAILABLE + NOT_AVAILABLE + blank20());
+    want.row(left20("gone") + NOT_AVAILABLE + NOT_AVAILABLE + NOT_AVAILABLE).close();
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
 }
 
 TEST_F(CorrelationTest, ConstantVariableCorrelatesAsZeroWithSignificanceOne) {

@@ -10,6 +10,7 @@
 #include "beta_quadrature.h"
 #include "core/numbers.h"
 #include "exact_least_squares.h"
+#include "output/output.h"
 #include "stats/regression.h"
 #include "stats_fixture.h"
 
@@ -40,14 +41,16 @@ std::vector<std::vector<float>> nist_rows(const std::string& file) {
 }
 
 std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
-// A cell as the program prints it: the value rounded to float, then formatted.
-std::string cell(const char* format, double v) {
-    char s[128];
-    snprintf(s, sizeof s, format, (double)(float)v);
+// A cell as the tables print a number: the value rounded to float, then by the
+// output's rule for a cell (n.a. for one that is not finite, the exponent form for
+// one too wide); the summary rows have the room of a wide cell.
+std::string cell(double v, int width, int decimals, int room) {
+    char s[TEXT_SIZE];
+    format_number(s, (double)(float)v, width, decimals, room);
     return s;
 }
-std::string f14(double v) { return cell("%14.3f", v); }
-std::string f6(double v) { return cell("%6.4f", v); }
+std::string f14(double v) { return cell(v, 14, 3, 0); }
+std::string f6(double v) { return cell(v, 6, 4, 14); }
 std::string d14(int v) {
     char s[32];
     snprintf(s, sizeof s, "%14i", v);

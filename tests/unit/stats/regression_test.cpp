@@ -452,3 +452,39 @@ TEST_F(RegressionTest, RankVerdictsAreTheSameWithAndWithoutTheShortcut) {
 }
 
 }  // namespace
+
+namespace {
+
+// y = 5 5 5 5 5 on x = 1..5: SST = 0, so there is no variation to explain and F,
+// its probability, both R-squares, t and Prob(t) are not available; what the
+// fit does define (the coefficients near 5 and 0, their means) is still shown.
+TEST_F(RegressionTest, ConstantDependentShowsNotAvailable) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {5, 5, 5, 5, 5});
+    regression_go(wb, host, {1, {0}, 1, 5, {}});
+
+    Expected want;
+    want.line("reg", "OLS Regression Equation: y = a + b1 * x ");
+    want.title("OLS Regression Results: Summary Statistics");
+    want.row("   Number of obs   5");
+    want.row("    F(   1,   3)     n.a.");
+    want.row("         Prob(F)     n.a.");
+    want.row("        R-square     n.a.");
+    want.row("    Adj R-square     n.a.");
+    want.row("        Root MSE   0.0000").close();
+    ASSERT_LE(want.area.size(), area.lines.size());
+    EXPECT_EQ(want.area,
+              std::vector<std::string>(area.lines.begin(), area.lines.begin() + want.area.size()));
+    auto row = [&](const std::string& label) {
+        std::string start = "@f@Stbl>  " + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    EXPECT_EQ(f14(5) + blank14() + blank14() + blank14() + blank14(), row(left20("(intcpt)")));
+    // coefficient and standard error are rounding noise about 0; t and Prob(t) undefined
+    EXPECT_EQ("          n.a.          n.a." + f14(3), row(left20("x")).substr(28));
+    EXPECT_EQ(f14(0), row(left20("x")).substr(14, 14));
+}
+
+}  // namespace

@@ -152,8 +152,9 @@ TEST_F(SummarizeTest, LargeOffsetsKeepTheirMeanAndVariance) {
     }
 }
 
-// No real value, or no spread: the cells show what the arithmetic gives.
-TEST_F(SummarizeTest, EmptyAndConstantColumnsPrintNan) {
+// No real value, or no spread: what the arithmetic gives is kept, and the cells
+// say the statistic is not available.
+TEST_F(SummarizeTest, EmptyAndConstantColumnsShowNotAvailable) {
     add("gone", {-999999, -999999});
     add("flat", {3, 3, 3});
     VariableSummary g = summarize_variable(wb, 0, 1, 2);
@@ -175,12 +176,12 @@ TEST_F(SummarizeTest, EmptyAndConstantColumnsPrintNan) {
     EXPECT_EQ(cells({"2", "3"}), row("Apparent"));
     EXPECT_EQ(cells({"0", "3"}), row("Real"));
     EXPECT_EQ(cells({"0.000", "9.000"}), row(" Sum  "));
-    EXPECT_EQ(cells({"nan", "3.000"}), row("Mean"));
-    EXPECT_EQ(cells({"-999999.000", "3.000"}), row("Smallest"));
-    EXPECT_EQ(cells({"nan", "0.000"}), row("Variance"));
-    EXPECT_EQ(cells({"nan", "3.000"}), row("Median"));
-    EXPECT_EQ(cells({"nan", "nan"}), row("Skewness"));
-    EXPECT_EQ(cells({"nan", "nan"}), row("Kurtosis"));
+    EXPECT_EQ(cells({"n.a.", "3.000"}), row("Mean"));
+    EXPECT_EQ(cells({"n.a.", "3.000"}), row("Smallest"));
+    EXPECT_EQ(cells({"n.a.", "0.000"}), row("Variance"));
+    EXPECT_EQ(cells({"n.a.", "3.000"}), row("Median"));
+    EXPECT_EQ(cells({"n.a.", "n.a."}), row("Skewness"));
+    EXPECT_EQ(cells({"n.a.", "n.a."}), row("Kurtosis"));
 }
 
 // A script is not held by the counters: From and To outside 1 .. the largest count
@@ -213,6 +214,49 @@ TEST_F(SummarizeTest, VariableEndingBeforeFromPrintsNothing) {
     EXPECT_TRUE(area.lines.empty());
     EXPECT_EQ("Ready", state.status);
     EXPECT_FALSE(state.busy);
+}
+
+}  // namespace
+
+namespace {
+
+// Every cell written out by hand. "gone" has no real value: all but its sum is
+// not available. "big" is 3 x 2^34 (exact in a float): its sums are wider than
+// "%14.3f" allows (51539607552.000 is 15 characters) and take the exponent form
+// with a blank before it; a constant has no skewness or kurtosis. "neg" is one
+// value, -2^34, whose minus sign costs a digit. 2^33 would be exactly 14.
+TEST_F(SummarizeTest, UndefinedCellsAndWideNumbersKeepTheirColumns) {
+    add("gone", {-999999, -999999});
+    add("big", {17179869184.0f, 17179869184.0f, 17179869184.0f});
+    add("neg", {-17179869184.0f});
+    summarize(wb, host, {{0, 1, 2}, 1, 3});
+
+    const char* const NA = "          n.a.";
+    const char* const BIG = " 1.7179869e+10";
+    const char* const NEG = " -1.717987e+10";
+    const char* const ZERO = "         0.000";
+    auto row = [](const char* label, const char* a, const char* b, const char* c) {
+        return std::string(label) + a + b + c;
+    };
+    Expected want;
+    want.line("summ", "Variable Summary").title("Summary of data between observations 1 and 3");
+    want.row(std::string(26, ' ') + "          gone           big           neg").rule(4);
+    want.row("    Apparent Observations              2             3             1");
+    want.row("        Real Observations              0             3             1").rule(4);
+    want.row(row("                     Sum  ", ZERO, " 5.1539608e+10", NEG));
+    want.row(row("                    Mean  ", NA, BIG, NEG));
+    want.row(row("                Smallest  ", NA, BIG, NEG));
+    want.row(row("                 Largest  ", NA, BIG, NEG));
+    want.row(row("                Variance  ", NA, ZERO, ZERO));
+    want.row(row("      Standard Deviation  ", NA, ZERO, ZERO));
+    want.row(row(" Mean Absolute Deviation  ", NA, ZERO, ZERO));
+    want.row(row("                  Median  ", NA, BIG, NEG));
+    want.row(row("          First Quartile  ", NA, BIG, NEG));
+    want.row(row("          Third Quartile  ", NA, BIG, NEG));
+    want.row(row("                Skewness  ", NA, NA, NA));
+    want.row(row("                Kurtosis  ", NA, NA, NA)).close();
+    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.log, log());
 }
 
 }  // namespace

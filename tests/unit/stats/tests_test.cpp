@@ -230,3 +230,29 @@ TEST_F(TestsTest, RefusalsShowAnAlertAndPrintNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// 1 1 1 against 2 2 2: the pooled variance is 0, so t = -1 / 0 and its
+// probability are not available; a series of zeros has no Durbin-Watson statistic
+// (0 / 0).
+TEST_F(TestsTest, NoVarianceShowsNotAvailable) {
+    add("x", {1, 1, 1});
+    add("y", {2, 2, 2});
+    add("e", {0, 0, 0});
+    means_test_go(wb, host, TestRequest{0, 1, 1, 3, 0.5});
+    Expected want = means_table({"x", "y", "1.000000", "2.000000", "0.000000", "0.000000",
+                                 "2, 2, 4", "t = n.a.", "Prob(t) = n.a."});
+    EXPECT_EQ(want.area, area.lines);
+
+    area.clear();
+    durbin_watson_go(wb, host, TestRequest{2, -1, 1, 3, 0.5});
+    Expected dw;
+    dw.title("Durban-Watson Test");
+    dw.row("Variable            e").rule(2);
+    dw.row("Degrees of Freedom  3");
+    dw.row("Test  Statistic     n.a.").close();
+    EXPECT_EQ(dw.area, area.lines);
+}
+
+}  // namespace

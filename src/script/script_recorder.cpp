@@ -1,0 +1,198 @@
+#include "script/script_recorder.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "config/preferences.h"
+#include "core/workbench.h"
+#include "script/script_commands.h"
+#include "script/script_parser.h"
+
+namespace {
+
+// The preferences file's lines without its comments: "key value" each.
+std::vector<std::string> preference_lines(const Preferences& p) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    std::vector<std::string> lines;
+    if (!f) return lines;
+    write_preferences(f, p);
+    fclose(f);
+    std::string all(text, size);
+    free(text);
+    for (size_t start = 0, end; start < all.size(); start = end + 1) {
+        end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string set_line(const std::string& preference) {
+    size_t blank = preference.find(' ');
+    std::string key = preference.substr(0, blank);
+    std::string value = blank == std::string::npos ? "" : preference.substr(blank + 1);
+    return "set " + key + " " + quote_word(value);
+}
+
+std::string script_text(const RecordLine& line) {
+    std::string text;
+    for (const RecordLine::Word& w : line.words()) {
+        if (!text.empty()) text += ' ';
+        text += w.users ? quote_word(w.text) : w.text;
+    }
+    return text;
+}
+
+// Whether batch mode reads the line as it was meant: a line it cannot parse
+// would stop the whole script before anything ran.
+bool replayable(const std::string& text) {
+    if (text.find_first_of("\n") != std::string::npos) return false;
+    Words words;
+    std::vector<bool> quoted;
+    std::string error;
+    if (!split_line(text, words, error, &quoted) || words.empty()) return false;
+    const Command* command = find_command(words[0]);
+    Args args;
+    if (!command || !parse_args(*command, words, args, error, &quoted)) return false;
+    return !command->check || command->check(args).empty();
+}
+
+std::string joined(const char* l1, const char* l2, const char* l3) {
+    std::string text;
+    for (const char* part : {l1, l2, l3}) {
+        if (!part || !*part) continue;
+        if (!text.empty()) text += " / ";
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool ScriptRecorder::open(const char* path) {
+    file_.reset(fopen(path, "w"));
+    if (!file_) return false;
+    path_ = path;
+    values_files_ = 0;
+    depth_ = 0;
+    // Batch mode starts from the default preferences.
+    Preferences defaults;
+    set_default_preferences(defaults, nullptr);
+    preferences_ = preference_lines(defaults);
+    time_t now = time(nullptr);
+    fprintf(file_.get(), "# zorvat v%d.%d: a session in the windows, recorded on %s", VERSION_MAJOR,
+            VERSION_MINOR, ctime(&now));
+    fprintf(file_.get(), "# Run it again with zorvat -batch %s\n", path);
+    fflush(file_.get());
+    return true;
+}
+
+void ScriptRecorder::close() { file_.reset(); }
+
+void ScriptRecorder::write(const std::string& text) {
+    if (file_) fprintf(file_.get(), "%s\n", text.c_str());
+}
+
+void ScriptRecorder::begin(const Workbench& wb) {
+    if (depth_++ > 0) return;
+    settings_.clear();
+    line_.reset();
+    seed_.reset();
+    answers_.clear();
+    refusal_.reset();
+    lines_before_ = wb.out.lines_shown();
+    // Preferences changed since the last command (in the graph window, by the
+    // preferences file at start-up) are set before this one.
+    std::vector<std::string> now = preference_lines(wb.prefs);
+    for (size_t k = 0; k < now.size(); k++)
+        if (k >= preferences_.size() || now[k] != preferences_[k])
+            settings_.push_back(set_line(now[k]));
+    preferences_ = now;
+}
+
+void ScriptRecorder::end(const Workbench& wb) {
+    if (depth_ == 0 || --depth_ > 0) return;
+    for (const std::string& s : settings_) write(s);
+    // A command that printed before its alert (a regression's tables, then a taken
+    // name for the fitted values) runs again, and its OK lets the script go on.
+    bool printed = wb.out.lines_shown() != lines_before_;
+    bool again = refusal_ && printed && answers_.empty() && line_ && replayable(*line_);
+    if (refusal_ && !again) {
+        // Only refused: nothing to redo, and the script must not stop there.
+        write("# refused: " + (line_ ? *line_ + " " : std::string()) + "(" + *refusal_ + ")");
+    } else if (line_ && !replayable(*line_)) {
+        write("# not replayable: " + *line_);
+    } else if (line_) {
+        if (again) write("# ended in an alert: " + *refusal_);
+        if (seed_) write("seed " + std::to_string(*seed_));
+        for (const std::string& a : answers_) write("answer " + quote_word(a));
+        if (again) write("answer OK");
+        write(*line_);
+        // What the command changed itself, it changes again when the script runs.
+        preferences_ = preference_lines(wb.prefs);
+    }
+    if (file_) fflush(file_.get());
+}
+
+void ScriptRecorder::line(const RecordLine& line) {
+    if (depth_ > 0) line_ = script_text(line);
+}
+
+void ScriptRecorder::seed(unsigned n) {
+    if (depth_ > 0) seed_ = n;
+}
+
+void ScriptRecorder::forget_answers() { answers_.clear(); }
+
+std::string ScriptRecorder::values_file(const std::vector<std::string>& lines) {
+    if (!file_) return "";
+    char name[TEXT_SIZE];
+    if (snprintf(name, sizeof name, "%s.%d.values", path_.c_str(), ++values_files_) >=
+        (int)sizeof name)
+        return "";
+    FilePtr f(fopen(name, "w"));
+    if (!f) return "";
+    for (const std::string& line : lines) fprintf(f.get(), "%s\n", line.c_str());
+    if (fclose(f.release()) != 0) return "";
+    return name;
+}
+
+Dialogs& ScriptRecorder::watch(Dialogs& inner) {
+    watch_.inner = &inner;
+    return watch_;
+}
+
+void ScriptRecorder::Watch::alert(const char* l1, const char* l2, const char* l3) {
+    if (r_.depth_ > 0 && !r_.refusal_) r_.refusal_ = joined(l1, l2, l3);
+    inner->alert(l1, l2, l3);
+}
+
+void ScriptRecorder::Watch::warn(const char* l1, const char* l2, const char* l3) {
+    inner->warn(l1, l2, l3);
+}
+
+int ScriptRecorder::Watch::choice(const char* l1, const char* l2, const char* l3, const char* b1,
+                                  const char* b2, const char* b3) {
+    int pressed = inner->choice(l1, l2, l3, b1, b2, b3);
+    const char* buttons[] = {b1, b2, b3};
+    if (r_.depth_ > 0 && pressed >= 1 && pressed <= 3 && buttons[pressed - 1])
+        r_.answers_.push_back(buttons[pressed - 1]);
+    return pressed;
+}
+
+void ScriptRecorder::Watch::message(const char* l1, const char* l2, const char* l3) {
+    inner->message(l1, l2, l3);
+}
+
+std::optional<std::string> ScriptRecorder::Watch::input(const char* msg, const char* def) {
+    return inner->input(msg, def);
+}
+
+std::optional<std::string> ScriptRecorder::Watch::select_file(int instance, const char* title,
+                                                              const char* prompt,
+                                                              const char* pattern) {
+    return inner->select_file(instance, title, prompt, pattern);
+}
