@@ -125,8 +125,8 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 // value that is not a number, or not a finite one, is unknown: it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
-    var.count += in.values(n, var.values.get() + var.count, MAX_OBS - var.count,
-                           wb.prefs.missing_value);
+    var.count +=
+        in.values(n, var.values.get() + var.count, MAX_OBS - var.count, wb.prefs.missing_value);
 }
 
 // Reads the label, count and values of a block whose name is already read into a

@@ -15,11 +15,12 @@
 #include "stats/probability.h"
 
 // Least squares by a Householder QR factorisation of the data matrix itself (Eigen's
-// blocked one, in double): the cross-products of the normal equations would square
-// the condition number. Each column is scaled by a power of two, which adds no
-// rounding and makes the diagonal of R comparable across columns. From that
-// diagonal and from R^-1 (which the standard errors need anyway) comes the
-// condition estimate that decides the rest:
+// blocked one, in double; a tall matrix in blocks of rows on several threads): the
+// cross-products of the normal equations would square the condition number. Each
+// column is scaled by a power of two, which adds no rounding and makes the
+// diagonal of R comparable across columns. From that diagonal and from R^-1
+// (which the standard errors need anyway) comes the condition estimate that
+// decides the rest:
 // - a column nearly dependent on those before it sends the fit to the exact rank
 //   test, so that singular means exactly collinear and nothing else;
 // - a large condition refines the solution on the least-squares problem itself
@@ -58,8 +59,8 @@ struct Design {
     std::vector<const float*> columns;
     const float* y = nullptr;
     std::vector<std::vector<float>> kept;  // the copies, when there are any
-    std::vector<double> scale;  // brings each column's largest |value| into [1/2, 1)
-    std::vector<double> norm;   // of each scaled column
+    std::vector<double> scale;             // brings each column's largest |value| into [1/2, 1)
+    std::vector<double> norm;              // of each scaled column
 
     FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,12 @@ TEST(FileItems, SpaceBytesAreTheCLocalesWhiteSpace) {
 
 // Against a reader that walks byte by byte with isspace.
 TEST(FileItems, SkippingItemsByWordsMatchesByteByByte) {
-    const char alphabet[] = {' ', '\t', '\n', '\v', '\f', '\r', 'a', '1', '.', '-',
-                             '\0', (char)0x85, (char)0xa0, (char)0xff, '_'};
+    const std::string alphabet = std::string(" \t\n\v\f\ra1.-_\x85\xa0\xff") + '\0';
     std::mt19937 random(17);
     for (int round = 0; round < 3000; round++) {
         std::string text;
         int length = random() % 60;
-        for (int i = 0; i < length; i++) text += alphabet[random() % sizeof alphabet];
+        for (int i = 0; i < length; i++) text += alphabet[random() % alphabet.size()];
         long n = random() % 12;
         const char* p = text.data();
         const char* end = p + text.size();
@@ -80,18 +80,27 @@ TEST(FileItems, SkippingItemsByWordsMatchesByteByByte) {
     }
 }
 
+// Items written with blanks between them.
+std::vector<std::string> words(const char* text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
 std::vector<std::string> items_to_read() {
-    std::vector<std::string> items = {
-        "0", "-0", "1", "-1", ".5", "-.5", "5.", "0.1", "-999999.000000", "0.000000",
-        "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e-39", "1e-46", "1.17549435e-38",
-        "16777216", "16777217", "16777218", "16777219", "16777217.0000000001",
-        "16777216.9999999999", "33554435", "9007199254740993", "9999999999999999999",
-        "12345678901234567890", "0.30000001192092895508", "+1", "+.5", "0x10", "0x1p-2",
-        "1,5", "1e", "1e+", "1.5e3", "-2.5E-3", "inf", "-inf", "infinity", "nan", "-nan",
-        "nan(12)", ".", "-", "--1", "1-", "1..2", "abc", "_", std::string("1\0" "2", 3),
-        "5" + std::string(2000, '0'), "0." + std::string(1500, '0') + "1",
-        std::string(1022, '0') + "17", "1" + std::string(30, '0') + ".5",
-    };
+    std::vector<std::string> items = words(
+        "0 -0 1 -1 .5 -.5 5. 0.1 -999999.000000 0.000000 3.4028235e38 3.4028236e38 1e39 -1e39 "
+        "1e-39 1e-46 1.17549435e-38 16777216 16777217 16777218 16777219 16777217.0000000001 "
+        "16777216.9999999999 33554435 9007199254740993 9999999999999999999 "
+        "12345678901234567890 0.30000001192092895508 +1 +.5 0x10 0x1p-2 1,5 1e 1e+ 1.5e3 "
+        "-2.5E-3 inf -inf infinity nan -nan nan(12) . - --1 1- 1..2 abc _");
+    // a NUL inside, and items longer than the field
+    items.push_back(std::string("1") + '\0' + "2");
+    items.push_back("5" + std::string(2000, '0'));
+    items.push_back("0." + std::string(1500, '0') + "1");
+    items.push_back(std::string(1022, '0') + "17");
+    items.push_back("1" + std::string(30, '0') + ".5");
     std::mt19937 random(5);
     for (int i = 0; i < 20000; i++) {
         std::string s = random() % 2 ? "-" : "";
@@ -139,7 +148,7 @@ TEST(FileItems, ImportItemsAreReadAsAtofReadsThem) {
 TEST(FileItems, PlainDecimalsRoundOnce) {
     EXPECT_EQ(16777218.0f, read_f_item("16777217.0000000001", 19, 0));
     EXPECT_EQ(16777216.0f, read_f_item("16777216.9999999999", 19, 0));
-    EXPECT_EQ(16777216.0f, read_f_item("16777217", 8, 0));  // ties to even
+    EXPECT_EQ(16777216.0f, read_f_item("16777217", 8, 0));              // ties to even
     EXPECT_EQ(16777216.0f, read_atof_item("16777217.0000000001", 19));  // via double: the rule
 }
 

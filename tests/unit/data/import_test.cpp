@@ -129,10 +129,12 @@ TEST_F(Import, ItemsAndLinesAreReadLikeAtofBetweenBlanks) {
 // Each item reads as atof reads it (cut at the 1023 characters of the field): the
 // decimal rounded to double, then to float.
 TEST_F(Import, ItemsReadAsAtofReadsThem) {
-    const std::vector<std::string> kinds = {
-        "1.5", "-0.000001", "123456.789012", "16777217.0000000001", "+2", "0x10", "1,5", "1e",
-        "inf", "x", "1e-50", "1e50", "1\r2", std::string("7\0" "8", 3), "5" + std::string(1500, '0'),
-        "/3", ",4"};
+    std::vector<std::string> kinds = {"1.5", "-0.000001", "123456.789012", "16777217.0000000001",
+                                      "+2",  "0x10",      "1,5",           "1e",
+                                      "inf", "x",         "1e-50",         "1e50",
+                                      "/3",  ",4",        "1\r2"};
+    kinds.push_back(std::string("7") + '\0' + "8");
+    kinds.push_back("5" + std::string(1500, '0'));
     std::vector<std::string> items = {"1"};  // a data line's first item starts with a number
     uint32_t x = 4;
     for (int i = 0; i < 300; i++) {

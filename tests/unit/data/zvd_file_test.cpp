@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "core/workbench.h"
 #include "core_fixture.h"
@@ -100,9 +101,10 @@ TEST_F(ZvdTest, SaveWritesTheDocumentedLines) {
 
 // Every value is written as printf's "%-f" writes it, whatever its size or sign.
 TEST_F(ZvdTest, SavedValuesAreWhatPrintfWrites) {
-    std::vector<float> values = {0.0f, -0.0f, 1e-7f, -1e-7f, 0.0000005f, 0.0000015f, 2.5e-7f,
-                                 1.5f, -999999, 3.4028235e38f, -3.4028235e38f, 1e-45f,
-                                 INFINITY, -INFINITY, NAN, -NAN, 16777216.0f, 0.1f};
+    std::vector<float> values = {0.0f, -0.0f, 1e-7f, -1e-7f, 5e-7f, 1.5e-6f, 2.5e-7f, 1.5f, 0.1f};
+    for (float v : {-999999.0f, 3.4028235e38f, -3.4028235e38f, 1e-45f, 16777216.0f})
+        values.push_back(v);
+    for (float v : {INFINITY, -INFINITY, NAN, -NAN}) values.push_back(v);
     std::mt19937 random(21);
     while (values.size() < 3000) {
         uint32_t bits = random();
@@ -593,10 +595,13 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
 // (cut at the 1023 characters of the field; missing when it is no finite number), and
 // the blocks stay in step: the second variable follows the first's count.
 TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
-    const std::vector<std::string> kinds = {
-        "1.5",  "-0.000001", "123456.789012", "16777217", "16777217.0000000001", "+2",
-        "0x10", "1,5",       "1e",            "inf",      "-nan",                "x",
-        ".",    "1e-50",     "1e50",          "5" + std::string(1500, '0'), std::string("7\0" "8", 3)};
+    std::vector<std::string> kinds;
+    std::istringstream words(
+        "1.5 -0.000001 123456.789012 16777217 16777217.0000000001 +2 0x10 1,5 1e inf -nan x . "
+        "1e-50 1e50");
+    for (std::string w; words >> w;) kinds.push_back(w);
+    kinds.push_back(std::string("7") + '\0' + "8");
+    kinds.push_back("5" + std::string(1500, '0'));
     const std::vector<std::string> gaps = {" ", "\t", "\n", "\r\n", "\v", "\f", "  \n\t", "\r"};
     std::mt19937 random(8);
     std::vector<std::string> items;
@@ -613,8 +618,8 @@ TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
         float want = strtof(cut.c_str(), &end);
         if (end == cut.c_str() || !std::isfinite(want)) want = -999999;  // unknown: missing
         float got = var(0).values[i];
-        EXPECT_TRUE(want == got)
-            << i << ": " << items[i].substr(0, 30) << " " << want << " " << got;
+        EXPECT_TRUE(want == got) << i << ": " << items[i].substr(0, 30) << " " << want << " "
+                                 << got;
     }
     EXPECT_STREQ("y", var(1).name);
     ASSERT_EQ(2, var(1).count);
