@@ -1,5 +1,6 @@
 #include "data/ascii_import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "core/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
+#include "data/file_items.h"
 
 #define COUNTED_COLUMNS 10000
 
@@ -35,8 +37,8 @@ int free_number(const Dataset& d, const char* prefix, int start, char* name) {
 }
 
 // An item as atof reads it; one that is not finite is unknown, so it is missing.
-float data_value(const Workbench& wb, const char* item) {
-    return known_or_missing(parse_atof(item), wb.prefs.missing_value);
+float data_value(const Workbench& wb, const char* item, size_t length) {
+    return known_or_missing(read_atof_item(item, length), wb.prefs.missing_value);
 }
 
 void low_memory(Host& host) {
@@ -46,17 +48,11 @@ void low_memory(Host& host) {
 }  // namespace
 
 int LineScanner::get() {
-    int c;
-    if (pending_ != -2) {
-        c = pending_;
-        pending_ = -2;
-        return c;
-    }
-    c = getc(f_);
-    if (c == '\r') {
-        int next = getc(f_);
-        if (is_line_end(next)) return '\n';
-        pending_ = next;
+    if (p_ == end_) return EOF;
+    int c = (unsigned char)*p_++;
+    if (c == '\r' && (p_ == end_ || *p_ == '\n')) {
+        if (p_ != end_) p_++;
+        return '\n';
     }
     return c;
 }
@@ -72,15 +68,14 @@ bool LineScanner::begin_line() {
         return false;
     }
     // Only a data line is read further item by item; the first character of any
-    // other line can be dropped (it may be a lone carriage return, whose follower
-    // already sits in pending_).
+    // other line can be dropped. A data line's first character is one plain byte:
+    // it is read again as part of the first item.
     if (!starts_number(c)) return false;
-    pending_ = c;
+    p_--;
     return true;
 }
 
-bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
-    out[0] = '\0';
+bool LineScanner::next_item_view(const char** item, size_t* length) {
     if (line_ended_) return false;
     int c;
     do c = get();
@@ -89,13 +84,24 @@ bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
         line_ended_ = true;
         return false;
     }
-    size_t n = 0;
-    while (!is_line_end(c) && !is_separator(c)) {
-        if (n + 1 < out.size()) out[n++] = (char)c;
-        c = get();
-    }
-    out[n] = '\0';
+    // An item holds no line end, so its characters are the text's own bytes.
+    const char* start = p_ - 1;
+    const char* last = p_;
+    while (!is_line_end(c = get()) && !is_separator(c)) last = p_;
+    *item = start;
+    *length = last - start;
     if (is_line_end(c)) line_ended_ = true;
+    return true;
+}
+
+bool LineScanner::next_item(TextBuffer<TEXT_SIZE> out) {
+    out[0] = '\0';
+    const char* item;
+    size_t length;
+    if (!next_item_view(&item, &length)) return false;
+    length = std::min(length, out.size() - 1);
+    memcpy(out.data(), item, length);
+    out[length] = '\0';
     return true;
 }
 
@@ -111,14 +117,7 @@ bool LineScanner::rest_is_blank() {
     return blank;
 }
 
-bool LineScanner::at_end_of_file() {
-    if (!line_ended_) return false;
-    if (pending_ != -2) return pending_ == EOF;
-    int c = getc(f_);
-    if (c == EOF) return true;
-    pending_ = c;
-    return false;
-}
+bool LineScanner::at_end_of_file() { return line_ended_ && p_ == end_; }
 
 void ascii_import_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Importing Dataset");
@@ -145,8 +144,7 @@ void ascii_import_command(Workbench& wb, Host& host) {
     refresh_graph_variables(wb, REFRESH_ALL);
 }
 
-int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
-    LineScanner line(f);
+int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {
     if (!line.begin_line()) {
         line.rest_is_blank();
         return 0;
@@ -160,9 +158,10 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
         return -1;
     }
     Variable& var = d.variables[v];
-    char item[TEXT_SIZE];
-    while (var.count < MAX_OBS && line.next_item(item))
-        var.values[var.count++] = data_value(wb, item);
+    const char* item;
+    size_t length;
+    while (var.count < MAX_OBS && line.next_item_view(&item, &length))
+        var.values[var.count++] = data_value(wb, item, length);
     line.rest_is_blank();
     if (var.count == MAX_OBS)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
@@ -174,6 +173,12 @@ int ascii_row_line(Workbench& wb, Host& host, FILE* f) {
 
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
     FilePtr owned(f);
+    FileText text(f);
+    if (!text.whole()) {
+        low_memory(host);
+        return;
+    }
+    LineScanner line(text.begin(), text.end());
     Dataset& d = wb.data;
     int start = d.variable_count;
     auto result_line = [&] {
@@ -182,14 +187,10 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
         else
             wb.out.print_line("imprt", "No data to import in file");
     };
-    for (;;) {
-        int c = getc(f);
-        if (c == EOF) break;
-        ungetc(c, f);
+    while (!line.at_end_of_file()) {
         if (d.variable_count >= MAX_VARS) {
             // Only a row that does not fit is refused: blank lines after the last
             // one are no reason for an alert.
-            LineScanner line(f);
             if (!line.begin_line()) {
                 line.rest_is_blank();
                 continue;
@@ -201,7 +202,7 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
             result_line();
             return;
         }
-        if (ascii_row_line(wb, host, f) < 0) {
+        if (ascii_row_line(wb, host, line) < 0) {
             low_memory(host);
             result_line();
             return;
@@ -210,42 +211,45 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
     result_line();
 }
 
-int count_columns(FILE* f) {
-    LineScanner line(f);
+int count_columns(LineScanner& line) {
     if (!line.begin_line()) {
         line.rest_is_blank();
         return 0;
     }
     int n = 0;
-    char item[TEXT_SIZE];
-    while (line.next_item(item))
+    const char* item;
+    size_t length;
+    while (line.next_item_view(&item, &length))
         if (n < COUNTED_COLUMNS) n++;
     return n;
 }
 
 bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line) {
     Dataset& d = wb.data;
-    char item[TEXT_SIZE];
+    const char* item;
+    size_t length;
     for (int j = 0; j < columns; j++) {
-        if (!line.next_item(item)) {
+        if (!line.next_item_view(&item, &length)) {
             d.variables[first + j].values[row] = wb.prefs.missing_value;
             return false;
         }
-        d.variables[first + j].values[row] = data_value(wb, item);
+        d.variables[first + j].values[row] = data_value(wb, item, length);
     }
     return line.rest_is_blank();
 }
 
-void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* name) {
+void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
     FilePtr f(given);
+    // Read once: the second pass goes over the same text from its start.
+    FileText text(f.get());
+    if (!text.whole()) {
+        low_memory(host);
+        return;
+    }
     Dataset& d = wb.data;
     int columns = 0;
-    while (columns == 0) {
-        int c = getc(f.get());
-        if (c == EOF) break;
-        ungetc(c, f.get());
-        columns = count_columns(f.get());
-    }
+    LineScanner counting(text.begin(), text.end());
+    while (columns == 0 && !counting.at_end_of_file()) columns = count_columns(counting);
     if (columns == 0) {
         host.dialogs.alert("I can't find anything in the specified file", "", "");
         return;
@@ -255,13 +259,6 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* na
                            "Try changing #define MAX_VARS in zorvat.h",
                            "I'm not importing anything");
         return;
-    }
-
-    // The second pass reads the same open file from its start; only a file that
-    // cannot be rewound (a pipe) is opened again by its name.
-    if (fseek(f.get(), 0, SEEK_SET) != 0) {
-        f.reset();
-        f = open_data_file(name);
     }
 
     int first = d.variable_count;
@@ -279,21 +276,19 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char* na
 
     int rows = 0;
     bool truncated = false;
-    if (f) {
-        LineScanner line(f.get());
-        while (!line.at_end_of_file()) {
-            if (!line.begin_line()) continue;
-            if (!read_row_values(wb, first, columns, rows, line)) {
-                char given_up[TEXT_SIZE];
-                snprintf(given_up, sizeof given_up, "I've given up after reading %d observation(s)",
-                         rows);
-                host.dialogs.alert("Number of Columns in Import File is Varying", given_up, "");
-                break;
-            }
-            if (++rows == MAX_OBS) {
-                truncated = true;
-                break;
-            }
+    LineScanner line(text.begin(), text.end());
+    while (!line.at_end_of_file()) {
+        if (!line.begin_line()) continue;
+        if (!read_row_values(wb, first, columns, rows, line)) {
+            char given_up[TEXT_SIZE];
+            snprintf(given_up, sizeof given_up, "I've given up after reading %d observation(s)",
+                     rows);
+            host.dialogs.alert("Number of Columns in Import File is Varying", given_up, "");
+            break;
+        }
+        if (++rows == MAX_OBS) {
+            truncated = true;
+            break;
         }
     }
     if (truncated)

@@ -16,33 +16,36 @@ void ascii_import_command(Workbench& wb, Host& host);
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char* name);
 
-// Reads one line item by item, holding at most one item (cut at TEXT_SIZE - 1
-// characters), so no line is too long and no byte is unsafe. A carriage return
-// before the line feed ends the line as well.
+// Reads the text of a file line by line and item by item, handing out at most
+// one item at a time (cut at TEXT_SIZE - 1 characters), so no line is too long
+// and no byte is unsafe. A carriage return before the line feed, or at the end of
+// the file, ends the line as well.
 class LineScanner {
 public:
-    explicit LineScanner(FILE* f) : f_(f) {}
+    LineScanner(const char* begin, const char* end) : p_(begin), end_(end) {}
     // Starts the next line; true when it is a data line (its first item begins
     // with + , - . / or a digit).
     bool begin_line();
     // The next item of the line into out; false at its end.
     bool next_item(TextBuffer<TEXT_SIZE> out);
+    // The same item where it stands in the text, whole.
+    bool next_item_view(const char** item, size_t* length);
     // Reads the rest of the line; true when it held only blanks.
     bool rest_is_blank();
     bool at_end_of_file();
 
 private:
-    FILE* f_;
-    int pending_ = -2;  // one character read ahead, -2 for none
+    const char* p_;
+    const char* end_;
     bool line_ended_ = true;
     int get();
 };
 
 // One line of a row file: 1 when it was a data line and became a new variable,
 // 0 when it was skipped, -1 when no storage could be had for it.
-int ascii_row_line(Workbench& wb, Host& host, FILE* f);
+int ascii_row_line(Workbench& wb, Host& host, LineScanner& line);
 // One line: the number of its items (at most 10000) if it is a data line, else 0.
-int count_columns(FILE* f);
+int count_columns(LineScanner& line);
 // Stores the items of a data line (begin_line already called) as observation row+1 of the columns
 // columns starting at slot first; false unless the line had exactly that many items.
 bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner& line);

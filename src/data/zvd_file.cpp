@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,32 +17,81 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/recorder.h"
 #include "core/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 
+TokenReader::TokenReader(FILE* f) : text_(f), at_(text_.begin()) {
+    // isspace once per byte value, so that the scan is a table lookup.
+    c_space_ = true;
+    for (int c = 0; c < 256; c++) {
+        space_[c] = isspace(c) != 0;
+        c_space_ = c_space_ && space_[c] == (c == ' ' || (c >= 9 && c <= 13));
+    }
+}
+
+void TokenReader::skip_space() {
+    while (at_ < text_.end() && space_[(unsigned char)*at_]) at_++;
+}
+
 bool TokenReader::next(char* out, size_t size) {
-    int c;
-    while ((c = getc(f_)) != EOF && isspace(c)) {
-    }
-    if (c == EOF) return false;
-    size_t n = 0;
-    while (c != EOF && !isspace(c)) {
-        if (n + 1 < size) out[n++] = (char)c;
-        c = getc(f_);
-    }
-    out[n] = '\0';
+    skip_space();
+    if (at_ == text_.end()) return false;
+    const char* start = at_;
+    while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
+    size_t length = std::min((size_t)(at_ - start), size - 1);
+    memcpy(out, start, length);
+    out[length] = '\0';
     return true;
 }
 
 bool TokenReader::at_end() {
-    int c;
-    while ((c = getc(f_)) != EOF && isspace(c)) {
+    skip_space();
+    return at_ == text_.end();
+}
+
+int TokenReader::values(int n, float* dest, int store, float missing) {
+    const char* first = nullptr;
+    long items = 0;
+    if (c_space_) {
+        at_ = skip_items(at_, text_.end(), n, &items, &first);
+    } else {
+        for (; items < n; items++) {
+            skip_space();
+            if (at_ == text_.end()) break;
+            if (!first) first = at_;
+            while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
+        }
     }
-    if (c == EOF) return true;
-    ungetc(c, f_);
-    return false;
+    store = (int)std::min((long)store, items);
+    if (store > 0) runs_.push_back({first, dest, store, missing});
+    return store;
+}
+
+// Most items are plain decimals, read while the item is scanned; those are finite.
+void TokenReader::read_run(const Run& run) const {
+    const char* p = run.begin;
+    const char* end = text_.end();
+    for (int i = 0; i < run.count; i++) {
+        while (p < end && space_[(unsigned char)*p]) p++;
+        PlainDecimal d;
+        const char* stop = scan_plain_decimal(p, end, d);
+        if (stop && (stop == end || space_[(unsigned char)*stop]) &&
+            plain_to_float(d, run.dest[i])) {
+            p = stop;
+            continue;
+        }
+        const char* item = p;
+        while (p < end && !space_[(unsigned char)*p]) p++;
+        run.dest[i] = known_or_missing(read_f_item(item, p - item, run.missing), run.missing);
+    }
+}
+
+void TokenReader::finish() {
+    parallel_for((int)runs_.size(), [this](int r) { read_run(runs_[r]); });
+    runs_.clear();
 }
 
 namespace {
@@ -58,6 +111,11 @@ void too_many_variables(Dialogs& dialogs) {
                  "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
 }
 
+// The file itself would not fit in memory: nothing of it is read.
+void no_memory_for_file(Dialogs& dialogs) {
+    dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
+}
+
 void too_many_observations(Dialogs& dialogs, const char* name) {
     dialogs.warn("The Following Variable Contains Too Many Observations", name,
                  "(I'm truncating it)");
@@ -67,11 +125,8 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 // value that is not a number, or not a finite one, is unknown: it reads as missing.
 void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
     if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
-    float missing = wb.prefs.missing_value;
-    char item[TEXT_SIZE];
-    for (int j = 0; j < n && in.next(item, sizeof item); j++)
-        if (var.count < MAX_OBS)
-            var.values[var.count++] = known_or_missing(parse_f_item(item, missing), missing);
+    var.count +=
+        in.values(n, var.values.get() + var.count, MAX_OBS - var.count, wb.prefs.missing_value);
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -111,6 +166,7 @@ void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
         wb.prefs.missing_value = known_or_missing(parse_f_item(item, ours), ours);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
+    in.finish();
     from_file_form(wb.data.label);
     all_to_memory_form(wb.data);
 }
@@ -121,6 +177,10 @@ void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     Dataset& d = wb.data;
     TokenReader in(f);
+    if (!in.whole()) {
+        no_memory_for_file(host.dialogs);
+        return false;
+    }
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
     snprintf(d.label, sizeof d.label, "%s", first);
@@ -171,6 +231,23 @@ void add_value(std::string& text, float value) {
     text += line;
 }
 
+// Each value as add_value writes it. to_chars with six fixed decimals gives the
+// same digits as printf (both exact), a few times faster; inf and nan, whose sign
+// printf spells its own way, go through add_value itself.
+void add_values(std::string& text, const float* values, int count) {
+    char line[400];  // the longest, 3.4e38 with its decimals, fits
+    for (int k = 0; k < count; k++) {
+        double v = values[k];
+        if (!std::isfinite(v)) {
+            add_value(text, values[k]);
+            continue;
+        }
+        char* end = std::to_chars(line, line + sizeof line - 1, v, std::chars_format::fixed, 6).ptr;
+        *end++ = '\n';
+        text.append(line, end - line);
+    }
+}
+
 // The whole file's text, made before anything is written, so that a save that
 // has to try a second way, or to put the old file back, has nothing to redo.
 std::string dataset_text(const Workbench& wb) {
@@ -185,7 +262,7 @@ std::string dataset_text(const Workbench& wb) {
         add_text_item(text, var.label, true);
         snprintf(line, sizeof line, "%i\n", var.count);
         text += line;
-        for (int k = 0; k < var.count; k++) add_value(text, var.values[k]);
+        add_values(text, var.values.get(), var.count);
     }
     return text;
 }
@@ -474,6 +551,10 @@ void append_command(Workbench& wb, Host& host) {
     if (!path.empty()) record.set(RecordLine("append").text(path));
     if (!f) return;
     TokenReader in(f.get());
+    if (!in.whole()) {
+        no_memory_for_file(host.dialogs);
+        return;
+    }
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
     if (!looks_like_dataset(first, host.dialogs, true)) return;
@@ -484,6 +565,7 @@ void append_command(Workbench& wb, Host& host) {
         blocks++;
         if (!merge_variable_block(in, wb, host.dialogs)) break;
     }
+    in.finish();
     Dataset& d = wb.data;
     all_to_memory_form(d);
     d.present = 1;

@@ -3,23 +3,47 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "data/file_items.h"
 
 struct Workbench;
 
-// Reads whitespace-separated items from a file, never more than a field holds:
-// the rest of a longer item is read and dropped.
+// Reads whitespace-separated items (isspace) from a file, never more than a field
+// holds: the rest of a longer item is read and dropped. The file is read in one
+// piece when the reader is made.
 class TokenReader {
 public:
-    explicit TokenReader(FILE* f) : f_(f) {}
+    explicit TokenReader(FILE* f);
+    ~TokenReader() { finish(); }
+    // False when there was no memory for the file: it then reads as empty.
+    bool whole() const { return text_.whole(); }
     // False at the end of the file.
     bool next(char* out, size_t size);
     bool at_end();
+    // Passes over up to n items and returns how many there were. The first `store`
+    // of them (at most) are numbers for dest, read as parse_f_item reads them, a
+    // number that is not finite or not a number at all being missing, by
+    // finish(): all such runs at once, on several threads. Returns the count stored.
+    int values(int n, float* dest, int store, float missing);
+    void finish();
 
 private:
-    FILE* f_;
+    struct Run {
+        const char* begin;
+        float* dest;
+        int count;
+        float missing;
+    };
+    FileText text_;
+    const char* at_;
+    bool space_[256];
+    bool c_space_;  // isspace is the C locale's: items may be skipped by words
+    std::vector<Run> runs_;
+    void skip_space();
+    void read_run(const Run& run) const;
 };
 
 void load_command(Workbench& wb, Host& host);

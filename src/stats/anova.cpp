@@ -40,9 +40,7 @@ double probability_shown(const AnovaSource& s) { return std::isfinite(s.f) ? s.p
 void f_ratio(AnovaSource& s, const AnovaSource& error, Convergence& convergence) {
     s.ms = s.ss / s.df;
     s.f = s.ms / error.ms;
-    float d1 = (float)s.df, d2 = (float)error.df;
-    float x = (float)(d2 / (d2 + d1 * s.f));
-    s.prob = 1.0f - convergence.note(incomplete_beta(d2 / 2, d1 / 2, x));
+    s.prob = convergence.note(f_cumulative(s.f, s.df, error.df));
 }
 
 void append_names(char* title, const Workbench& wb, const std::vector<int>& groups) {

@@ -5,10 +5,16 @@
 #include <cstring>
 
 #include "core/busy_scope.h"
+#include "core/parallel.h"
 #include "core/workbench.h"
 #include "stats/probability.h"
 
 namespace {
+
+// The small constant turns 0/0 for a variable with no spread into r = 0.
+float coefficient_of(double sxy, double sxx, double syy) {
+    return (float)(sxy / (std::sqrt(sxx * syy) + 1e-20));
+}
 
 double coefficient(const float* x, const float* y, int n) {
     double sx = 0, sy = 0;
@@ -23,8 +29,51 @@ double coefficient(const float* x, const float* y, int n) {
         syy += (y[i] - my) * (y[i] - my);
         sxy += (x[i] - mx) * (y[i] - my);
     }
-    // The small constant turns 0/0 for a variable with no spread into r = 0.
-    return (float)(sxy / (std::sqrt(sxx * syy) + 1e-20));
+    return coefficient_of(sxy, sxx, syy);
+}
+
+BetaResult significance_of(double r, int n) {
+    double nu = n - 2;
+    float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
+    return t_two_sided(t, nu);
+}
+
+// A variable with a value at every observation of the range pairs with another such
+// over the whole range, so its mean and sum of squares are the same in each of those
+// pairs and are worked out once, in the same order as for one pair.
+struct Complete {
+    const float* values = nullptr;  // at observation from; null when not complete
+    double mean = 0, sxx = 0;
+    bool flat = true;  // every value the same
+};
+
+Complete complete_over(const Workbench& wb, int v, int from, int to) {
+    const Variable& var = wb.data.variables[v];
+    Complete c;
+    if (from < 1 || to > var.count) return c;
+    const float* x = var.values.get() + (from - 1);
+    int n = to - from + 1;
+    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    double sx = 0;
+    for (int i = 0; i < n; i++) {
+        if (x[i] == missing) return c;
+        sx += x[i];
+        c.flat = c.flat && x[i] == x[0];
+    }
+    c.mean = sx / n;
+    for (int i = 0; i < n; i++) c.sxx += (x[i] - c.mean) * (x[i] - c.mean);
+    c.values = x;
+    return c;
+}
+
+CorrelationCell cell_of(float r, int pairs) {
+    CorrelationCell cell;
+    cell.pairs = pairs;
+    cell.r = r;
+    BetaResult sig = significance_of(r, pairs);
+    cell.significance = sig.value;
+    cell.converged = sig.converged;
+    return cell;
 }
 
 // x and y are scratch, kept across the cells so that they are allocated once.
@@ -48,11 +97,19 @@ CorrelationCell correlate_pair(const Workbench& wb, int a, int b, int from, int 
         cell.r = cell.significance = NAN;
         return cell;
     }
-    cell.r = correlation_coefficient(x.data(), y.data(), cell.pairs);
-    BetaResult sig = correlation_significance(x.data(), y.data(), cell.pairs);
-    cell.significance = sig.value;
-    cell.converged = sig.converged;
-    return cell;
+    return cell_of(correlation_coefficient(x.data(), y.data(), cell.pairs), cell.pairs);
+}
+
+CorrelationCell correlate_complete(const Complete& a, const Complete& b, int n) {
+    if (n < 2 || a.flat || b.flat) {  // as for a gathered pair
+        CorrelationCell cell;
+        cell.pairs = n;
+        cell.r = cell.significance = NAN;
+        return cell;
+    }
+    double sxy = 0;
+    for (int i = 0; i < n; i++) sxy += (a.values[i] - a.mean) * (b.values[i] - b.mean);
+    return cell_of(coefficient_of(sxy, a.sxx, b.sxx), n);
 }
 
 void print_correlations(Workbench& wb, const CorrelationTable& table) {
@@ -105,16 +162,7 @@ float correlation_coefficient(const float* x, const float* y, int n) {
 }
 
 BetaResult correlation_significance(const float* x, const float* y, int n) {
-    double r = correlation_coefficient(x, y, n);
-    double nu = n - 2;
-    float t = (float)(r * std::sqrt(nu / ((1 - r + 1e-20) * (1 + r + 1e-20))));
-    double t2 = (double)t * t;
-    double share = nu / (nu + t2);
-    if (share <= 0.5) return incomplete_beta((float)(nu / 2), 0.5f, (float)share);
-    // Near 1, the share itself would lose the digits that matter once held in a float; its
-    // complement keeps them, through I_x(a, b) = 1 - I_(1-x)(b, a).
-    BetaResult complement = incomplete_beta(0.5f, (float)(nu / 2), (float)(t2 / (nu + t2)));
-    return {(float)(1.0 - complement.value), complement.converged};
+    return significance_of(correlation_coefficient(x, y, n), n);
 }
 
 CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
@@ -123,12 +171,30 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
     table.variables = variables;
     size_t k = variables.size();
     table.cells.resize(k * k);
-    std::vector<float> x, y;
-    x.reserve(MAX_OBS);
-    y.reserve(MAX_OBS);
+    std::vector<Complete> complete;
+    for (int v : variables) complete.push_back(complete_over(wb, v, from, to));
+    std::vector<std::pair<int, int>> pairs;
     for (size_t i = 1; i < k; i++)
-        for (size_t j = 0; j < i; j++)
-            table.cells[i * k + j] = correlate_pair(wb, variables[i], variables[j], from, to, x, y);
+        for (size_t j = 0; j < i; j++) pairs.push_back({(int)i, (int)j});
+    // The cells are independent: each thread takes every n-th, with scratch of its
+    // own for the pairs that must be gathered.
+    int threads = std::max(1, std::min(parallel_threads(), (int)pairs.size()));
+    std::vector<std::vector<float>> x(threads), y(threads);
+    bool gathering = false;
+    for (const Complete& c : complete) gathering = gathering || !c.values;
+    for (int t = 0; t < threads && gathering; t++) {  // allocated here, not in a thread
+        x[t].reserve(std::max(0, to - from + 1));
+        y[t].reserve(std::max(0, to - from + 1));
+    }
+    parallel_for(threads, [&](int t) {
+        for (size_t c = t; c < pairs.size(); c += threads) {
+            auto [i, j] = pairs[c];
+            table.cells[i * k + j] =
+                complete[i].values && complete[j].values
+                    ? correlate_complete(complete[i], complete[j], to - from + 1)
+                    : correlate_pair(wb, variables[i], variables[j], from, to, x[t], y[t]);
+        }
+    });
     return table;
 }
 

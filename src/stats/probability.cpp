@@ -52,6 +52,44 @@ Fraction continued_fraction(double a, double b, double x) {
     return {h, false};
 }
 
+// Both tails of I_x(a, b). The fraction converges quickly below the switch
+// (a + 1) / (a + b + 2) for (a, b, x) and above it for (b, a, y); the tail it gives
+// is taken as it is and only the other is formed as one minus it.
+struct Tails {
+    double lower, upper;
+    bool converged;
+};
+
+Tails beta_tails(double a, double b, double x, double y) {
+    if (std::isnan(a) || std::isnan(b) || std::isnan(x) || std::isnan(y)) return {NAN, NAN, true};
+    double bt = 0.0;
+    if (x != 0.0 && y != 0.0)
+        bt = std::exp(log_gamma_d(a + b) - log_gamma_d(a) - log_gamma_d(b) + a * std::log(x) +
+                      b * std::log(y));
+    if (x < (a + 1.0) / (a + b + 2.0)) {
+        Fraction f = continued_fraction(a, b, x);
+        double lower = bt * f.value / a;
+        return {lower, 1.0 - lower, f.converged};
+    }
+    Fraction f = continued_fraction(b, a, y);
+    double upper = bt * f.value / b;
+    return {1.0 - upper, upper, f.converged};
+}
+
+// x = t^2 / (nu + t^2) and y = nu / (nu + t^2), each in one division, so that an
+// infinite t (an exact fit) gives x = 1 and y = 0 rather than inf / inf.
+void t_shares(double t, double nu, double& x, double& y) {
+    double t2 = t * t;
+    x = 1.0 / (1.0 + nu / t2);
+    y = 1.0 / (1.0 + t2 / nu);
+}
+
+// x = d1 f / (d2 + d1 f) and y = d2 / (d2 + d1 f), likewise.
+void f_shares(double f, double d1, double d2, double& x, double& y) {
+    x = 1.0 / (1.0 + d2 / (d1 * f));
+    y = 1.0 / (1.0 + d1 * f / d2);
+}
+
 }  // namespace
 
 float log_gamma(float x) { return (float)log_gamma_d(x); }
@@ -61,16 +99,41 @@ BetaResult beta_continued_fraction(float a, float b, float x) {
     return {(float)f.value, f.converged};
 }
 
-BetaResult incomplete_beta(float a, float b, float x) {
-    if (std::isnan(a) || std::isnan(b) || std::isnan(x)) return {NAN, true};
-    double bt = 0.0;
-    if (x != 0.0f && x != 1.0f)
-        bt = std::exp(log_gamma_d((double)a + b) - log_gamma_d(a) - log_gamma_d(b) +
-                      a * std::log((double)x) + b * std::log(1.0 - x));
-    if (x < (a + 1.0) / (a + b + 2.0)) {
-        Fraction f = continued_fraction(a, b, x);
-        return {(float)(bt * f.value / a), f.converged};
-    }
-    Fraction f = continued_fraction(b, a, 1.0 - x);
-    return {(float)(1.0 - bt * f.value / b), f.converged};
+// x is a float, so 1 - x is exact in double.
+BetaResult incomplete_beta(float a, float b, float x) { return beta_lower(a, b, x, 1.0 - x); }
+
+BetaResult beta_lower(double a, double b, double x, double y) {
+    Tails t = beta_tails(a, b, x, y);
+    return {(float)t.lower, t.converged};
+}
+
+BetaResult beta_upper(double a, double b, double x, double y) {
+    Tails t = beta_tails(a, b, x, y);
+    return {(float)t.upper, t.converged};
+}
+
+// P(|T| >= |t|) = I_y(nu/2, 1/2), and its complement I_x(1/2, nu/2).
+BetaResult t_two_sided(double t, double nu) {
+    double x, y;
+    t_shares(t, nu, x, y);
+    return beta_lower(nu / 2, 0.5, y, x);
+}
+
+BetaResult t_within(double t, double nu) {
+    double x, y;
+    t_shares(t, nu, x, y);
+    return beta_upper(nu / 2, 0.5, y, x);
+}
+
+// P(F >= f) = I_y(d2/2, d1/2), and its complement I_x(d1/2, d2/2).
+BetaResult f_upper(double f, double d1, double d2) {
+    double x, y;
+    f_shares(f, d1, d2, x, y);
+    return beta_lower(d2 / 2, d1 / 2, y, x);
+}
+
+BetaResult f_cumulative(double f, double d1, double d2) {
+    double x, y;
+    f_shares(f, d1, d2, x, y);
+    return beta_upper(d2 / 2, d1 / 2, y, x);
 }

@@ -1,6 +1,7 @@
 // The probability functions behind every significance level the statistics print:
 // ln Gamma by the six-term Lanczos series and the regularised incomplete beta
-// function I_x(a, b) by its continued fraction (modified Lentz).
+// function I_x(a, b) by its continued fraction (modified Lentz), with the tails of
+// Student's t and of F built on it.
 #pragma once
 
 // A value and whether the continued fraction reached its tolerance. When it did
@@ -23,3 +24,19 @@ BetaResult beta_continued_fraction(float a, float b, float x);
 // those ranges are not checked: the arithmetic gives nan or inf, and a nan
 // argument gives nan at once, counted as converged.
 BetaResult incomplete_beta(float a, float b, float x);
+
+// I_x(a, b) and its complement 1 - I_x(a, b) = I_y(b, a), given x together with
+// y = 1 - x as the caller formed both from its statistic. Whichever of the two is
+// small is summed directly; the other is one minus it. Near 1 a float (or 1 - x
+// taken from a rounded x) would hold no digit of the complement, so nothing here
+// is rounded before the end.
+BetaResult beta_lower(double a, double b, double x, double y);
+BetaResult beta_upper(double a, double b, double x, double y);
+
+// Student's t with nu degrees of freedom: P(|T| >= |t|), the two-sided tail, and
+// P(|T| < |t|), its complement.
+BetaResult t_two_sided(double t, double nu);
+BetaResult t_within(double t, double nu);
+// F with d1 and d2 degrees of freedom: P(F >= f) and the cumulative P(F < f).
+BetaResult f_upper(double f, double d1, double d2);
+BetaResult f_cumulative(double f, double d1, double d2);

@@ -1,288 +1,375 @@
 #include "stats/regression.h"
 
+#include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <type_traits>
 
+#include "core/parallel.h"
 #include "core/workbench.h"
+#include "stats/exact_rank.h"
 #include "stats/probability.h"
+
+// Least squares by a Householder QR factorisation of the data matrix itself (Eigen's
+// blocked one, in double; a tall matrix in blocks of rows on several threads): the
+// cross-products of the normal equations would square the condition number. Each
+// column is scaled by a power of two, which adds no rounding and makes the
+// diagonal of R comparable across columns. From that diagonal and from R^-1
+// (which the standard errors need anyway) comes the condition estimate that
+// decides the rest:
+// - a column nearly dependent on those before it sends the fit to the exact rank
+//   test, so that singular means exactly collinear and nothing else;
+// - a large condition refines the solution on the least-squares problem itself
+//   (residual and solution together, the residuals accumulated in long double),
+//   which cures the squared condition that plain refinement leaves;
+// - a condition too large for double to give the standard errors, or a refinement
+//   that does not settle, repeats the factorisation in long double.
 
 namespace {
 
-using u64 = unsigned long long;
-using u128 = unsigned __int128;
 using Real = long double;
 
-// ---- exact rank test ----------------------------------------------------------
-//
-// Singularity must mean exact collinearity of the stored values, neither a
-// tolerance that would refuse a hard but regular problem (a polynomial of degree
-// ten) nor rounding noise that would let two identical columns through. Every
-// float is an integer times a power of two, so a column scaled by its smallest
-// power is a column of integers, and the rank over the rationals is found by
-// elimination modulo a large prime. A column that depends on the ones before it
-// does so modulo every prime, so no exact dependence is missed; a false one needs
-// the prime to divide a particular nonzero minor, which a second prime rules out.
-
-const u64 PRIMES[2] = {2305843009213693951ULL, 4611686018427387847ULL};  // 2^61-1, 2^62-57
-
-u64 mul_mod(u64 a, u64 b, u64 p) { return (u64)((u128)a * b % p); }
-
-u64 pow_mod(u64 base, u64 e, u64 p) {
-    u64 r = 1;
-    for (base %= p; e; e >>= 1) {
-        if (e & 1) r = mul_mod(r, base, p);
-        base = mul_mod(base, base, p);
-    }
-    return r;
-}
-
-// Index of the first column of the n x p column-major matrix x that lies in the
-// span of the columns before it, modulo p; -1 when the columns are independent.
-int first_dependent_column(const Real* x, int n, int p, u64 prime) {
-    std::unique_ptr<u64[]> m(new (std::nothrow) u64[(size_t)n * p]);
-    if (!m) return -2;
-    for (int c = 0; c < p; c++) {
-        const Real* col = x + (size_t)c * n;
-        int lowest = 1 << 30;
-        for (int i = 0; i < n; i++) {
-            if (col[i] == 0 || !std::isfinite(col[i])) continue;
-            int e;
-            frexpl(col[i], &e);
-            if (e < lowest) lowest = e;
-        }
-        for (int i = 0; i < n; i++) {
-            u64 v = 0;
-            if (!std::isfinite(col[i])) {
-                v = 1;  // no rank to speak of; the fit itself turns to nan
-            } else if (col[i] != 0) {
-                int e;
-                float f = (float)frexpl(col[i], &e);  // the data are floats: 24 bits
-                long long mantissa = (long long)ldexpf(f, 24);
-                u64 magnitude = (u64)(mantissa < 0 ? -mantissa : mantissa) % prime;
-                v = mul_mod(magnitude, pow_mod(2, (u64)(e - lowest), prime), prime);
-                if (mantissa < 0 && v) v = prime - v;
-            }
-            m[(size_t)i * p + c] = v;
-        }
-    }
-    int rank = 0;
-    for (int c = 0; c < p; c++) {
-        int pivot = -1;
-        for (int r = rank; r < n; r++)
-            if (m[(size_t)r * p + c]) {
-                pivot = r;
-                break;
-            }
-        if (pivot < 0) return c;
-        u64* top = &m[(size_t)rank * p];
-        if (pivot != rank)
-            for (int cc = c; cc < p; cc++) std::swap(top[cc], m[(size_t)pivot * p + cc]);
-        u64 inverse = pow_mod(top[c], prime - 2, prime);
-        for (int r = rank + 1; r < n; r++) {
-            u64* row = &m[(size_t)r * p];
-            if (!row[c]) continue;
-            u64 factor = mul_mod(row[c], inverse, prime);
-            for (int cc = c + 1; cc < p; cc++) {
-                u64 sub = mul_mod(factor, top[cc], prime);
-                row[cc] = row[cc] >= sub ? row[cc] - sub : row[cc] + prime - sub;
-            }
-            row[c] = 0;
-        }
-        rank++;
-    }
-    return -1;
-}
-
-// ---- least squares by Householder QR -----------------------------------------
-//
-// The cross-products of raw columns square the condition number; a QR
-// factorisation of the data matrix itself, in long double with each column scaled
-// by a power of two, keeps every digit single precision can show even for a
-// polynomial of degree ten.
-
-struct Qr {
-    int n, p;
-    std::unique_ptr<Real[]> a;  // column-major n x p: R above the diagonal, v below
-    std::vector<Real> diag, beta;
-};
-
-bool factor(Qr& q) {
-    int n = q.n, p = q.p;
-    q.diag.assign(p, 0);
-    q.beta.assign(p, 0);
-    for (int j = 0; j < p; j++) {
-        Real* col = &q.a[(size_t)j * n];
-        Real norm = 0;
-        for (int i = j; i < n; i++) norm += col[i] * col[i];
-        norm = std::sqrt(norm);
-        if (norm == 0) return false;
-        Real alpha = col[j] > 0 ? -norm : norm;
-        col[j] -= alpha;  // v = x - alpha e1
-        q.beta[j] = 1 / (norm * (norm + std::fabs(col[j] + alpha)));
-        q.diag[j] = alpha;
-        for (int k = j + 1; k < p; k++) {
-            Real* other = &q.a[(size_t)k * n];
-            Real s = 0;
-            for (int i = j; i < n; i++) s += col[i] * other[i];
-            s *= q.beta[j];
-            for (int i = j; i < n; i++) other[i] -= s * col[i];
-        }
-    }
-    return true;
-}
-
-// Least-squares solution of (scaled) x c = r with the factorisation.
-std::vector<Real> solve(const Qr& q, std::vector<Real> r) {
-    int n = q.n, p = q.p;
-    for (int j = 0; j < p; j++) {
-        const Real* v = &q.a[(size_t)j * n];
-        Real s = 0;
-        for (int i = j; i < n; i++) s += v[i] * r[i];
-        s *= q.beta[j];
-        for (int i = j; i < n; i++) r[i] -= s * v[i];
-    }
-    std::vector<Real> c(p);
-    for (int j = p - 1; j >= 0; j--) {
-        Real s = r[j];
-        for (int k = j + 1; k < p; k++) s -= q.a[(size_t)k * n + j] * c[k];
-        c[j] = s / q.diag[j];
-    }
-    return c;
-}
-
-Real r_entry(const Qr& q, int row, int col) {
-    return row == col ? q.diag[row] : q.a[(size_t)col * q.n + row];
-}
+// A column whose part independent of the columns before it is below float
+// resolution, or a condition beyond what a float can resolve, may be an exact
+// dependence; only then is the exact test worth its cost.
+const double NEARLY_DEPENDENT = 0x1p-24;
+// Above this condition the solution in double is refined.
+const double REFINE_CONDITION = 1e3;
+// Above this one the standard errors from the double R^-1 could lose a float's
+// last digits, and the factorisation is repeated in long double.
+const double LONG_DOUBLE_CONDITION = 1e6;
+const int MAX_REFINEMENTS = 10;
 
 float printable(float v) { return std::isnan(v) ? NAN : v; }
-
-// 1 - I_x(a, b); a fraction that ran out of terms is counted for the caller to warn.
-float upper_probability(float a, float b, float x, int& not_converged) {
-    BetaResult r = incomplete_beta(a, b, x);
-    if (!r.converged) not_converged++;
-    return 1.0f - r.value;
-}
 
 void report(const OlsProgress& progress, OlsStage stage) {
     if (progress) progress(stage);
 }
 
-// The rows without a missing value, as column-major columns: 0 the intercept,
-// 1 .. k the regressors, p = k + 1 the dependent.
+// The fit rows (observations without a missing value) of each column, n values
+// in a row: column 0 is the intercept (null), then the regressors; y the
+// dependent. They are the dataset's own values when no observation in the range
+// was dropped, else copies closed up to the rows kept.
 struct Design {
     int n = 0, p = 0;
-    std::unique_ptr<Real[]> data;
-    const Real* column(int j) const { return &data[(size_t)j * n]; }
+    std::vector<const float*> columns;
+    const float* y = nullptr;
+    std::vector<std::vector<float>> kept;  // the copies, when there are any
+    std::vector<double> scale;             // brings each column's largest |value| into [1/2, 1)
+    std::vector<double> norm;              // of each scaled column
+
+    FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
 };
 
 OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independents, int k,
                          int from, int to, Design& x, const OlsProgress& progress) {
     int p = k + 1;
-    int n = to - from + 1;
     report(progress, OLS_BUILDING_MATRIX);
-    x.data.reset(new (std::nothrow) Real[(size_t)(p + 1) * n]);
-    if (!x.data) return OLS_NO_MEMORY;
-    Real* data = x.data.get();
-    auto value = [&](int v, int q) {
-        const Variable& var = wb.data.variables[v];
-        return q >= 1 && q <= var.count ? var.values[q - 1] : wb.prefs.missing_value;
-    };
-
+    std::vector<const Variable*> vars(p);
+    for (int j = 0; j < k; j++) vars[j] = &wb.data.variables[independents[j]];
+    vars[k] = &wb.data.variables[dependent];
     report(progress, OLS_ZAPPING_MISSINGS);
-    int rows = 0;
-    for (int q = from; q <= to; q++) {
-        bool missing = is_missing(wb, value(dependent, q));
-        for (int j = 0; j < k && !missing; j++) missing = is_missing(wb, value(independents[j], q));
-        if (missing) continue;
-        data[rows] = 1;
-        for (int j = 0; j < k; j++) data[(size_t)(j + 1) * n + rows] = value(independents[j], q);
-        data[(size_t)p * n + rows] = value(dependent, q);
-        rows++;
+    // A variable at a time, so that each is read in order; an observation beyond a
+    // variable's count is missing.
+    std::vector<char> keep(to - from + 1, 1);
+    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    for (const Variable* v : vars) {
+        int last = std::min(to, v->count);
+        for (int q = last + 1; q <= to; q++) keep[q - from] = 0;
+        const float* values = v->values.get();
+        for (int q = from; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
     }
-    if (rows <= p) return OLS_TOO_FEW_ROWS;
-    // Close up the columns to the retained rows.
-    for (int c = 1; c <= p; c++)
-        memmove(&data[(size_t)c * rows], &data[(size_t)c * n], rows * sizeof(Real));
-    x.n = rows;
+    std::vector<int> rows;
+    for (int q = from; q <= to; q++)
+        if (keep[q - from]) rows.push_back(q - 1);
+    x.n = (int)rows.size();
     x.p = p;
+    if (x.n <= p) return OLS_TOO_FEW_ROWS;
+    bool all_kept = x.n == to - from + 1;
+    auto column = [&](const Variable* v) -> const float* {
+        const float* values = v->values.get();
+        if (all_kept) return values + (from - 1);
+        x.kept.emplace_back(x.n);
+        for (int i = 0; i < x.n; i++) x.kept.back()[i] = values[rows[i]];
+        return x.kept.back().data();
+    };
+    x.kept.reserve(p);
+    x.columns.push_back(nullptr);
+    for (int j = 0; j < k; j++) x.columns.push_back(column(vars[j]));
+    x.y = column(vars[k]);
+    x.scale.assign(p, 1);
+    x.norm.assign(p, std::sqrt(0.25 * x.n));  // the intercept, scaled to 1/2
+    x.scale[0] = 0.5;
+    for (int j = 1; j < p; j++) {
+        const float* col = x.columns[j];
+        float largest = 0;
+        double squares = 0;
+        for (int i = 0; i < x.n; i++) {
+            largest = std::max(largest, std::fabs(col[i]));
+            squares += (double)col[i] * col[i];
+        }
+        if (largest > 0 && std::isfinite(largest)) {
+            int e;
+            std::frexp(largest, &e);
+            x.scale[j] = std::ldexp(1.0, -e);
+        }
+        x.norm[j] = std::sqrt(squares) * x.scale[j];
+    }
     return OLS_OK;
 }
 
-// Exact collinearity of the intercept and the regressors; a dependence found with
-// the first prime counts only when the second finds one too.
-OlsOutcome rank_check(const Design& x) {
-    int dependent_at = first_dependent_column(x.data.get(), x.n, x.p, PRIMES[0]);
-    if (dependent_at >= 0) {
-        int again = first_dependent_column(x.data.get(), x.n, x.p, PRIMES[1]);
-        dependent_at = again < 0 ? -1 : std::max(dependent_at, again);
+// y - X b in long double for coefficients b in the units of the data; rows in
+// blocks on several threads, each row summed the same way on any number of them.
+void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r) {
+    r.resize(x.n);
+    const int rows = 4096;
+    parallel_for((x.n + rows - 1) / rows, [&](int block) {
+        int i0 = block * rows, i1 = std::min(x.n, i0 + rows);
+        for (int i = i0; i < i1; i++) r[i] = x.y[i];
+        for (int j = 0; j < x.p; j++) {
+            Real bj = b[j];
+            if (!x.columns[j]) {
+                for (int i = i0; i < i1; i++) r[i] -= bj;
+                continue;
+            }
+            const float* col = x.columns[j];
+            for (int i = i0; i < i1; i++) r[i] -= bj * col[i];
+        }
+    });
+}
+
+// What a factorisation found and gave.
+struct Solution {
+    std::vector<Real> b;             // coefficients in the units of the data
+    std::vector<Real> inverse_diag;  // [(X'X)^-1]_jj in the units of the data
+    double condition = 0;
+    bool nearly_dependent = false;
+    bool settled = true;  // the refinement reached its limit of accuracy
+    bool regular = true;  // no zero on R's diagonal
+};
+
+// What the p x p triangle R of the scaled columns says: near dependence, the
+// condition estimate and, when it is regular, R^-1.
+template <class Matrix>
+void examine(const Design& x, const Matrix& r, Solution& s, Matrix& inverse) {
+    int p = x.p;
+    double largest = 0, smallest = INFINITY, r_norm = 0;
+    for (int j = 0; j < p; j++) {
+        double d = std::fabs((double)r(j, j));
+        largest = std::max(largest, d);
+        smallest = std::min(smallest, d);
+        if (!(d > NEARLY_DEPENDENT * x.norm[j])) s.nearly_dependent = true;
+        for (int i = 0; i <= j; i++) r_norm += (double)r(i, j) * (double)r(i, j);
     }
+    s.regular = smallest > 0;
+    s.condition = INFINITY;
+    if (!s.regular) {
+        s.nearly_dependent = true;
+        return;
+    }
+    // The diagonal's ratio can miss a dependence spread over several columns;
+    // |R| |R^-1| cannot, and R^-1 is needed for the standard errors anyway.
+    inverse = r.template triangularView<Eigen::Upper>().solve(Matrix::Identity(p, p));
+    s.condition = std::max(largest / smallest, std::sqrt(r_norm) * (double)inverse.norm());
+    if (!(s.condition <= 1 / NEARLY_DEPENDENT)) s.nearly_dependent = true;
+}
+
+// [(X'X)^-1]_jj in the units of the data: row j of R^-1 squared, unscaled.
+template <class Matrix>
+void keep_inverse_diagonal(const Design& x, const Matrix& inverse, Solution& s) {
+    s.inverse_diag.assign(x.p, 0);
+    for (int j = 0; j < x.p; j++) {
+        Real sum = 0;
+        for (int m = j; m < x.p; m++) sum += (Real)inverse(j, m) * (Real)inverse(j, m);
+        s.inverse_diag[j] = sum * x.scale[j] * x.scale[j];
+    }
+}
+
+// Rows i0 .. i1 - 1 of the scaled columns, then y, into a.
+template <class Matrix>
+void fill_rows(const Design& x, int i0, int i1, bool with_y, Matrix& a) {
+    using S = typename Matrix::Scalar;
+    int m = i1 - i0;
+    a.resize(m, x.p + (with_y ? 1 : 0));
+    a.col(0).setConstant((S)x.scale[0]);
+    for (int j = 1; j < x.p; j++) {
+        const float* col = x.columns[j] + i0;
+        S scale = (S)x.scale[j];
+        for (int i = 0; i < m; i++) a(i, j) = (S)col[i] * scale;
+    }
+    if (with_y)
+        for (int i = 0; i < m; i++) a(i, x.p) = (S)x.y[i0 + i];
+}
+
+// A tall fit in blocks of rows (TSQR): each block of [A y] is factorised on a
+// thread of its own, then the stacked triangles once more. That gives the R of
+// the whole, with Q'y in the column of y, and no Q: enough when the solution needs
+// no refinement. The blocks are cut by n and p alone, so the result is the same on
+// any number of threads. False when the fit needs the whole factorisation after
+// all (refinement, or no memory for the blocks).
+bool blocked_solve(const Design& x, double refine, Solution& s) {
+    using Matrix = Eigen::MatrixXd;
+    int n = x.n, p = x.p, q = p + 1;
+    int blocks = std::clamp(n / (8 * q), 1, 16);
+    if (blocks < 2) return false;
+    std::vector<Matrix> tops(blocks);
+    std::atomic<bool> failed{false};
+    parallel_for(blocks, [&](int b) {
+        try {
+            Matrix a;
+            fill_rows(x, (int)((long)n * b / blocks), (int)((long)n * (b + 1) / blocks), true, a);
+            Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);
+            tops[b] = a.topRows(q).triangularView<Eigen::Upper>();
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed) return false;
+    Matrix stacked(blocks * q, q);
+    for (int b = 0; b < blocks; b++) stacked.middleRows(b * q, q) = tops[b];
+    Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(stacked);
+    Matrix r = stacked.topLeftCorner(p, p).triangularView<Eigen::Upper>();
+    Matrix inverse;
+    examine(x, r, s, inverse);
+    if (!s.regular) return true;
+    if (s.condition > refine) return false;
+    Eigen::VectorXd c = r.triangularView<Eigen::Upper>().solve(stacked.col(p).head(p));
+    s.b.resize(p);
+    for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
+    keep_inverse_diagonal(x, inverse, s);
+    return true;
+}
+
+// The factorisation in precision S and the solution from it. A condition above
+// give_up leaves the solution empty for a longer precision to find; above refine
+// the solution is refined.
+template <class S>
+Solution factor_and_solve(const Design& x, double refine, double give_up) {
+    using Matrix = Eigen::Matrix<S, Eigen::Dynamic, Eigen::Dynamic>;
+    using Vector = Eigen::Matrix<S, Eigen::Dynamic, 1>;
+    Solution s;
+    if constexpr (std::is_same_v<S, double>)
+        if (blocked_solve(x, refine, s)) return s;
+    s = Solution();
+    int n = x.n, p = x.p;
+    Matrix a;
+    fill_rows(x, 0, n, false, a);
+    Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);  // in place: a holds R and the reflectors
+    auto r = a.topLeftCorner(p, p).template triangularView<Eigen::Upper>();
+    Matrix inverse;
+    examine(x, Matrix(r), s, inverse);
+    if (!s.regular || !(s.condition <= give_up)) return s;
+
+    Vector y(n);
+    for (int i = 0; i < n; i++) y(i) = (S)x.y[i];
+    Vector qty = qr.householderQ().transpose() * y;
+    Vector c0 = r.solve(qty.head(p));
+    std::vector<Real> c(p);  // coefficients of the scaled columns
+    for (int j = 0; j < p; j++) c[j] = (Real)c0(j);
+    auto unscaled = [&](const std::vector<Real>& scaled) {
+        std::vector<Real> b(p);
+        for (int j = 0; j < p; j++) b[j] = scaled[j] * x.scale[j];
+        return b;
+    };
+
+    if (s.condition > refine) {
+        // Refinement of the augmented system [I A; A' 0] [r; c] = [y; 0] with the
+        // factorisation (Bjorck): each step corrects the residual and the solution
+        // together from f = y - r - A c and g = -A' r, both taken in long double.
+        std::vector<Real> res, fitted;
+        Real last_change = INFINITY, change = 0, size = 0;
+        for (int step = 0; step < MAX_REFINEMENTS; step++) {
+            residuals(x, unscaled(c), fitted);  // y - A c
+            if (step == 0) res = fitted;
+            Vector f(n), g(p);
+            for (int i = 0; i < n; i++) f(i) = (S)(fitted[i] - res[i]);
+            for (int j = 0; j < p; j++) {
+                Real sum = 0;
+                if (!x.columns[j])
+                    for (int i = 0; i < n; i++) sum += res[i];
+                else
+                    for (int i = 0; i < n; i++) sum += x.columns[j][i] * res[i];
+                g(j) = (S)(-sum * x.scale[j]);
+            }
+            Vector u = qr.householderQ().transpose() * f;
+            Vector h = r.transpose().solve(g);
+            Vector dc = r.solve(u.head(p) - h);
+            u.head(p) = h;
+            Vector dr = qr.householderQ() * u;
+            size = change = 0;
+            for (int j = 0; j < p; j++) {
+                c[j] += (Real)dc(j);
+                size = std::max(size, std::fabs(c[j]));
+                change = std::max(change, (Real)std::fabs(dc(j)));
+            }
+            for (int i = 0; i < n; i++) res[i] += (Real)dr(i);
+            // Done where the corrections stop shrinking: the limit the residuals'
+            // precision sets, for the smallest coefficient as for the largest.
+            if (!(change > 0) || !(change < 0.5L * last_change)) break;
+            last_change = change;
+        }
+        // A refinement that stalls far from that limit has diverged.
+        s.settled = change <= 0x1p-30L * size;
+    }
+    s.b = unscaled(c);
+    keep_inverse_diagonal(x, inverse, s);
+    return s;
+}
+
+// Exact collinearity of the intercept and the regressors.
+OlsOutcome rank_verdict(const Design& x) {
+    int dependent_at = first_dependent_column(x.fit_columns());
     if (dependent_at == -2) return OLS_NO_SUB_MEMORY;
     if (dependent_at >= 0) return dependent_at == x.p - 1 ? OLS_SINGULAR_LAST : OLS_SINGULAR;
     return OLS_OK;
 }
 
-// Factorises the columns of the intercept and the regressors, each scaled by the
-// power of two that brings its largest value into [1/2, 1).
-OlsOutcome factor_scaled(const Design& x, Qr& qr, std::vector<Real>& scale) {
-    int n = x.n, p = x.p;
-    qr.n = n;
-    qr.p = p;
-    qr.a.reset(new (std::nothrow) Real[(size_t)p * n]);
-    if (!qr.a) return OLS_NO_SUB_MEMORY;
-    scale.assign(p, 0);
-    for (int j = 0; j < p; j++) {
-        const Real* col = x.column(j);
-        Real largest = 0;
-        for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(col[i]));
-        int e;
-        frexpl(largest, &e);
-        scale[j] = ldexpl(1, -e);  // a power of two: scaling adds no rounding
-        for (int i = 0; i < n; i++) qr.a[(size_t)j * n + i] = col[i] * scale[j];
+// An exact fit is recognised as one: when the coefficients rounded to double, or
+// to float, reproduce every observation, they are the solution and the residuals
+// are zero rather than the rounding noise of long double.
+void exact_fit_check(const Design& x, std::vector<Real>& b, std::vector<Real>& r) {
+    for (int digits : {53, 24}) {
+        std::vector<Real> rounded(b.size()), again;
+        for (size_t j = 0; j < b.size(); j++)
+            rounded[j] = digits == 53 ? (Real)(double)b[j] : (Real)(float)b[j];
+        residuals(x, rounded, again);
+        if (std::all_of(again.begin(), again.end(), [](Real v) { return v == 0; })) {
+            b = rounded;
+            r = again;
+            return;
+        }
     }
-    return factor(qr) ? OLS_OK : OLS_SINGULAR;
 }
 
-// The coefficients in the units of the data, intercept first.
-std::vector<Real> coefficients(const Design& x, const Qr& qr, const std::vector<Real>& scale) {
-    int n = x.n, p = x.p;
-    const Real* y = x.column(p);
-    std::vector<Real> c = solve(qr, std::vector<Real>(y, y + n));
-    // One step of refinement on the residuals recovers what the factorisation lost.
-    std::vector<Real> residual(n);
+// Sums of squares, F, R-square and the coefficient statistics, rounded to float
+// only at the end.
+void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
+    int n = x.n, p = x.p, k = p - 1;
+    fit.coefficient = s.b;
+    std::vector<Real> r;
+    residuals(x, fit.coefficient, r);
+    Real y_sum = 0, sse = 0;
     for (int i = 0; i < n; i++) {
-        Real s = 0;
-        for (int j = 0; j < p; j++) s += c[j] * scale[j] * x.column(j)[i];
-        residual[i] = y[i] - s;
+        y_sum += x.y[i];
+        sse += r[i] * r[i];
     }
-    std::vector<Real> correction = solve(qr, residual);
-    for (int j = 0; j < p; j++) c[j] += correction[j];
-    std::vector<Real> coefficient(p);
-    for (int j = 0; j < p; j++) coefficient[j] = c[j] * scale[j];
-    return coefficient;
-}
-
-// Sums of squares, F and R-square from the residuals in long double, rounded at the
-// end. Returns the mean square error unrounded, for the standard errors.
-Real fit_statistics(const Design& x, OlsFit& fit) {
-    int n = x.n, p = x.p;
-    const Real* y = x.column(p);
-    Real y_sum = 0;
-    for (int i = 0; i < n; i++) y_sum += y[i];
-    Real y_mean = y_sum / n;
-    Real sst = 0, ssr = 0, sse = 0;
+    Real y_mean = y_sum / n, sst = 0, ssr = 0;
     for (int i = 0; i < n; i++) {
-        Real yhat = 0;
-        for (int j = 0; j < p; j++) yhat += fit.coefficient[j] * x.column(j)[i];
-        sst += (y[i] - y_mean) * (y[i] - y_mean);
-        ssr += (yhat - y_mean) * (yhat - y_mean);
-        sse += (y[i] - yhat) * (y[i] - yhat);
+        Real y = x.y[i];
+        sst += (y - y_mean) * (y - y_mean);
+        ssr += (y - r[i] - y_mean) * (y - r[i] - y_mean);
+    }
+    if (sse <= 1e-24L * sst) {
+        exact_fit_check(x, fit.coefficient, r);
+        sse = 0;
+        for (Real v : r) sse += v * v;
     }
     fit.observations = n;
-    fit.d1 = p - 1;
+    fit.d1 = k;
     fit.d2 = n - p;
     Real msr = ssr / fit.d1, mse = sse / fit.d2;
     Real f = msr / mse;
@@ -293,57 +380,37 @@ Real fit_statistics(const Design& x, OlsFit& fit) {
     fit.sse = (float)sse;
     fit.msr = (float)msr;
     fit.mse = (float)mse;
+    fit.mst = (float)(sst / (n - 1));
     fit.f = (float)f;
     fit.r_square = (float)r2;
     fit.adj_r_square = (float)(1 - (1 - r2) * (n - 1) / (Real)(n - p));
     fit.root_mse = (float)std::sqrt(mse);
-    float d1 = (float)fit.d1, d2 = (float)fit.d2;
     fit.not_converged = 0;
-    fit.prob_f = upper_probability(d2 / 2, d1 / 2, (float)(d2 / (d2 + d1 * f)), fit.not_converged);
-    return mse;
-}
+    auto note = [&fit](BetaResult b) {
+        if (!b.converged) fit.not_converged++;
+        return b.value;
+    };
+    fit.prob_f = note(f_cumulative((double)f, fit.d1, fit.d2));
 
-// Standard errors, t and Prob(t) of the regressors, with their means.
-// [(X'X)^-1]_jj = s_j^2 * (row j of R^-1 squared) in the scaled columns.
-void standard_errors(const Design& x, const Qr& qr, const std::vector<Real>& scale, Real mse,
-                     OlsFit& fit) {
-    int n = x.n, p = x.p, k = p - 1;
-    std::vector<Real> inverse((size_t)p * p, 0);  // row-major upper triangle of R^-1
-    for (int j = p - 1; j >= 0; j--) {
-        inverse[(size_t)j * p + j] = 1 / qr.diag[j];
-        for (int col = j + 1; col < p; col++) {
-            Real s = 0;
-            for (int m = j + 1; m <= col; m++)
-                s += r_entry(qr, j, m) * inverse[(size_t)m * p + col];
-            inverse[(size_t)j * p + col] = -s / qr.diag[j];
-        }
-    }
     fit.std_error.assign(k, 0);
     fit.t.assign(k, 0);
     fit.prob_t.assign(k, 0);
     fit.mean.assign(k, 0);
-    float d2 = (float)fit.d2;
     for (int j = 1; j <= k; j++) {
-        Real diag = 0;
-        for (int col = j; col < p; col++)
-            diag += inverse[(size_t)j * p + col] * inverse[(size_t)j * p + col];
-        diag *= scale[j] * scale[j];
-        Real se = std::sqrt(mse * diag);
+        Real se = std::sqrt(mse * s.inverse_diag[j]);
         Real t = fit.coefficient[j] / se;
-        Real mean = 0;
-        for (int i = 0; i < n; i++) mean += x.column(j)[i];
+        Real sum = 0;
+        for (int i = 0; i < n; i++) sum += x.columns[j][i];
         fit.std_error[j - 1] = (float)se;
         fit.t[j - 1] = (float)t;
-        fit.mean[j - 1] = (float)(mean / n);
-        fit.prob_t[j - 1] =
-            upper_probability(d2 / 2, 0.5f, (float)(d2 / (d2 + t * t)), fit.not_converged);
+        fit.mean[j - 1] = (float)(sum / n);
+        fit.prob_t[j - 1] = note(t_within((double)t, fit.d2));
     }
 }
 
-}  // namespace
-
-OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
-                   int to, OlsFit& fit, const OlsProgress& progress) {
+OlsOutcome fit_ols_unguarded(const Workbench& wb, int dependent, const int* independents, int k,
+                             int from, int to, OlsFit& fit, const OlsProgress& progress,
+                             RankTest rank_test) {
     int p = k + 1;
     int n = to - from + 1;
     if (n <= p) return OLS_MORE_VARIABLES;
@@ -352,16 +419,31 @@ OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, 
     OlsOutcome outcome = design_matrix(wb, dependent, independents, k, from, to, x, progress);
     if (outcome != OLS_OK) return outcome;
     report(progress, OLS_BUILDING_SYSTEM);
-    if ((outcome = rank_check(x)) != OLS_OK) return outcome;
+    Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION);
     report(progress, OLS_ELIMINATING);
-    Qr qr;
-    std::vector<Real> scale;
-    if ((outcome = factor_scaled(x, qr, scale)) != OLS_OK) return outcome;
+    fit.exact_rank_test = s.nearly_dependent || rank_test == RANK_TEST_ALWAYS;
+    if (fit.exact_rank_test && (outcome = rank_verdict(x)) != OLS_OK) return outcome;
     report(progress, OLS_SUBSTITUTING);
-    fit.coefficient = coefficients(x, qr, scale);
-    Real mse = fit_statistics(x, fit);
-    standard_errors(x, qr, scale, mse, fit);
+    fit.long_double = s.b.empty() || !s.settled;
+    if (fit.long_double) {
+        s = factor_and_solve<long double>(x, 0, INFINITY);
+        if (!s.regular) return OLS_SINGULAR;
+    }
+    fit.condition = s.condition;
+    fit_statistics(x, s, fit);
     return OLS_OK;
+}
+
+}  // namespace
+
+OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
+                   int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test) {
+    try {
+        return fit_ols_unguarded(wb, dependent, independents, k, from, to, fit, progress,
+                                 rank_test);
+    } catch (const std::bad_alloc&) {
+        return OLS_NO_MEMORY;
+    }
 }
 
 namespace {
@@ -433,7 +515,7 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     ss_row("Model    ", fit.ssr, fit.d1, fit.msr);
     ss_row("Residual ", fit.sse, fit.d2, fit.mse);
     out.print_rule(4);
-    ss_row("Total    ", fit.sst, fit.observations - 1, fit.sst / (fit.observations - 1));
+    ss_row("Total    ", fit.sst, fit.observations - 1, fit.mst);
     out.close_table(4);
 
     out.open_table(6, "OLS Regression Results: Estimates of Coefficients");

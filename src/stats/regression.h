@@ -31,9 +31,14 @@ struct OlsFit {
     std::vector<long double> coefficient;           // intercept first, then dataset order
     std::vector<float> std_error, t, prob_t, mean;  // per independent variable
     float y_mean = 0;
-    float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, f = 0, prob_f = 0;
+    float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, mst = 0, f = 0, prob_f = 0;
     float r_square = 0, adj_r_square = 0, root_mse = 0;
     int not_converged = 0;  // probabilities whose beta fraction ran out of terms
+    // How the fit was reached: the condition estimate of the scaled columns, whether
+    // the exact rank test ran and whether the factorisation was redone in long double.
+    double condition = 0;
+    bool exact_rank_test = false;
+    bool long_double = false;
 };
 
 enum OlsOutcome {
@@ -57,11 +62,16 @@ enum OlsStage {
 };
 using OlsProgress = std::function<void(OlsStage)>;
 
+// The exact rank test runs only when the factorisation finds a column nearly
+// dependent on those before it; a test can ask for it always, to compare verdicts.
+enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
+
 // The computation alone: no printing and no boxes; the caller turns the outcome and
 // fit.not_converged into what the user sees. progress, when given, hears each step
 // as it begins.
 OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
-                   int to, OlsFit& fit, const OlsProgress& progress = {});
+                   int to, OlsFit& fit, const OlsProgress& progress = {},
+                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT);
 
 // Fits, prints the tables and stores the fitted values; failures are alerts.
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,

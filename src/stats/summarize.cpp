@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/busy_scope.h"
+#include "core/parallel.h"
 #include "core/workbench.h"
 
 namespace {
@@ -11,22 +12,46 @@ namespace {
 // printf writes a nan with its sign bit as "-nan"; the table shows just "nan".
 float printable(float v) { return std::isnan(v) ? NAN : v; }
 
+// Puts the value of each of the sorted, distinct ranks where a full sort would put
+// it: selection around the middle rank, then each side for the ranks within it.
+void select_ranks(float* first, float* last, const int* rank, const int* rank_end, float* base) {
+    if (rank == rank_end) return;
+    const int* middle = rank + (rank_end - rank) / 2;
+    float* nth = base + *middle;
+    std::nth_element(first, nth, last);
+    select_ranks(first, nth, rank, middle, base);
+    select_ranks(nth + 1, last, middle + 1, rank_end, base);
+}
+
+// The median and the quartiles need at most six ranks of the sorted values, so
+// selection finds them without sorting the rest: the ranks of m, q and t first;
+// a neighbour of one of them is then the smallest or largest value between it
+// and the next.
 void order_statistics(std::vector<float>& s, VariableSummary& r) {
     int n = (int)s.size();
     if (n == 0) {
         r.median = r.first_quartile = r.third_quartile = NAN;
         return;
     }
-    std::sort(s.begin(), s.end());
-    int m = n / 2;
-    r.median = n % 2 ? s[m] : (float)(((double)s[m - 1] + s[m]) / 2.0);
-    int q = n / 4, t = (3 * n) / 4;
+    int m = n / 2, q = n / 4, t = (3 * n) / 4;
+    int anchors[3] = {q, m, t};
+    int count = (int)(std::unique(anchors, anchors + 3) - anchors);
+    select_ranks(s.data(), s.data() + n, anchors, anchors + count, s.data());
+    auto rank = [&](int k) {
+        const int* above = std::lower_bound(anchors, anchors + count, k);
+        if (above != anchors + count && *above == k) return s[k];
+        int lo = above == anchors ? 0 : above[-1] + 1;
+        int hi = above == anchors + count ? n : *above;
+        if (k == lo) return *std::min_element(s.data() + lo, s.data() + hi);
+        return *std::max_element(s.data() + lo, s.data() + hi);  // k == hi - 1
+    };
+    r.median = n % 2 ? s[m] : (float)(((double)rank(m - 1) + s[m]) / 2.0);
     if ((n - 1) % 4 == 0) {
         r.first_quartile = s[q];
         r.third_quartile = s[t];
     } else {
-        r.first_quartile = (float)(s[q] + 0.25 * ((double)s[q + 1] - s[q]));
-        r.third_quartile = (float)(s[t - 1] + 0.75 * ((double)s[t] - s[t - 1]));
+        r.first_quartile = (float)(s[q] + 0.25 * ((double)rank(q + 1) - s[q]));
+        r.third_quartile = (float)(rank(t - 1) + 0.75 * ((double)s[t] - rank(t - 1)));
     }
 }
 
@@ -64,6 +89,13 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
 }  // namespace
 
 VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {
+    std::vector<float> scratch;
+    scratch.reserve(last - first + 1);
+    return summarize_variable(wb, v, first, last, scratch);
+}
+
+VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last,
+                                   std::vector<float>& real) {
     const Variable& var = wb.data.variables[v];
     VariableSummary r;
     r.variable = v;
@@ -72,41 +104,42 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
     r.apparent = last - first + 1;
     r.smallest = r.largest = var.values[first - 1];
 
-    std::vector<float> real;
-    real.reserve(r.apparent);
-    // Two passes in double: the one-pass (sum of squares - n mean^2) cancels away
-    // every digit once the values are large against their spread.
+    // The real values, their sum and extremes; then the central moments in one
+    // pass about the mean, in double: the one-pass (sum of squares - n mean^2)
+    // cancels away every digit once the values are large against their spread.
+    real.clear();
+    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    const float* values = var.values.get();
     double sum = 0;
     for (int k = first; k <= last; k++) {
-        float x = var.values[k - 1];
-        if (is_missing(wb, x)) continue;
+        float x = values[k - 1];
+        if (x == missing) continue;
         real.push_back(x);
         sum += x;
-        if (x < r.smallest || is_missing(wb, r.smallest)) r.smallest = x;
-        if (x > r.largest || is_missing(wb, r.largest)) r.largest = x;
+        if (x < r.smallest || r.smallest == missing) r.smallest = x;
+        if (x > r.largest || r.largest == missing) r.largest = x;
     }
     r.real = (int)real.size();
     double n = r.real;
     double d = wb.prefs.assume_sample == 1 && r.real > 1 ? n - 1 : n;
     double mean = sum / n;
-    double squares = 0;
-    for (float x : real) squares += (x - mean) * (x - mean);
+    double abs_dev = 0, squares = 0, cubes = 0, fourths = 0;
+    for (float x : real) {
+        double e = x - mean, e2 = e * e;
+        abs_dev += std::fabs(e);
+        squares += e2;
+        cubes += e2 * e;
+        fourths += e2 * e2;
+    }
     double variance = squares / d;
     double sd = std::sqrt(variance);
-    double abs_dev = 0, cubes = 0, fourths = 0;
-    for (float x : real) {
-        double z = (x - mean) / sd;
-        abs_dev += std::fabs(x - mean);
-        cubes += z * z * z;
-        fourths += z * z * z * z;
-    }
     r.sum = (float)sum;
     r.mean = (float)mean;
     r.variance = (float)variance;
     r.std_dev = (float)sd;
     r.mean_abs_dev = (float)(abs_dev / n);
-    r.skewness = (float)(cubes / d);
-    r.kurtosis = (float)(fourths / d - 3.0);
+    r.skewness = (float)(cubes / (variance * sd) / d);
+    r.kurtosis = (float)(fourths / (variance * variance) / d - 3.0);
     order_statistics(real, r);
     return r;
 }
@@ -139,7 +172,21 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
         rows.back().last = last;
     }
     if (rows.empty()) return;
-    for (VariableSummary& r : rows) r = summarize_variable(wb, r.variable, request.from, r.last);
+    // The variables are independent: each thread takes every n-th, with scratch
+    // allocated here for the longest of them.
+    int threads = std::min(parallel_threads(), (int)rows.size());
+    std::vector<std::vector<float>> scratch(threads);
+    for (int t = 0; t < threads; t++) {
+        int longest = 0;
+        for (size_t i = t; i < rows.size(); i += threads)
+            longest = std::max(longest, rows[i].last - request.from + 1);
+        scratch[t].reserve(longest);
+    }
+    parallel_for(threads, [&](int t) {
+        for (size_t i = t; i < rows.size(); i += threads)
+            rows[i] =
+                summarize_variable(wb, rows[i].variable, request.from, rows[i].last, scratch[t]);
+    });
 
     Output& out = wb.out;
     int columns = (int)rows.size() + 1;

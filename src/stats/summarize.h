@@ -22,6 +22,10 @@ struct VariableSummary {
 // greater than its count). With no real value the moments are nan and so are the
 // order statistics; smallest and largest stay the missing-value code.
 VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last);
+// The same with the caller's scratch for the real values: with room for
+// last - first + 1 of them it allocates nothing.
+VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last,
+                                   std::vector<float>& scratch);
 
 struct SummarizeRequest {
     std::vector<int> variables;  // highlighted, in dataset order

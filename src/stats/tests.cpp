@@ -80,8 +80,8 @@ RecordLine test_line(const char* command, const Workbench& wb, const TestRequest
 BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
     float upper =
         g >= 1 ? convergence.note(incomplete_beta((float)g, (float)(m - g + 1), p)) : 1.0f;
-    float lower =
-        g < m ? 1.0f - convergence.note(incomplete_beta((float)(g + 1), (float)(m - g), p)) : 1.0f;
+    // P(X <= g) = 1 - I_p(g + 1, m - g), taken as its complement directly.
+    float lower = g < m ? convergence.note(beta_upper(g + 1, m - g, p, 1.0 - p)) : 1.0f;
     float one = std::min(upper, lower);
     return {one, std::min(1.0f, 2 * one)};
 }
@@ -155,8 +155,7 @@ MeansTest means_test(const Workbench& wb, const TestRequest& request) {
     r.df = r.n1 + r.n2 - 2;
     double pooled = ((r.n1 - 1) * r.variance1 + (r.n2 - 1) * r.variance2) / r.df;
     r.t = (r.mean1 - r.mean2) / std::sqrt(pooled * (1.0 / r.n1 + 1.0 / r.n2));
-    float nu = (float)r.df;
-    r.prob_t = r.convergence.note(incomplete_beta(nu / 2, 0.5f, (float)(nu / (nu + r.t * r.t))));
+    r.prob_t = r.convergence.note(t_two_sided(r.t, r.df));
     return r;
 }
 

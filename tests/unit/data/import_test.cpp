@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,34 @@ TEST_F(Import, ItemsAndLinesAreReadLikeAtofBetweenBlanks) {
         area.clear();
         columns(c.text);
         EXPECT_EQ(c.want, contents()) << c.text;
+    }
+}
+
+// Each item reads as atof reads it (cut at the 1023 characters of the field): the
+// decimal rounded to double, then to float.
+TEST_F(Import, ItemsReadAsAtofReadsThem) {
+    std::vector<std::string> kinds = {"1.5", "-0.000001", "123456.789012", "16777217.0000000001",
+                                      "+2",  "0x10",      "1,5",           "1e",
+                                      "inf", "x",         "1e-50",         "1e50",
+                                      "/3",  ",4",        "1\r2"};
+    kinds.push_back(std::string("7") + '\0' + "8");
+    kinds.push_back("5" + std::string(1500, '0'));
+    std::vector<std::string> items = {"1"};  // a data line's first item starts with a number
+    uint32_t x = 4;
+    for (int i = 0; i < 300; i++) {
+        x = x * 1103515245u + 12345u;
+        items.push_back(kinds[(x >> 16) % kinds.size()]);
+    }
+    std::string text;
+    for (size_t i = 0; i < items.size(); i++) text += (i % 3 ? " " : "\t ") + items[i];
+    rows(text + "\r\n");
+    ASSERT_EQ(1, wb.data.variable_count);
+    const Variable& row = wb.data.variables[0];
+    ASSERT_EQ((int)items.size(), row.count);
+    for (size_t i = 0; i < items.size(); i++) {
+        float want = (float)strtod(items[i].substr(0, TEXT_SIZE - 1).c_str(), nullptr);
+        if (!std::isfinite(want)) want = -999999;  // not finite: missing
+        EXPECT_TRUE(want == row.values[i]) << i << ": " << items[i].substr(0, 30);
     }
 }
 

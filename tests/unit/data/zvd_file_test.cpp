@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "core/workbench.h"
 #include "core_fixture.h"
@@ -95,6 +97,33 @@ TEST_F(ZvdTest, SaveWritesTheDocumentedLines) {
     EXPECT_STREQ(" ", var(0).label);
     EXPECT_EQ("status:Ready", state.calls.back());
     EXPECT_FALSE(state.busy);
+}
+
+// Every value is written as printf's "%-f" writes it, whatever its size or sign.
+TEST_F(ZvdTest, SavedValuesAreWhatPrintfWrites) {
+    std::vector<float> values = {0.0f, -0.0f, 1e-7f, -1e-7f, 5e-7f, 1.5e-6f, 2.5e-7f, 1.5f, 0.1f};
+    for (float v : {-999999.0f, 3.4028235e38f, -3.4028235e38f, 1e-45f, 16777216.0f})
+        values.push_back(v);
+    for (float v : {INFINITY, -INFINITY, NAN, -NAN}) values.push_back(v);
+    std::mt19937 random(21);
+    while (values.size() < 3000) {
+        uint32_t bits = random();
+        float f;
+        memcpy(&f, &bits, 4);
+        values.push_back(f);
+    }
+    int v = add_variable(wb.data, "v", "");
+    for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+    wb.data.present = 1;
+    std::string path = dir + "/values.zvd";
+    save(path);
+    std::string want = "_\n-999999.000000\nv\n_\n" + std::to_string(values.size()) + "\n";
+    for (float x : values) {
+        char line[512];
+        snprintf(line, sizeof line, "%-f\n", (double)x);
+        want += line;
+    }
+    EXPECT_EQ(want, read_file(path));
 }
 
 TEST_F(ZvdTest, SaveThenLoadGivesTheSameDataset) {
@@ -560,6 +589,41 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
             EXPECT_LT(strlen(var(0).label), (size_t)LABEL_SIZE);
         }
     }
+}
+
+// Whatever white space separates them, each value reads as strtof reads its item
+// (cut at the 1023 characters of the field; missing when it is no finite number), and
+// the blocks stay in step: the second variable follows the first's count.
+TEST_F(ZvdTest, ValuesReadAsStrtofWhateverSeparatesThem) {
+    std::vector<std::string> kinds;
+    std::istringstream words(
+        "1.5 -0.000001 123456.789012 16777217 16777217.0000000001 +2 0x10 1,5 1e inf -nan x . "
+        "1e-50 1e50");
+    for (std::string w; words >> w;) kinds.push_back(w);
+    kinds.push_back(std::string("7") + '\0' + "8");
+    kinds.push_back("5" + std::string(1500, '0'));
+    const std::vector<std::string> gaps = {" ", "\t", "\n", "\r\n", "\v", "\f", "  \n\t", "\r"};
+    std::mt19937 random(8);
+    std::vector<std::string> items;
+    for (int i = 0; i < 500; i++) items.push_back(kinds[random() % kinds.size()]);
+    std::string text = "a_b\n-999999\nx\n_\n" + std::to_string(items.size());
+    for (const std::string& item : items) text += gaps[random() % gaps.size()] + item;
+    text += "\f y \r\n_\v2\t7 8";  // no line end at the end
+    load(file("rules.zvd", text));
+    ASSERT_EQ(2, wb.data.variable_count);
+    ASSERT_EQ((int)items.size(), var(0).count);
+    for (size_t i = 0; i < items.size(); i++) {
+        std::string cut = items[i].substr(0, TEXT_SIZE - 1);
+        char* end;
+        float want = strtof(cut.c_str(), &end);
+        if (end == cut.c_str() || !std::isfinite(want)) want = -999999;  // unknown: missing
+        float got = var(0).values[i];
+        EXPECT_TRUE(want == got) << i << ": " << items[i].substr(0, 30) << " " << want << " "
+                                 << got;
+    }
+    EXPECT_STREQ("y", var(1).name);
+    ASSERT_EQ(2, var(1).count);
+    EXPECT_EQ(8.0f, var(1).values[1]);
 }
 
 TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "beta_quadrature.h"
+#include "exact_tails.h"
 
 namespace {
 
@@ -135,6 +139,71 @@ TEST(IncompleteBeta, NanArgumentGivesNanCountedAsConverged) {
         EXPECT_TRUE(std::isnan(r.value));
         EXPECT_TRUE(r.converged);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The tails of t and F with many degrees of freedom, where the share nu / (nu + t^2)
+// held in a float becomes 1 and the complement of a result near 1 has no digit
+// left: each is compared, relative to its own size, with the quadrature of the
+// density and, where the parameters allow, with a closed-form sum.
+TEST(Tails, StudentAndFAtManyDegreesOfFreedom) {
+    struct Case {
+        const char* what;
+        BetaResult got;
+        long double want;
+    };
+    std::vector<Case> cases;
+    for (double nu : {10.0, 100.0, 1000.0, 9998.0, 10000.0}) {
+        // weak effects: the cumulative probability the regression prints
+        for (double t : {1e-3, 0.0125, 0.1257, 1.0}) {
+            BetaTailsRef q = t_quadrature(t, nu);
+            cases.push_back({"t within", t_within(t, nu), q.lower});
+            cases.push_back({"t beyond", ::t_two_sided(t, nu), q.upper});
+            cases.push_back({"F(1) below", f_cumulative(t * t, 1, nu), q.lower});
+        }
+    }
+    // two-sided tails from 1e-2 down to about 1e-12
+    const struct {
+        double nu;
+        double t[3];
+    } far[] = {{5, {4.0, 20.0, 60.0}}, {30, {3.0, 8.0, 12.0}}, {10000, {3.0, 5.5, 7.2}}};
+    for (const auto& f : far)
+        for (double t : f.t) {
+            BetaTailsRef q = t_quadrature(t, f.nu);
+            cases.push_back({"t beyond, far", ::t_two_sided(t, f.nu), q.upper});
+            cases.push_back({"t beyond as F", f_upper(t * t, 1, f.nu), q.upper});
+        }
+    // even d1: the upper tail is a finite sum of positive terms
+    for (int d2 : {50, 2000, 10000})
+        for (double f : {0.01, 1.0, 4.0, 9.0, 16.0}) {
+            cases.push_back({"F upper, sum", f_upper(f, 4, d2), f_upper_tail(4, d2, f)});
+            BetaTailsRef q = f_quadrature(f, 4, d2);
+            cases.push_back({"F below", f_cumulative(f, 4, d2), q.lower});
+        }
+    for (const Case& c : cases) {
+        EXPECT_NEAR((double)c.want, c.got.value, 1e-6 * (double)c.want) << c.what;
+        EXPECT_TRUE(c.got.converged) << c.what;
+    }
+    // the reference itself reaches the far tail it is meant to
+    EXPECT_LT(t_quadrature(7.2, 10000).upper, 1e-11L);
+    EXPECT_GT(t_quadrature(7.2, 10000).upper, 1e-13L);
+}
+
+// The ends: an exact fit gives infinite t and F, and a zero statistic gives none.
+TEST(Tails, InfiniteAndZeroStatistics) {
+    EXPECT_EQ(1.0f, t_within(INFINITY, 15).value);
+    EXPECT_EQ(0.0f, ::t_two_sided(INFINITY, 15).value);
+    EXPECT_EQ(1.0f, f_cumulative(INFINITY, 5, 15).value);
+    EXPECT_EQ(0.0f, f_upper(INFINITY, 5, 15).value);
+    EXPECT_EQ(0.0f, t_within(0, 15).value);
+    EXPECT_EQ(1.0f, ::t_two_sided(0, 15).value);
+    EXPECT_EQ(0.0f, f_cumulative(0, 5, 15).value);
+    EXPECT_EQ(1.0f, f_upper(0, 5, 15).value);
+    EXPECT_TRUE(std::isnan(::t_two_sided(0, 0).value));  // no degree of freedom
+    EXPECT_TRUE(std::isnan(t_within(NAN, 15).value));
 }
 
 }  // namespace

@@ -1,77 +1,13 @@
-#include <gmpxx.h>
-
 #include <cmath>
 
+#include "beta_quadrature.h"
+#include "exact_least_squares.h"
 #include "stats/regression.h"
 #include "stats_fixture.h"
 
 namespace {
 
 using RegressionTest = StatsTest;
-
-// ---- exact least squares, for expected values -----------------------------------
-
-using Matrix = std::vector<std::vector<mpq_class>>;
-
-// Solves a x = b exactly (a square and regular) by Gauss-Jordan elimination.
-std::vector<mpq_class> solve_exact(Matrix a, std::vector<mpq_class> b) {
-    size_t n = b.size();
-    for (size_t c = 0; c < n; c++) {
-        size_t r = c;
-        while (a[r][c] == 0) r++;
-        std::swap(a[r], a[c]);
-        std::swap(b[r], b[c]);
-        for (size_t i = 0; i < n; i++) {
-            if (i == c || a[i][c] == 0) continue;
-            mpq_class f = a[i][c] / a[c][c];
-            for (size_t j = c; j < n; j++) a[i][j] -= f * a[c][j];
-            b[i] -= f * b[c];
-        }
-    }
-    for (size_t c = 0; c < n; c++) b[c] /= a[c][c];
-    return b;
-}
-
-// The exact least-squares fit of y on an intercept and the columns x, all taken
-// as the rationals the floats hold.
-struct ExactFit {
-    std::vector<mpq_class> b, fitted;
-    mpq_class sse, ssr, sst;
-    std::vector<mpq_class> inverse_diag;  // [(X'X)^-1]_jj
-};
-
-ExactFit exact_fit(const std::vector<std::vector<float>>& x, const std::vector<float>& y) {
-    size_t n = y.size(), p = x.size() + 1;
-    auto at = [&](size_t j, size_t i) { return j == 0 ? mpq_class(1) : mpq_class(x[j - 1][i]); };
-    Matrix xtx(p, std::vector<mpq_class>(p));
-    std::vector<mpq_class> xty(p);
-    for (size_t i = 0; i < n; i++)
-        for (size_t j = 0; j < p; j++) {
-            mpq_class xj = at(j, i);
-            xty[j] += xj * mpq_class(y[i]);
-            for (size_t k = 0; k < p; k++) xtx[j][k] += xj * at(k, i);
-        }
-    ExactFit e;
-    e.b = solve_exact(xtx, xty);
-    mpq_class mean = 0;
-    for (float v : y) mean += mpq_class(v);
-    mean /= (long)n;
-    for (size_t i = 0; i < n; i++) {
-        mpq_class f = 0;
-        for (size_t j = 0; j < p; j++) f += e.b[j] * at(j, i);
-        e.fitted.push_back(f);
-        mpq_class r = mpq_class(y[i]) - f, d = f - mean, t = mpq_class(y[i]) - mean;
-        e.sse += r * r;
-        e.ssr += d * d;
-        e.sst += t * t;
-    }
-    for (size_t j = 0; j < p; j++) {
-        std::vector<mpq_class> unit(p);
-        unit[j] = 1;
-        e.inverse_diag.push_back(solve_exact(xtx, unit)[j]);
-    }
-    return e;
-}
 
 std::string blank14() { return std::string(14, ' '); }
 std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
@@ -403,6 +339,116 @@ TEST_F(RegressionTest, FullDatasetStoresNothing) {
     EXPECT_EQ(1, wb.data.variables[7].count);
     EXPECT_EQ(MAX_VARS, wb.data.variable_count);
     EXPECT_EQ(1, wb.data.saved);
+}
+
+// Weak effects on 10000 observations: the share nu / (nu + t^2) held in a float is
+// 1, and the cumulative probabilities 0.010 and 0.100 printed as 0.000 and 0.101.
+// y = e + beta x with e a fixed pseudo-random series and beta chosen for each t;
+// the expected cells come from the exact fit and the quadrature of the t density.
+TEST_F(RegressionTest, WeakEffectsOnManyObservationsKeepTheirProbabilities) {
+    const int n = 10000;
+    std::vector<float> x(n), e(n);
+    uint32_t s = 2024;
+    for (int i = 0; i < n; i++) {
+        s = s * 1103515245u + 12345u;
+        x[i] = (float)(i % 200);
+        e[i] = (float)((int)(s >> 16) % 1001 - 500);
+    }
+    add("x", x);
+    int y_at = add("y", e);
+    auto fit_of = [&](const std::vector<float>& y) { return exact_fit({x}, y); };
+    ExactFit base = fit_of(e);
+    double se = std::sqrt(mpq_class(base.sse / (n - 2) * base.inverse_diag[1]).get_d());
+    const struct {
+        double t;
+        const char* prob;  // P(|T| < t) on 9998 degrees of freedom, printed
+    } cases[] = {{0.0125, "0.010"}, {0.1257, "0.100"}};
+    for (const auto& c : cases) {
+        double beta = c.t * se - base.b[1].get_d();
+        std::vector<float> y(n);
+        for (int i = 0; i < n; i++) y[i] = (float)(e[i] + beta * x[i]);
+        std::copy(y.begin(), y.end(), wb.data.variables[y_at].values.get());
+        ExactFit f = fit_of(y);
+        double mse = mpq_class(f.sse / (n - 2)).get_d();
+        double se_b = std::sqrt(mse * f.inverse_diag[1].get_d());
+        double t = f.b[1].get_d() / se_b;
+        double prob = (double)t_quadrature(t, n - 2).lower;
+        ASSERT_EQ(std::string(c.prob), f14(prob).substr(9)) << c.t;
+        area.clear();
+        int regressors[] = {0};
+        ols_regression(wb, host, y_at, regressors, 1, 1, n, {});
+        auto row = [&](const std::string& label) {
+            std::string start = "@f@Stbl>  " + label;
+            for (const std::string& l : area.lines)
+                if (l.rfind(start, 0) == 0) return l.substr(start.size());
+            return std::string("absent");
+        };
+        EXPECT_EQ(f14(f.b[1].get_d()) + f14(se_b) + f14(t) + f14(prob) + f14(99.5),
+                  row(left20("x")))
+            << c.t;
+        char prob_f[16];
+        snprintf(prob_f, sizeof prob_f, "%6.4f", (double)(float)prob);  // F = t^2
+        EXPECT_EQ(prob_f, row("         Prob(F)   ")) << c.t;
+    }
+}
+
+// The exact rank test runs only when the factorisation finds a column nearly
+// dependent; run always, it gives the same verdicts: exactly collinear sets are
+// singular either way, a hard regular one is regular either way.
+TEST_F(RegressionTest, RankVerdictsAreTheSameWithAndWithoutTheShortcut) {
+    const int n = 40;
+    std::vector<float> a(n), b(n), c(n), sum(n), same(n), offset(n), near(n), noise(n);
+    uint32_t s = 7;
+    for (int i = 0; i < n; i++) {
+        s = s * 1103515245u + 12345u;
+        a[i] = (float)(i + 1);
+        b[i] = (float)((s >> 16) % 97) / 8;
+        c[i] = (float)((i * 37) % 11) - 5;
+        sum[i] = a[i] + b[i];
+        same[i] = a[i];
+        offset[i] = 1e6f + (float)(i % 7);  // large against its spread, but regular
+        near[i] = a[i];
+        s = s * 1103515245u + 12345u;
+        noise[i] = (float)((s >> 16) % 1000) / 100;
+    }
+    near[17] = std::nextafter(near[17], 100.0f);  // one unit in the last place from a
+    std::vector<std::vector<float>> powers(10, std::vector<float>(n));
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < 10; k++) powers[k][i] = (float)std::pow(-9 + 6.0L * i / (n - 1), k + 1);
+    int ia = add("a", a), ib = add("b", b), ic = add("c", c), isum = add("sum", sum);
+    int isame = add("same", same), ioff = add("offset", offset), inear = add("near", near);
+    int y = add("y", noise);
+    std::vector<int> ipow;
+    for (int k = 0; k < 10; k++)
+        ipow.push_back(add(("p" + std::to_string(k + 1)).c_str(), powers[k]));
+    struct Case {
+        const char* what;
+        std::vector<int> regressors;
+        OlsOutcome want;
+        bool exact_test;  // whether the factorisation called for it
+    };
+    const Case cases[] = {
+        {"identical", {ia, isame}, OLS_SINGULAR_LAST, true},
+        {"identical, not last", {ia, isame, ib}, OLS_SINGULAR, true},
+        {"sum of two", {ia, ib, isum}, OLS_SINGULAR_LAST, true},
+        {"sum of two, then another", {ia, ib, isum, ic}, OLS_SINGULAR, true},
+        {"one ulp from identical", {ia, inear}, OLS_OK, true},
+        {"degree ten", ipow, OLS_OK, true},
+        {"large offset", {ia, ioff, ib}, OLS_OK, false},
+        {"well conditioned", {ia, ib, ic}, OLS_OK, false},
+    };
+    for (const Case& k : cases) {
+        OlsFit shortcut, always;
+        int m = (int)k.regressors.size();
+        EXPECT_EQ(k.want, fit_ols(wb, y, k.regressors.data(), m, 1, n, shortcut)) << k.what;
+        EXPECT_EQ(k.exact_test, shortcut.exact_rank_test) << k.what;
+        EXPECT_EQ(k.want,
+                  fit_ols(wb, y, k.regressors.data(), m, 1, n, always, {}, RANK_TEST_ALWAYS))
+            << k.what;
+        if (k.want != OLS_OK) continue;
+        for (int j = 0; j <= m; j++)
+            EXPECT_EQ(shortcut.coefficient[j], always.coefficient[j]) << k.what << " " << j;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "stats/summarize.h"
@@ -88,6 +89,36 @@ TEST_F(SummarizeTest, QuartilesFollowTheInterpolationRule) {
     EXPECT_EQ(3, tail.apparent);
     EXPECT_EQ(3.0f, tail.median);
     EXPECT_EQ(2.25f, tail.first_quartile);
+}
+
+// Selection picks the same ranks as the sorted array of the rule, for every n
+// modulo 4, with ties, negative values and missing values among them.
+TEST_F(SummarizeTest, OrderStatisticsAreThoseOfTheSortedValues) {
+    uint32_t s = 99;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 37, 38, 39, 40, 1001, 1002}) {
+        std::vector<float> values, real;
+        for (int i = 0; i < n + n / 5; i++) {
+            s = s * 1103515245u + 12345u;
+            float v = (float)((int)(s >> 16) % 61 - 30) / 4;
+            if (i % 5 == 4) v = -999999;
+            values.push_back(v);
+            if (v != -999999) real.push_back(v);
+        }
+        std::sort(real.begin(), real.end());
+        int m = (int)real.size(), h = m / 2, q = m / 4, t = 3 * m / 4;
+        double median = m % 2 ? real[h] : (real[h - 1] + (double)real[h]) / 2;
+        double q1 = real[q], q3 = real[t];
+        if ((m - 1) % 4 != 0) {
+            q1 = real[q] + 0.25 * ((double)real[q + 1] - real[q]);
+            q3 = real[t - 1] + 0.75 * ((double)real[t] - real[t - 1]);
+        }
+        int v = add(("v" + std::to_string(n)).c_str(), values);
+        VariableSummary r = summarize_variable(wb, v, 1, (int)values.size());
+        ASSERT_EQ(m, r.real);
+        EXPECT_EQ((float)median, r.median) << n;
+        EXPECT_EQ((float)q1, r.first_quartile) << n;
+        EXPECT_EQ((float)q3, r.third_quartile) << n;
+    }
 }
 
 // Values large against their spread: a one-pass variance in float loses every

@@ -1,0 +1,155 @@
+// The fast readers of data files against the C library's own reading, which is
+// the rule they follow: strtof for .zvd values, (float)strtod for imports, isspace
+// in the C locale for white space.
+#include "data/file_items.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || !memcmp(&a, &b, 4); }
+
+// strtof on the item cut as the field of TEXT_SIZE holds it; unreadable for none.
+float strtof_rule(const std::string& item, float unreadable) {
+    std::string cut = item.substr(0, TEXT_SIZE - 1);
+    char* end;
+    float v = strtof(cut.c_str(), &end);
+    return end == cut.c_str() ? unreadable : v;
+}
+float atof_rule(const std::string& item) {
+    return (float)strtod(item.substr(0, TEXT_SIZE - 1).c_str(), nullptr);
+}
+
+TEST(FileItems, SpaceBytesAreTheCLocalesWhiteSpace) {
+    std::mt19937 random(3);
+    for (int c = 0; c < 256; c++)
+        for (int at = 0; at < 8; at++)
+            for (int round = 0; round < 4; round++) {
+                unsigned char bytes[8];
+                for (unsigned char& b : bytes) b = (unsigned char)random();
+                bytes[at] = (unsigned char)c;
+                uint64_t w;
+                memcpy(&w, bytes, 8);
+                uint64_t mask = space_bytes(w);
+                for (int i = 0; i < 8; i++)
+                    ASSERT_EQ(isspace(bytes[i]) != 0, ((mask >> (8 * i + 7)) & 1) != 0)
+                        << "byte " << (int)bytes[i] << " at " << i;
+            }
+}
+
+// Against a reader that walks byte by byte with isspace.
+TEST(FileItems, SkippingItemsByWordsMatchesByteByByte) {
+    const std::string alphabet = std::string(" \t\n\v\f\ra1.-_\x85\xa0\xff") + '\0';
+    std::mt19937 random(17);
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int length = random() % 60;
+        for (int i = 0; i < length; i++) text += alphabet[random() % alphabet.size()];
+        long n = random() % 12;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        long want_items = 0;
+        const char *want_first = nullptr, *want_next = end;
+        bool after_space = true;
+        for (const char* q = p; q < end; q++) {
+            bool space = isspace((unsigned char)*q) != 0;
+            if (!space && after_space) {
+                if (want_items == n) {
+                    want_next = q;
+                    break;
+                }
+                if (!want_first) want_first = q;
+                want_items++;
+            }
+            after_space = space;
+        }
+        long items;
+        const char* first;
+        const char* next = skip_items(p, end, n, &items, &first);
+        ASSERT_EQ(want_items, items) << round;
+        ASSERT_EQ(want_first, first) << round;
+        ASSERT_EQ(want_next, next) << round;
+    }
+}
+
+// Items written with blanks between them.
+std::vector<std::string> words(const char* text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::vector<std::string> items_to_read() {
+    std::vector<std::string> items = words(
+        "0 -0 1 -1 .5 -.5 5. 0.1 -999999.000000 0.000000 3.4028235e38 3.4028236e38 1e39 -1e39 "
+        "1e-39 1e-46 1.17549435e-38 16777216 16777217 16777218 16777219 16777217.0000000001 "
+        "16777216.9999999999 33554435 9007199254740993 9999999999999999999 "
+        "12345678901234567890 0.30000001192092895508 +1 +.5 0x10 0x1p-2 1,5 1e 1e+ 1.5e3 "
+        "-2.5E-3 inf -inf infinity nan -nan nan(12) . - --1 1- 1..2 abc _");
+    // a NUL inside, and items longer than the field
+    items.push_back(std::string("1") + '\0' + "2");
+    items.push_back("5" + std::string(2000, '0'));
+    items.push_back("0." + std::string(1500, '0') + "1");
+    items.push_back(std::string(1022, '0') + "17");
+    items.push_back("1" + std::string(30, '0') + ".5");
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; i++) {
+        std::string s = random() % 2 ? "-" : "";
+        int digits = 1 + random() % 21, point = random() % (digits + 1);
+        for (int k = 0; k < digits; k++) {
+            if (k == point && random() % 4) s += '.';
+            s += (char)('0' + (k == 0 && random() % 3 ? 1 + random() % 9 : random() % 10));
+        }
+        items.push_back(s);
+    }
+    // decimals of random floats and of their midpoints, at several lengths
+    for (int i = 0; i < 5000; i++) {
+        uint32_t bits = random() & 0x7fffffff;
+        float f;
+        memcpy(&f, &bits, 4);
+        if (!std::isfinite(f)) continue;
+        double mid = ((double)f + (double)std::nextafter(f, INFINITY)) / 2;
+        char text[64];
+        snprintf(text, sizeof text, "%.*g", 6 + (int)(random() % 14), random() % 2 ? mid : f);
+        items.push_back(text);
+        snprintf(text, sizeof text, "%.6f", (double)f);
+        items.push_back(text);
+    }
+    return items;
+}
+
+TEST(FileItems, ValuesAreReadAsStrtofReadsThem) {
+    for (const std::string& item : items_to_read()) {
+        float want = strtof_rule(item, -999999);
+        float got = read_f_item(item.data(), item.size(), -999999);
+        ASSERT_TRUE(same(want, got)) << '"' << item.substr(0, 40) << "\" " << want << " " << got;
+    }
+}
+
+TEST(FileItems, ImportItemsAreReadAsAtofReadsThem) {
+    for (const std::string& item : items_to_read()) {
+        float want = atof_rule(item);
+        float got = read_atof_item(item.data(), item.size());
+        ASSERT_TRUE(same(want, got)) << '"' << item.substr(0, 40) << "\" " << want << " " << got;
+    }
+}
+
+// The three rounding paths of a plain decimal, and a double on a float midpoint
+// that must not decide by itself.
+TEST(FileItems, PlainDecimalsRoundOnce) {
+    EXPECT_EQ(16777218.0f, read_f_item("16777217.0000000001", 19, 0));
+    EXPECT_EQ(16777216.0f, read_f_item("16777216.9999999999", 19, 0));
+    EXPECT_EQ(16777216.0f, read_f_item("16777217", 8, 0));              // ties to even
+    EXPECT_EQ(16777216.0f, read_atof_item("16777217.0000000001", 19));  // via double: the rule
+}
+
+}  // namespace
