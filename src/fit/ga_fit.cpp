@@ -103,20 +103,6 @@ private:
     std::vector<GaModel> models_;
 };
 
-void cell(Output& out, bool first, int align, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void cell(Output& out, bool first, int align, const char* format, ...) {
-    char text[TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (first)
-        out.first_cell(text, align);
-    else
-        out.next_cell(text, align);
-}
-
 int find_variable(const Dataset& d, const char* name) {
     for (int v = 0; v < d.variable_count; v++)
         if (strcmp(d.variables[v].name, name) == 0) return v;
@@ -386,32 +372,33 @@ void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& 
     const Dataset& d = wb.data;
     Output& out = wb.out;
     out.open_table(4, "GA Fit: Estimates");
-    cell(out, true, ALIGN_CENTRE, "%-20s", "Name");
-    cell(out, false, ALIGN_CENTRE, " Opr ");
-    cell(out, false, ALIGN_CENTRE, "    Coefficient");
-    cell(out, false, ALIGN_CENTRE, "          Power");
+    table_cell(out, true, ALIGN_CENTRE, "%-20s", "Name");
+    table_cell(out, false, ALIGN_CENTRE, " Opr ");
+    table_cell(out, false, ALIGN_CENTRE, "    Coefficient");
+    table_cell(out, false, ALIGN_CENTRE, "          Power");
     out.end_row();
     out.print_rule(4);
-    cell(out, true, ALIGN_CENTRE, "%-*s", 20, d.variables[request.dependent].name);
-    cell(out, false, ALIGN_CENTRE, "  =  ");
-    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
-    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, d.variables[request.dependent].name);
+    table_cell(out, false, ALIGN_CENTRE, "  =  ");
+    table_cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    table_cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
     out.end_row();
     out.print_rule(4);
-    cell(out, true, ALIGN_CENTRE, "%-20s", "(intrcpt)");
-    cell(out, false, ALIGN_CENTRE, "     ");
-    cell(out, false, ALIGN_RIGHT, "%15f", (double)model.intercept);
-    cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
+    table_cell(out, true, ALIGN_CENTRE, "%-20s", "(intrcpt)");
+    table_cell(out, false, ALIGN_CENTRE, "     ");
+    table_cell(out, false, ALIGN_RIGHT, "%15f", (double)model.intercept);
+    table_cell(out, false, ALIGN_CENTRE, "%s", BLANK15);
     out.end_row();
     out.print_rule(4);
     for (size_t k = 0; k < request.independents.size(); k++)
         for (int t = 0; t < 4; t++) {
             float c = model.coefficient[4 * k + t];
             if (c == 0) continue;
-            cell(out, true, ALIGN_CENTRE, "%-*s", 20, d.variables[request.independents[k]].name);
-            cell(out, false, ALIGN_CENTRE, c > 0 ? "  +  " : "  -  ");
-            cell(out, false, ALIGN_RIGHT, "%15f", (double)std::fabs(c));
-            cell(out, false, ALIGN_RIGHT, "%15f", (double)model.power[4 * k + t]);
+            table_cell(out, true, ALIGN_CENTRE, "%-*s", 20,
+                       d.variables[request.independents[k]].name);
+            table_cell(out, false, ALIGN_CENTRE, c > 0 ? "  +  " : "  -  ");
+            table_cell(out, false, ALIGN_RIGHT, "%15f", (double)std::fabs(c));
+            table_cell(out, false, ALIGN_RIGHT, "%15f", (double)model.power[4 * k + t]);
             out.end_row();
         }
     out.close_table(4);

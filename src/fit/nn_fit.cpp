@@ -21,20 +21,6 @@ int find_variable(const Dataset& d, const char* name) {
     return -1;
 }
 
-void cell(Output& out, bool first, int align, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void cell(Output& out, bool first, int align, const char* format, ...) {
-    char text[TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (first)
-        out.first_cell(text, align);
-    else
-        out.next_cell(text, align);
-}
-
 void tex(Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void tex(Output& out, const char* format, ...) {
     char text[TEXT_SIZE];
@@ -248,29 +234,30 @@ void print_nn_tables(Workbench& wb, const NnRequest& request, const NeuralNet& n
 
     const int hidden = net.hidden, columns = hidden + 2;
     out.open_table(columns, "NN Fit: Weights");
-    cell(out, true, ALIGN_CENTRE, "%14s", "");
-    for (int h = 1; h <= hidden; h++) cell(out, false, ALIGN_CENTRE, "           H%2d", h);
-    cell(out, false, ALIGN_CENTRE, "%14s", output_name);
+    table_cell(out, true, ALIGN_CENTRE, "%14s", "");
+    for (int h = 1; h <= hidden; h++) table_cell(out, false, ALIGN_CENTRE, "           H%2d", h);
+    table_cell(out, false, ALIGN_CENTRE, "%14s", output_name);
     out.end_row();
     out.print_rule(columns);
-    cell(out, true, ALIGN_RIGHT, "          BIAS");
+    table_cell(out, true, ALIGN_RIGHT, "          BIAS");
     for (int h = 0; h < hidden; h++)
-        cell(out, false, ALIGN_RIGHT, "%14f", (double)net.hidden_bias[h]);
-    cell(out, false, ALIGN_RIGHT, "%14f", (double)net.output_bias);
+        table_cell(out, false, ALIGN_RIGHT, "%14f", (double)net.hidden_bias[h]);
+    table_cell(out, false, ALIGN_RIGHT, "%14f", (double)net.output_bias);
     out.end_row();
     out.print_rule(columns);
     for (int k = 0; k < net.n; k++) {
-        cell(out, true, ALIGN_RIGHT, "%14s", d.variables[request.inputs[k]].name);
+        table_cell(out, true, ALIGN_RIGHT, "%14s", d.variables[request.inputs[k]].name);
         for (int h = 0; h < hidden; h++)
-            cell(out, false, ALIGN_RIGHT, "%14f", (double)net.input_hidden[(size_t)k * hidden + h]);
-        cell(out, false, ALIGN_RIGHT, "%14f", (double)net.input_output[k]);
+            table_cell(out, false, ALIGN_RIGHT, "%14f",
+                       (double)net.input_hidden[(size_t)k * hidden + h]);
+        table_cell(out, false, ALIGN_RIGHT, "%14f", (double)net.input_output[k]);
         out.end_row();
     }
     out.print_rule(columns);
-    cell(out, true, ALIGN_RIGHT, "%14s", output_name);
+    table_cell(out, true, ALIGN_RIGHT, "%14s", output_name);
     for (int h = 0; h < hidden; h++)
-        cell(out, false, ALIGN_CENTRE, "%14f", (double)net.hidden_output[h]);
-    cell(out, false, ALIGN_CENTRE, "  ");
+        table_cell(out, false, ALIGN_CENTRE, "%14f", (double)net.hidden_output[h]);
+    table_cell(out, false, ALIGN_CENTRE, "  ");
     out.end_row();
     out.close_table(columns);
 }

@@ -283,3 +283,15 @@ void Output::close_table(int columns) {
                    omitted(columns, "&\t\\omit\t&").c_str());
     log_printf(LOG_HTML, "</TABLE> </CENTER><BR>\n");
 }
+
+void table_cell(Output& out, bool first, int align, const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (first)
+        out.first_cell(text, align);
+    else
+        out.next_cell(text, align);
+}

@@ -93,3 +93,8 @@ private:
     void tex_cell(const char* text, int align);
     void html_cell(const char* row_start, const char* text, int align);
 };
+
+// One cell of the table being printed, its text from a format: the row's first
+// cell or the next one.
+void table_cell(Output& out, bool first, int align, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));

@@ -12,20 +12,6 @@ namespace {
 const char BLANK14[] = "              ";
 const char WAITING[] = "Waiting for Variable/Type selection to do ANOVA";
 
-void cell(Output& out, bool first, int align, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void cell(Output& out, bool first, int align, const char* format, ...) {
-    char text[TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (first)
-        out.first_cell(text, align);
-    else
-        out.next_cell(text, align);
-}
-
 // A sum of squares, mean square, F or probability in the table's 14 columns.
 void number(Output& out, int align, double value) {
     char text[TEXT_SIZE];
@@ -52,19 +38,19 @@ void append_names(char* title, const Workbench& wb, const std::vector<int>& grou
 
 // The Source / Sums of / ... header of both tables.
 void print_header(Output& out, int first_align) {
-    cell(out, true, first_align, "      Source of ");
+    table_cell(out, true, first_align, "      Source of ");
     for (const char* h : {"       Sums of", "    Degrees of", "          Mean", BLANK14, BLANK14})
-        cell(out, false, ALIGN_CENTRE, "%s", h);
+        table_cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
-    cell(out, true, first_align, "      Variation ");
+    table_cell(out, true, first_align, "      Variation ");
     for (const char* h :
          {"       Squares", "       Freedom", "       Squares", "       F Ratio", "       Prob(F)"})
-        cell(out, false, ALIGN_CENTRE, "%s", h);
+        table_cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
 }
 
 void blanks(Output& out, int count) {
-    for (int i = 0; i < count; i++) cell(out, false, ALIGN_CENTRE, "%s", BLANK14);
+    for (int i = 0; i < count; i++) table_cell(out, false, ALIGN_CENTRE, "%s", BLANK14);
 }
 
 }  // namespace
@@ -304,24 +290,24 @@ void print_one_way(Workbench& wb, const OneWayAnova& r) {
     print_header(out, ALIGN_RIGHT);
     out.print_rule(6);
     const AnovaSource& b = r.between;
-    cell(out, true, ALIGN_RIGHT, " Between Groups ");
+    table_cell(out, true, ALIGN_RIGHT, " Between Groups ");
     number(out, ALIGN_CENTRE, b.ss);
-    cell(out, false, ALIGN_CENTRE, "%14d", b.df);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", b.df);
     number(out, ALIGN_RIGHT, b.ms);
     number(out, ALIGN_CENTRE, b.f);
     number(out, ALIGN_RIGHT, probability_shown(b));
     out.end_row();
     const AnovaSource& w = r.within;
-    cell(out, true, ALIGN_RIGHT, "  Within Groups ");
+    table_cell(out, true, ALIGN_RIGHT, "  Within Groups ");
     number(out, ALIGN_CENTRE, w.ss);
-    cell(out, false, ALIGN_CENTRE, "%14d", w.df);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", w.df);
     number(out, ALIGN_RIGHT, w.ms);
     blanks(out, 2);
     out.end_row();
     out.print_rule(6);
-    cell(out, true, ALIGN_RIGHT, "          Total ");
+    table_cell(out, true, ALIGN_RIGHT, "          Total ");
     number(out, ALIGN_RIGHT, r.total_ss);
-    cell(out, false, ALIGN_CENTRE, "%14d", r.observations - 1);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", r.observations - 1);
     blanks(out, 3);
     out.end_row();
     out.close_table(6);
@@ -336,14 +322,14 @@ void print_block_boundaries(Workbench& wb, const TwoWayAnova& r) {
              wb.data.variables[r.block].name, r.categories);
     out.print_line("anova", title);
     out.open_table(2, "Block Boundaries");
-    cell(out, true, ALIGN_CENTRE, "Category");
-    cell(out, false, ALIGN_CENTRE, "            Bounds              ");
+    table_cell(out, true, ALIGN_CENTRE, "Category");
+    table_cell(out, false, ALIGN_CENTRE, "            Bounds              ");
     out.end_row();
     out.print_rule(2);
     for (int c = 1; c <= r.categories; c++) {
-        cell(out, true, ALIGN_CENTRE, "%8d", c);
-        cell(out, false, ALIGN_CENTRE, "%14.3f to %-14.3f", r.lo + (c - 1) * r.width,
-             r.lo + c * r.width);
+        table_cell(out, true, ALIGN_CENTRE, "%8d", c);
+        table_cell(out, false, ALIGN_CENTRE, "%14.3f to %-14.3f", r.lo + (c - 1) * r.width,
+                   r.lo + c * r.width);
         out.end_row();
     }
     out.close_table(2);
@@ -356,9 +342,9 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     print_header(out, ALIGN_CENTRE);
     out.print_rule(6);
     auto row = [&out](const char* label, const AnovaSource& s, bool tested) {
-        cell(out, true, ALIGN_RIGHT, "%s", label);
+        table_cell(out, true, ALIGN_RIGHT, "%s", label);
         number(out, ALIGN_RIGHT, s.ss);
-        cell(out, false, ALIGN_CENTRE, "%14d", s.df);
+        table_cell(out, false, ALIGN_CENTRE, "%14d", s.df);
         number(out, ALIGN_RIGHT, s.ms);
         if (tested) {
             number(out, ALIGN_RIGHT, s.f);
@@ -373,9 +359,9 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
     if (r.replicates != 1) row("    Interaction ", r.interaction, true);
     row("          Error ", r.error, false);
     out.print_rule(6);
-    cell(out, true, ALIGN_RIGHT, "          Total ");
+    table_cell(out, true, ALIGN_RIGHT, "          Total ");
     number(out, ALIGN_RIGHT, r.total_ss);
-    cell(out, false, ALIGN_CENTRE, "%14d", r.total_df);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", r.total_df);
     blanks(out, 3);
     out.end_row();
     out.close_table(6);

@@ -448,20 +448,6 @@ OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, 
 
 namespace {
 
-void cell(Output& out, bool first, int align, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void cell(Output& out, bool first, int align, const char* format, ...) {
-    char text[TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (first)
-        out.first_cell(text, align);
-    else
-        out.next_cell(text, align);
-}
-
 // A right-aligned number cell; room as format_number takes it.
 void number(Output& out, float value, int width, int decimals, int room = 0) {
     char text[TEXT_SIZE];
@@ -480,10 +466,10 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     // and the t statistics are undefined, whatever the rounding left in them.
     bool flat = !(fit.sst > 0);
     out.open_table(2, "OLS Regression Results: Summary Statistics");
-    cell(out, true, ALIGN_CENTRE, "   Number of obs   ");
-    cell(out, false, ALIGN_CENTRE, "%i", fit.observations);
+    table_cell(out, true, ALIGN_CENTRE, "   Number of obs   ");
+    table_cell(out, false, ALIGN_CENTRE, "%i", fit.observations);
     out.end_row();
-    cell(out, true, ALIGN_CENTRE, "    F(%4d,%4d)   ", fit.d1, fit.d2);
+    table_cell(out, true, ALIGN_CENTRE, "    F(%4d,%4d)   ", fit.d1, fit.d2);
     number(out, flat ? NAN : fit.f, 6, 4, SUMMARY_ROOM);
     out.end_row();
     const struct {
@@ -494,7 +480,7 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
                 {"    Adj R-square   ", flat ? NAN : fit.adj_r_square},
                 {"        Root MSE   ", fit.root_mse}};
     for (const auto& row : rows) {
-        cell(out, true, ALIGN_CENTRE, "%s", row.label);
+        table_cell(out, true, ALIGN_CENTRE, "%s", row.label);
         number(out, row.value, 6, 4, SUMMARY_ROOM);
         out.end_row();
     }
@@ -502,13 +488,13 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
 
     out.open_table(4, "OLS Regression Results: Model SS vs. Residual SS");
     const char* header[] = {"Source   ", "            SS", "            df", "            MS"};
-    for (int i = 0; i < 4; i++) cell(out, i == 0, ALIGN_CENTRE, "%s", header[i]);
+    for (int i = 0; i < 4; i++) table_cell(out, i == 0, ALIGN_CENTRE, "%s", header[i]);
     out.end_row();
     out.print_rule(4);
     auto ss_row = [&](const char* label, float ss, int df, float ms) {
-        cell(out, true, ALIGN_CENTRE, "%s", label);
+        table_cell(out, true, ALIGN_CENTRE, "%s", label);
         number(out, ss, 14, 3);
-        cell(out, false, ALIGN_RIGHT, "%14i", df);
+        table_cell(out, false, ALIGN_RIGHT, "%14i", df);
         number(out, ms, 14, 3);
         out.end_row();
     };
@@ -519,24 +505,24 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.close_table(4);
 
     out.open_table(6, "OLS Regression Results: Estimates of Coefficients");
-    cell(out, true, ALIGN_CENTRE, "%-*s", 20, "Variable");
+    table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, "Variable");
     const char* heads[] = {"   Coefficient", "    Std. Error", "             t", "       Prob(t)",
                            "          Mean"};
-    for (const char* h : heads) cell(out, false, ALIGN_CENTRE, "%s", h);
+    for (const char* h : heads) table_cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
     out.print_rule(6);
-    cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[dependent].name);
-    for (int i = 0; i < 4; i++) cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
+    table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[dependent].name);
+    for (int i = 0; i < 4; i++) table_cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
     number(out, fit.y_mean, 14, 3);
     out.end_row();
     out.print_rule(6);
-    cell(out, true, ALIGN_CENTRE, "%-*s", 20, "(intcpt)");
+    table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, "(intcpt)");
     number(out, (float)fit.coefficient[0], 14, 3);
-    for (int i = 0; i < 4; i++) cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
+    for (int i = 0; i < 4; i++) table_cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
     out.end_row();
     out.print_rule(6);
     for (int j = 0; j < k; j++) {
-        cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[independents[j]].name);
+        table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[independents[j]].name);
         float values[] = {(float)fit.coefficient[j + 1], fit.std_error[j], flat ? NAN : fit.t[j],
                           flat ? NAN : fit.prob_t[j], fit.mean[j]};
         for (float v : values) number(out, v, 14, 3);
