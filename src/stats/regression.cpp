@@ -44,8 +44,6 @@ const double REFINE_CONDITION = 1e3;
 const double LONG_DOUBLE_CONDITION = 1e6;
 const int MAX_REFINEMENTS = 10;
 
-float printable(float v) { return std::isnan(v) ? NAN : v; }
-
 void report(const OlsProgress& progress, OlsStage stage) {
     if (progress) progress(stage);
 }
@@ -451,7 +449,7 @@ namespace {
 // A right-aligned number cell; room as format_number takes it.
 void number(Output& out, float value, int width, int decimals, int room = 0) {
     char text[TEXT_SIZE];
-    format_number(text, printable(value), width, decimals, room);
+    format_number(text, value, width, decimals, room);
     out.next_cell(text, ALIGN_RIGHT);
 }
 

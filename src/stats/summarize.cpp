@@ -9,9 +9,6 @@
 
 namespace {
 
-// printf writes a nan with its sign bit as "-nan"; the table shows just "nan".
-float printable(float v) { return std::isnan(v) ? NAN : v; }
-
 // Puts the value of each of the sorted, distinct ranks where a full sort would put
 // it: selection around the middle rank, then each side for the ranks within it.
 void select_ranks(float* first, float* last, const int* rank, const int* rank_end, float* base) {
@@ -72,7 +69,7 @@ void print_counts(Output& out, const char* label, const std::vector<VariableSumm
 double shown(const VariableSummary& r, float VariableSummary::*field) {
     bool moment = field == &VariableSummary::skewness || field == &VariableSummary::kurtosis;
     if ((r.real == 0 && field != &VariableSummary::sum) || (moment && !(r.std_dev > 0))) return NAN;
-    return printable(r.*field);
+    return r.*field;
 }
 
 void print_values(Output& out, const char* label, const std::vector<VariableSummary>& rows,
