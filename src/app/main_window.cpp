@@ -35,7 +35,7 @@ namespace {
 // The main window's callbacks know which application is behind app().
 Application& main_app() { return static_cast<Application&>(app()); }
 
-struct MenuSpec {
+struct MenuLayout {
     const char* label;
     int x, w;
     const char* shortcut;
@@ -43,7 +43,7 @@ struct MenuSpec {
     const char* items;
 };
 
-const MenuSpec MENU_SPECS[MENUS] = {
+const MenuLayout MENU_LAYOUTS[MENUS] = {
     {"File", 10, 40, "F", "Move data in and out of zorvat", "About|Load|Save|Append|Import|Quit"},
     {"Data", 60, 40, "D", "Examine and edit current dataset",
      "Input|Edit|Drop|Rename|Describe|List|Label|Generate"},
@@ -58,12 +58,12 @@ const MenuSpec MENU_SPECS[MENUS] = {
      "commands|Test commands|Filter commands|See the License|See the Tutorials"},
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* label;
     const char* tip;
 };
 
-const ButtonSpec BUTTON_SPECS[BUTTONS] = {
+const ButtonLayout BUTTON_LAYOUTS[BUTTONS] = {
     {"Load", "Load in a .zvd dataset file"},
     {"Save", "Save current dataset in a .zvd file"},
     {"Describe", "List details of the current dataset"},
@@ -140,7 +140,7 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_X);
 
     auto add_menu = [&](int m_index) {
-        const MenuSpec& s = MENU_SPECS[m_index];
+        const MenuLayout& s = MENU_LAYOUTS[m_index];
         FL_OBJECT* menu = m.menu[m_index] =
             fl_add_menu(FL_PULLDOWN_MENU, s.x, 10, s.w, 20, s.label);
         fl_set_object_boxtype(menu, FL_FLAT_BOX);
@@ -166,8 +166,8 @@ void create_main_window(Application& a) {
 
     obj = fl_bgn_group();
     for (int i = 0; i < BUTTONS; i++)
-        m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_SPECS[i].label, button_callback, i,
-                             BUTTON_SPECS[i].tip);
+        m.button[i] = button(10 + 80 * i, 50, 70, 30, BUTTON_LAYOUTS[i].label, button_callback, i,
+                             BUTTON_LAYOUTS[i].tip);
     fl_end_group();
     // The one label wider than its button at the toolkit's size.
     fl_set_object_lsize(m.button[BUTTON_PREFERENCES], FL_TINY_SIZE);

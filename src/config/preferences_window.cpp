@@ -15,14 +15,14 @@ PreferencesWindow window;
 // longer ones run into the next column.
 const int LABEL_SIZE_PREFS = FL_TINY_SIZE;
 
-struct CheckSpec {
+struct CheckLayout {
     const char* label;
     int y, w;
     int Preferences::*flag;
     const char* tip;
 };
 
-const CheckSpec CHECKS[PREFERENCE_CHECKS] = {
+const CheckLayout CHECKS[PREFERENCE_CHECKS] = {
     {"Quick drop", 20, 100, &Preferences::quick_dropping, "You probably want this on"},
     {"Graph key", 40, 100, &Preferences::graph_key_on,
      "Include a variable key in gnuplot'ed graphs"},
@@ -50,7 +50,7 @@ const CheckSpec CHECKS[PREFERENCE_CHECKS] = {
 };
 
 // A counter shows a whole number, or (the learning rate only) a real one.
-struct CounterSpec {
+struct CounterLayout {
     const char* label;
     int y;
     int Preferences::*whole;
@@ -59,7 +59,7 @@ struct CounterSpec {
     const char* tip;
 };
 
-const CounterSpec COUNTERS[PREFERENCE_COUNTERS] = {
+const CounterLayout COUNTERS[PREFERENCE_COUNTERS] = {
     {"Histogram bars:", 20, &Preferences::numb_bars, nullptr, 1, 50, 1, 10,
      "Number of vertical bars in a histogram"},
     {"GA cycles:", 40, &Preferences::ga_cycles, nullptr, 1, 50000, 1, 10,
@@ -89,7 +89,7 @@ const CounterSpec COUNTERS[PREFERENCE_COUNTERS] = {
      "Learning speed for NN training"},
 };
 
-struct InputSpec {
+struct InputLayout {
     const char* label;
     int y;
     char (Preferences::*text)[TEXT_SIZE];  // none for the missing-value code
@@ -98,7 +98,7 @@ struct InputSpec {
 
 const int MISSING_VALUE_INPUT = PREFERENCE_INPUTS - 1;
 
-const InputSpec INPUTS[PREFERENCE_INPUTS] = {
+const InputLayout INPUTS[PREFERENCE_INPUTS] = {
     {"Graph Format:", 20, &Preferences::graph_output_format, "Default Gnuplot graph file format"},
     {"Graph Options:", 40, &Preferences::graph_output_options,
      "Any valid Gnuplot options for the graph file format"},
@@ -116,27 +116,27 @@ const InputSpec INPUTS[PREFERENCE_INPUTS] = {
     {"Missing Value:", 220, nullptr, "A floating point value to represent missing data"},
 };
 
-struct FontSpec {
+struct FontLayout {
     const char* label;
     int x, w, size;
     const char* tip;
 };
 
 // The output area's sizes, in points, by font code 1 to 3.
-const FontSpec FONTS[OUTPUT_FONTS] = {
+const FontLayout FONTS[OUTPUT_FONTS] = {
     {"Small", 395, 60, 10, "Make main window font small"},
     {"Normal", 460, 75, 12, "Make main window font normal"},
     {"Large", 540, 90, 18, "Make main window font large"},
 };
 
-struct ActionSpec {
+struct ActionLayout {
     const char* label;
     int x, w;
     PreferencesAction code;
     const char* tip;
 };
 
-const ActionSpec ACTIONS[] = {
+const ActionLayout ACTIONS[] = {
     {"Defaults", 20, 140, PREFS_DEFAULTS, "Set all options to default values"},
     {"Load", 170, 140, PREFS_LOAD, "Read options from ~/.zorvatrc"},
     {"Save", 320, 150, PREFS_SAVE, "Save all values to ~/.zorvatrc"},
@@ -196,21 +196,21 @@ void create_preferences_window() {
     PreferencesWindow& w = window;
     w.form = fl_bgn_form(FL_UP_BOX, 650, 330);
     for (int i = 0; i < PREFERENCE_CHECKS; i++) {
-        const CheckSpec& s = CHECKS[i];
+        const CheckLayout& s = CHECKS[i];
         // Codes 1 to 11 only: 12 to 15 are the buttons' actions.
         long code = i + 1 < PREFS_DEFAULTS ? i + 1 : PREFS_DEFAULTS - 1;
         w.check[i] = check_button(20, s.y, s.w, 20, s.label, preferences_action, code, s.tip,
                                   LABEL_SIZE_PREFS);
     }
     for (int i = 0; i < PREFERENCE_COUNTERS; i++) {
-        const CounterSpec& s = COUNTERS[i];
+        const CounterLayout& s = COUNTERS[i];
         w.counter[i] = counter(FL_NORMAL_COUNTER, 220, s.y, 150, 20, s.label, s.tip);
         fl_set_counter_precision(w.counter[i], s.real ? 2 : 0);
         fl_set_object_lsize(w.counter[i], LABEL_SIZE_PREFS);
         fl_set_object_callback(w.counter[i], counters_to_preferences, 0);
     }
     for (int i = 0; i < PREFERENCE_INPUTS; i++) {
-        const InputSpec& s = INPUTS[i];
+        const InputLayout& s = INPUTS[i];
         FL_OBJECT* obj = w.input[i] =
             i == MISSING_VALUE_INPUT
                 ? with_tip(fl_add_input(FL_FLOAT_INPUT, 480, s.y, 150, 20, s.label), s.tip)
@@ -221,7 +221,7 @@ void create_preferences_window() {
     }
     fl_bgn_group();
     for (int i = 0; i < OUTPUT_FONTS; i++) {
-        const FontSpec& s = FONTS[i];
+        const FontLayout& s = FONTS[i];
         w.font[i] = light_button(FL_RADIO_BUTTON, s.x, 250, s.w, 30, s.label, set_output_font,
                                  i + 1, s.tip, s.size);
     }
@@ -230,7 +230,7 @@ void create_preferences_window() {
     // smaller size (the output area still gets 12).
     fl_set_object_lsize(w.font[1], FL_SMALL_SIZE);
     fl_set_button(w.font[1], 1);
-    for (const ActionSpec& s : ACTIONS) {
+    for (const ActionLayout& s : ACTIONS) {
         FL_OBJECT* obj = button(s.x, 290, s.w, 30, s.label, preferences_action, s.code, s.tip, 12);
         switch (s.code) {
             case PREFS_DEFAULTS: w.defaults = obj; break;
@@ -253,7 +253,7 @@ void fill_preferences_window(AppContext& a) {
     const Preferences& p = a.wb.prefs;
     fl_freeze_form(window.form);
     for (int i = 0; i < PREFERENCE_COUNTERS; i++) {
-        const CounterSpec& s = COUNTERS[i];
+        const CounterLayout& s = COUNTERS[i];
         FL_OBJECT* c = window.counter[i];
         fl_set_counter_value(c, s.real ? (double)(p.*s.real) : (double)(p.*s.whole));
         fl_set_counter_bounds(c, s.lo, s.hi);

@@ -3,16 +3,16 @@
 #include <cstdint>
 
 #include "fit/ga_fit.h"
-#include "ui/form_builder.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {
 
 GaWindow window;
 
-struct CounterSpec {
+struct CounterLayout {
     GaCounter which;
     int x, y;
     const char* caption;
@@ -25,7 +25,7 @@ struct CounterSpec {
 
 const char RANGE_TIP[] = "Limit GA Fit to specific observations.";
 
-const CounterSpec COUNTERS[GA_COUNTERS] = {
+const CounterLayout COUNTERS[GA_COUNTERS] = {
     {GA_FROM, 350, 240, "From:", RANGE_TIP, 1, 1, nullptr},
     {GA_TO, 350, 280, "To:", RANGE_TIP, 1, 1, nullptr},
     {GA_CYCLES, 350, 320, "Cycles:", "Iterations to perform of fitting process.", 1, 50000,
@@ -88,10 +88,10 @@ WindowView view;
 void counter_changed(FL_OBJECT* obj, long code) {
     Workbench& wb = app().wb;
     int value = (int)fl_get_counter_value(obj);
-    const CounterSpec& spec = COUNTERS[code - 1];
-    if (spec.field)
-        wb.prefs.*spec.field = value;
-    else if (spec.which == GA_FROM)
+    const CounterLayout& entry = COUNTERS[code - 1];
+    if (entry.field)
+        wb.prefs.*entry.field = value;
+    else if (entry.which == GA_FROM)
         wb.range.from = value;
     else
         wb.range.to = value;
@@ -179,7 +179,7 @@ void create_ga_window() {
     window.crossover = flag(510, "Crossover", "Turn crossover on/off");
     window.perturbation = flag(600, "Perturbation", "Turn perturbation on/off");
     fl_set_object_lsize(window.perturbation, FL_TINY_SIZE);  // reached the window's edge
-    for (const CounterSpec& c : COUNTERS) {
+    for (const CounterLayout& c : COUNTERS) {
         obj = caption(c.x - 50, c.y, 50, 30, c.caption, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
         if (c.caption_size) fl_set_object_lsize(obj, c.caption_size);
         obj = window.counter[c.which] = fl_add_counter(FL_NORMAL_COUNTER, c.x, c.y, 140, 30, "");
@@ -208,7 +208,7 @@ void open_ga_window(AppContext& a) {
     fl_clear_chart(window.chart);
     init_range_counters(window.counter[GA_FROM], window.counter[GA_TO], wb.data);
     read_range_counters(window.counter[GA_FROM], window.counter[GA_TO], wb.range);
-    for (const CounterSpec& c : COUNTERS) {
+    for (const CounterLayout& c : COUNTERS) {
         if (!c.field) continue;
         FL_OBJECT* obj = window.counter[c.which];
         fl_set_counter_bounds(obj, c.lower, c.upper);

@@ -10,14 +10,14 @@ namespace {
 
 TestWindow windows[TEST_KINDS];
 
-struct TestSpec {
+struct TestKindText {
     const char* title;
     const char* waiting;
     GeometrySlot slot;
     void (*go)(Workbench&, Host&, const TestRequest&);
 };
 
-const TestSpec SPECS[TEST_KINDS] = {
+const TestKindText TEST_TEXTS[TEST_KINDS] = {
     {"Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST, sign_test_go},
     {"Test Equality of Means", "Waiting for Mean Equality Test Specifications...", SLOT_MEANS_TEST,
      means_test_go},
@@ -43,12 +43,12 @@ void go_callback(FL_OBJECT*, long kind) {
     request.to = range.to;
     if (w.null_p) request.null_p = fl_get_counter_value(w.null_p);
     Host host = a.host();
-    SPECS[kind].go(a.wb, host, request);
+    TEST_TEXTS[kind].go(a.wb, host, request);
 }
 
 void done_callback(FL_OBJECT*, long kind) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, windows[kind].form, SPECS[kind].slot);
+    close_dialog_form(a.wb, a.state, windows[kind].form, TEST_TEXTS[kind].slot);
 }
 
 // A label wider than the window allows at size 12 takes the next smaller size.
@@ -126,7 +126,7 @@ void create_test_windows() {
 
 void open_test_window(AppContext& a, TestKind kind) {
     TestWindow& w = windows[kind];
-    const TestSpec& spec = SPECS[kind];
+    const TestKindText& entry = TEST_TEXTS[kind];
     a.state.enter_busy();
     fill_name_browser(w.first, a.wb.data);
     if (w.second) fill_name_browser(w.second, a.wb.data);
@@ -134,6 +134,6 @@ void open_test_window(AppContext& a, TestKind kind) {
     // Created with a large step of 100, which the dialog keeps.
     fl_set_counter_step(w.from, 1, 100);
     fl_set_counter_step(w.to, 1, 100);
-    a.state.show_status(spec.waiting);
-    show_dialog_form(a.wb, w.form, spec.title, spec.slot);
+    a.state.show_status(entry.waiting);
+    show_dialog_form(a.wb, w.form, entry.title, entry.slot);
 }
