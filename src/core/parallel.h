@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-// ZORVAT_THREADS when it holds a count of at least 1, otherwise every core; the
-// same rule as the fits'.
+// ZORVAT_THREADS when it holds a count of at least 1, otherwise every core: the
+// threads of every procedure that uses several, the fits' included.
 inline int parallel_threads() {
     if (const char* text = getenv("ZORVAT_THREADS")) {
         char* end;

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "core/parallel.h"
 #include "core/recorder.h"
 #include "core/workbench.h"
 #include "fit/worker_pool.h"
@@ -260,7 +261,7 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     std::vector<char> changed(pool, 1);
     for (size_t b = 0; b < (size_t)pool * length; b++) bits[b] = rand() % 1000 <= 499;
     auto string = [&](int i) { return &bits[(size_t)i * length]; };
-    Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : fit_thread_count());
+    Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : parallel_threads());
 
     wb.abort_requested = 0;
     state.show_abort("Abort GAFit");

@@ -19,7 +19,7 @@ struct GaRequest {
     int from = 1, to = 0;
     char fitted[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
-    int threads = 0;  // for the strings' errors; 0: fit_thread_count()
+    int threads = 0;  // for the strings' errors; 0: parallel_threads()
 };
 
 // Where the parts of a string lie: B bits a segment, n regressors.

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "fit/nn_fit.h"
-#include "ui/form_builder.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
+#include "ui/form_builder.h"
 #include "ui/widgets.h"
 
 namespace {

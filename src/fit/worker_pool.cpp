@@ -68,13 +68,3 @@ void WorkerPool::run(int jobs, const std::function<void(int)>& job) {
     job_ = nullptr;
     jobs_ = 0;
 }
-
-int fit_thread_count() {
-    if (const char* text = getenv("ZORVAT_THREADS")) {
-        char* end;
-        long n = strtol(text, &end, 10);
-        if (end != text && *end == '\0' && n >= 1 && n <= 1024) return (int)n;
-    }
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores >= 1 ? (int)cores : 1;
-}

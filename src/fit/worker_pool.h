@@ -36,7 +36,3 @@ private:
     long batch_ = 0;    // counts batches, so a worker sees each one once
     bool stopping_ = false;
 };
-
-// The threads a fit uses: ZORVAT_THREADS when it holds a count of at least 1,
-// otherwise every core.
-int fit_thread_count();

@@ -86,20 +86,22 @@ BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
     return {one, std::min(1.0f, 2 * one)};
 }
 
+namespace {
+
+// The refusals both two-variable tests share, in the order they are checked.
+TestStatus check_pair(const TestRequest& request) {
+    if (request.first >= 0 && request.first == request.second) return TEST_SAME_VARIABLE;
+    if (request.first < 0 || request.second < 0) return TEST_NO_CHOICE;
+    if (request.from > request.to) return TEST_FROM_AFTER_TO;
+    return TEST_OK;
+}
+
+}  // namespace
+
 SignTest sign_test(const Workbench& wb, const TestRequest& request) {
     SignTest r;
-    if (request.first >= 0 && request.first == request.second) {
-        r.status = TEST_SAME_VARIABLE;
-        return r;
-    }
-    if (request.first < 0 || request.second < 0) {
-        r.status = TEST_NO_CHOICE;
-        return r;
-    }
-    if (request.from > request.to) {
-        r.status = TEST_FROM_AFTER_TO;
-        return r;
-    }
+    r.status = check_pair(request);
+    if (r.status != TEST_OK) return r;
     const float* a = wb.data.variables[request.first].values.get();
     const float* b = wb.data.variables[request.second].values.get();
     for (int q = request.from; q <= request.to; q++) {
@@ -129,18 +131,8 @@ SignTest sign_test(const Workbench& wb, const TestRequest& request) {
 
 MeansTest means_test(const Workbench& wb, const TestRequest& request) {
     MeansTest r;
-    if (request.first >= 0 && request.first == request.second) {
-        r.status = TEST_SAME_VARIABLE;
-        return r;
-    }
-    if (request.first < 0 || request.second < 0) {
-        r.status = TEST_NO_CHOICE;
-        return r;
-    }
-    if (request.from > request.to) {
-        r.status = TEST_FROM_AFTER_TO;
-        return r;
-    }
+    r.status = check_pair(request);
+    if (r.status != TEST_OK) return r;
     // Independent samples: a missing value removes only itself.
     std::vector<float> x = available_values(wb, request.first, request.from, request.to);
     std::vector<float> y = available_values(wb, request.second, request.from, request.to);
