@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch_run.h"
 #include "core/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
@@ -243,20 +244,10 @@ struct BatchGraphSafety : GnuplotSafety {
     std::string out, err;
 
     void run(const std::string& script) {
-        std::string text = script;
-        FILE* in = fmemopen(text.data(), text.size(), "r");
-        char *out_buf = nullptr, *err_buf = nullptr;
-        size_t out_size = 0, err_size = 0;
-        FILE* o = open_memstream(&out_buf, &out_size);
-        FILE* e = open_memstream(&err_buf, &err_size);
-        status = run_batch("s.zb", in, o, e);
-        fclose(in);
-        fclose(o);
-        fclose(e);
-        out.assign(out_buf, out_size);
-        err.assign(err_buf, err_size);
-        free(out_buf);
-        free(err_buf);
+        BatchRun r = run_batch_text(script);
+        status = r.status;
+        out = r.out;
+        err = r.err;
     }
     std::string data() {
         write_file(dir + "/d.zvd", "two_vars\n-999999\ny\n_\n3\n2\n3\n5\nx\n_\n3\n1\n2\n3\n");

@@ -5,37 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "batch_run.h"
 #include "script/batch.h"
 #include "testutil.h"
 #include "zorvat.h"
 
 namespace {
 
-struct BatchRun {
-    int status;
-    std::string out, err;
-};
-
 struct BatchTest : ::testing::Test {
     std::string dir = make_temp_dir();
     void TearDown() override { remove_tree(dir); }
 
-    BatchRun run(const std::string& script) {
-        std::string text = script;
-        FILE* in = fmemopen(text.data(), text.size(), "r");
-        char *out_buf = nullptr, *err_buf = nullptr;
-        size_t out_size = 0, err_size = 0;
-        FILE* out = open_memstream(&out_buf, &out_size);
-        FILE* err = open_memstream(&err_buf, &err_size);
-        int status = run_batch("s.zb", in, out, err);
-        fclose(in);
-        fclose(out);
-        fclose(err);
-        BatchRun r{status, std::string(out_buf, out_size), std::string(err_buf, err_size)};
-        free(out_buf);
-        free(err_buf);
-        return r;
-    }
+    BatchRun run(const std::string& script) { return run_batch_text(script); }
     std::string path(const char* name) { return dir + "/" + name; }
     std::string dataset(const char* name, const std::string& text) {
         write_file(path(name), text);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "app/command_line.h"
+#include "batch_run.h"
 #include "core_fixture.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
@@ -43,25 +44,8 @@ std::string undated(const std::string& log) {
     return kept;
 }
 
-struct BatchRun {
-    int status;
-    std::string out, err;
-};
-
 BatchRun run_script_file(const std::string& path) {
-    FILE* in = fopen(path.c_str(), "r");
-    char *out_buf = nullptr, *err_buf = nullptr;
-    size_t out_size = 0, err_size = 0;
-    FILE* out = open_memstream(&out_buf, &out_size);
-    FILE* err = open_memstream(&err_buf, &err_size);
-    int status = run_batch(path.c_str(), in, out, err);
-    fclose(in);
-    fclose(out);
-    fclose(err);
-    BatchRun r{status, std::string(out_buf, out_size), std::string(err_buf, err_size)};
-    free(out_buf);
-    free(err_buf);
-    return r;
+    return run_batch_stream(path.c_str(), fopen(path.c_str(), "r"));
 }
 
 BatchRun run_script(const std::string& dir, const std::string& script) {
