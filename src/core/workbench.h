@@ -48,4 +48,7 @@ struct Workbench {
     bool import_by_columns = true;
     // Writes what the windows do as a script; null when nothing is recorded.
     Recorder* recorder = nullptr;
+
+    // What the numerics read: the columns as they stand and the missing code.
+    DataView view() const { return view_of(data, prefs.missing_value); }
 };

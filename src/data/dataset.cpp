@@ -147,6 +147,17 @@ int largest_count(const Dataset& d) {
     return largest;
 }
 
+DataView view_of(const Dataset& d, float missing) {
+    DataView view;
+    view.missing = missing;
+    view.columns.reserve(d.variable_count);
+    for (int v = 0; v < d.variable_count; v++) {
+        const Variable& var = d.variables[v];
+        view.columns.push_back({var.name, std::span<const float>(var.values.get(), var.count)});
+    }
+    return view;
+}
+
 bool is_missing(const Workbench& wb, float value) { return value == wb.prefs.missing_value; }
 
 bool observation_available(const Workbench& wb, int v, int observation) {
