@@ -6,7 +6,7 @@
 
 #include "core/host.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
     for (int v = 0; v < d.variable_count; v++)

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "core/parallel.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 
 namespace {
