@@ -11,7 +11,7 @@
 
 #include "core/parallel.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fit/worker_pool.h"
 
 namespace {

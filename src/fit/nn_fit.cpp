@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "stats/probability.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 

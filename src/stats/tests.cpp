@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
