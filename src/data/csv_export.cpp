@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "core/busy_scope.h"
-#include "core/workbench.h"
 #include "data/dataset.h"
+#include "workbench/workbench.h"
 
 namespace {
 

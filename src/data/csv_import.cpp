@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "core/busy_scope.h"
-#include "core/workbench.h"
 #include "data/data_file.h"
 #include "data/file_items.h"
+#include "workbench/workbench.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/busy_scope.h"
-#include "core/workbench.h"
 #include "data/csv_import.h"
 #include "data/data_file.h"
+#include "workbench/workbench.h"
 
 namespace {
 

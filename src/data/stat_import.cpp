@@ -10,8 +10,8 @@
 
 #include "core/busy_scope.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
 #include "data/data_file.h"
+#include "workbench/workbench.h"
 
 namespace {
 

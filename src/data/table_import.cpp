@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/recorder.h"
-#include "core/workbench.h"
 #include "data/dataset.h"
+#include "workbench/workbench.h"
 
 const float ImportColumn::NOT_A_VALUE = NAN;
 
