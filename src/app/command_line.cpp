@@ -4,12 +4,14 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
-#include "workbench/workbench.h"
 #include "data/ascii_import.h"
+#include "data/csv_import.h"
 #include "data/data_file.h"
+#include "data/stat_import.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
 #include "script/script_recorder.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ const char* const HELP_LINES[] = {
     "\t-record file\t\tWrite the commands done in the windows to file\n",
     "\t-irow name\t\tImport row-format ascii data from name\n",
     "\t-ical name\t\tImport column-format ascii data from name\n",
+    "\t-icsv name\t\tImport CSV or other delimited text from name\n",
+    "\t-istat name\t\tImport an SPSS, Stata or SAS file from name\n",
     "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n",
 };
 
@@ -117,7 +121,8 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
         bool takes_file =
             arg[0] == '-' && file &&
             (strcmp(arg, "-log") == 0 || strcmp(arg, "-tlog") == 0 || strcmp(arg, "-hlog") == 0 ||
-             strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0);
+             strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0 ||
+             strcmp(arg, "-icsv") == 0 || strcmp(arg, "-istat") == 0);
         if (takes_file) line.text(file);
         Recording record(wb, line);
 
@@ -159,6 +164,28 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 ascii_import_columns(wb, host, f.release(), file);
             else
                 ascii_import_rows(wb, host, f.release(), file);
+            continue;
+        }
+
+        bool stat = strcmp(arg, "-istat") == 0;
+        if (stat || strcmp(arg, "-icsv") == 0) {
+            if (!file) {
+                out.print_line("start", stat ? "ERROR: istat option specified with no file name"
+                                             : "ERROR: icsv option specified with no file name");
+                continue;
+            }
+            i++;
+            StatKind kind;
+            if (stat && !stat_kind_of(file, &kind)) {
+                host.dialogs.alert("I can't tell what kind of file this is",
+                                   "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
+                return;
+            }
+            BusyScope busy(host.state, "Importing Dataset");
+            if (stat)
+                import_stat_file(wb, host, file, kind);
+            else
+                import_csv_file(wb, host, file, CsvOptions{});
             continue;
         }
 

@@ -13,5 +13,8 @@ struct Workbench;
 // The text of the variables in slots (all of them when empty).
 std::string csv_text(const Workbench& wb, const std::vector<int>& slots);
 
+// File -> Export CSV...: every variable, to a file the user names.
+void export_csv_command(Workbench& wb, Host& host);
+
 // export csv: the file replaced by the text, whole or not at all.
 bool export_csv_file(Workbench& wb, Host& host, const char* path, const std::vector<int>& slots);

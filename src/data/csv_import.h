@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/recorder.h"
 #include "data/table_import.h"
 
 struct Workbench;
@@ -34,6 +35,9 @@ CellKind read_cell(std::string_view text, bool decimal_comma,
 // The text of a whole file into a table of columns, lines that cannot be read
 // reported in it.
 void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable& table);
+
+// The script's line that imports the file with these options.
+RecordLine csv_import_line(const char* path, const CsvOptions& options);
 
 // import csv: the file read and its columns added to the dataset, with the report.
 // False when nothing was imported.

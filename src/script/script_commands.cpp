@@ -14,9 +14,13 @@
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/csv_export.h"
+#include "data/csv_import.h"
 #include "data/data_file.h"
 #include "data/generate.h"
 #include "data/input.h"
+#include "data/sqlite_import.h"
+#include "data/stat_import.h"
 #include "data/zvd_file.h"
 #include "fit/ga_fit.h"
 #include "fit/nn_fit.h"
@@ -55,7 +59,49 @@ void run_load(Batch& b, const Args& a) { run_file_command(b, a, load_command); }
 void run_append(Batch& b, const Args& a) { run_file_command(b, a, append_command); }
 void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
+std::string check_import(const Args& a) {
+    const std::string& kind = a.word(0);
+    size_t words = a.slots[1].size();
+    if (kind == "sqlite" ? words != 2 : words != 1)
+        return kind == "sqlite" ? "import sqlite FILE QUERY (the query in quotes)"
+                                : "one FILE after import " + kind;
+    bool settings = a.delimiter || a.decimal || a.header || !a.missing.empty();
+    if (settings && kind != "csv")
+        return "delimiter, decimal, header and missing only after import csv";
+    if (a.delimiter && *a.delimiter != "," && *a.delimiter != ";" && *a.delimiter != "tab" &&
+        *a.delimiter != "space")
+        return "one of ,|;|tab|space after \"delimiter\"";
+    if (a.decimal && *a.decimal != "comma") return "comma after \"decimal\"";
+    if (a.header && *a.header != "yes" && *a.header != "no") return "yes|no after \"header\"";
+    return "";
+}
+
 void run_import(Batch& b, const Args& a) {
+    const std::string& kind = a.word(0);
+    const char* file = a.slots[1][0].c_str();
+    if (kind == "csv") {
+        CsvOptions o;
+        if (a.delimiter) {
+            const std::string& d = *a.delimiter;
+            o.delimiter = d == "tab" ? '\t' : d == "space" ? ' ' : d[0];
+        }
+        o.decimal_comma = a.decimal.has_value();
+        if (a.header) o.header = *a.header == "yes" ? CSV_HEADER_YES : CSV_HEADER_NO;
+        o.missing = a.missing;
+        import_csv_file(b.wb, b.host, file, o);
+        return;
+    }
+    if (kind == "sqlite") {
+        import_sqlite_query(b.wb, b.host, file, a.slots[1][1].c_str());
+        return;
+    }
+    if (kind != "columns" && kind != "rows") {
+        import_stat_file(b.wb, b.host, file,
+                         kind == "sav"   ? STAT_SAV
+                         : kind == "dta" ? STAT_DTA
+                                         : STAT_SAS);
+        return;
+    }
     const std::string& path = a.word(1);
     FilePtr f = open_data_file(path.c_str());
     if (!f) {
@@ -151,6 +197,16 @@ void range(Batch& b, const Args& a, int* from, int* to) {
     RangeCounters r = range_counters_for(b.wb.data);
     *from = within_counters(b.wb.data, a.from.value_or(r.from_value));
     *to = within_counters(b.wb.data, a.to.value_or(r.to_value));
+}
+
+std::string check_export(const Args& a) { return a.word(0) != "csv" ? "csv after export" : ""; }
+
+// The variables after the file, all of them when none is named.
+void run_export(Batch& b, const Args& a) {
+    Words names(a.slots[1].begin() + 1, a.slots[1].end());
+    std::vector<int> slots;
+    if (!names.empty() && !variables(b, names, slots)) return;
+    export_csv_file(b.wb, b.host, a.slots[1][0].c_str(), slots);
 }
 
 void run_summarize(Batch& b, const Args& a) {
@@ -556,7 +612,14 @@ const Command COMMANDS[] = {
     {"load", {"FILE"}, {}, "load FILE", run_load},
     {"append", {"FILE"}, {}, "append FILE", run_append},
     {"save", {"FILE"}, {}, "save FILE", run_save},
-    {"import", {"columns|rows", "FILE"}, {}, "import columns|rows FILE", run_import},
+    {"import",
+     {"columns|rows|csv|sav|dta|sas|sqlite", "NAMES"},
+     {"delimiter", "decimal", "header", "missing"},
+     "import columns|rows|sav|dta|sas FILE | import csv FILE [delimiter ,|;|tab|space] "
+     "[decimal comma] [header yes|no] [missing WORD]... | import sqlite FILE QUERY",
+     run_import,
+     check_import},
+    {"export", {"csv", "NAMES"}, {}, "export csv FILE [VARS]", run_export, check_export},
     {"log", {"standard|tex|html", "FILE"}, {}, "log standard|tex|html FILE", run_log},
     {"logging",
      {"standard|tex|html", "on|off"},

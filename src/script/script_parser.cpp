@@ -24,7 +24,8 @@ std::optional<std::string>& text_keyword(Args& a, const std::string& k) {
         {"block", &Args::block},   {"p", &Args::p},           {"title", &Args::title},
         {"xlabel", &Args::xlabel}, {"ylabel", &Args::ylabel}, {"xrange", &Args::xrange},
         {"yrange", &Args::yrange}, {"format", &Args::format}, {"options", &Args::options},
-        {"styles", &Args::styles},
+        {"styles", &Args::styles}, {"delimiter", &Args::delimiter}, {"decimal", &Args::decimal},
+        {"header", &Args::header},
     };
     for (const Field& f : FIELDS)
         if (k == f.keyword) return a.*f.field;
@@ -138,6 +139,8 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
                 return false;
             }
             *number = n;
+        } else if (k == "missing") {
+            args.missing.push_back(value);
         } else {
             text_keyword(args, k) = value;
         }

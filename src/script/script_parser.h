@@ -19,6 +19,9 @@ struct Args {
     std::optional<std::string> save, fitted, vs, desc, block, p;
     // The graph window's texts and settings.
     std::optional<std::string> title, xlabel, ylabel, xrange, yrange, format, options, styles;
+    // import csv's settings; each "missing WORD" adds a word.
+    std::optional<std::string> delimiter, decimal, header;
+    std::vector<std::string> missing;
     bool overwrite = false;
     bool more = false;  // generate's "continue"
 
