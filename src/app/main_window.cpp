@@ -85,7 +85,7 @@ void file_menu(Application& a, int item) {
         case 2: load_command(a.wb, host); break;
         case 3: save_command(a.wb, host); break;
         case 4: append_command(a.wb, host); break;
-        case 5: ascii_import_command(a.wb, host); break;
+        case 5: ascii_import_command(a.wb, host, a.windows.import_by_columns); break;
         case 6: quit_immediately(); break;
         default: break;
     }
@@ -305,6 +305,8 @@ void MainCommandState::poll() {
 }
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
+
+void MainCommandState::dataset_changed(int mode) { graph_dataset_changed(app_, mode); }
 
 void create_forms(Application& a) {
     fl_add_signal_callback(SIGINT, ask_quit_from_signal, nullptr);

@@ -45,6 +45,7 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    a.windows = WindowMemory{};
     // Tips on, as the default preferences have them, and no balloon left over.
     tips_off();
     tips_on();
