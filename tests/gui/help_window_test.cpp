@@ -269,7 +269,7 @@ using WindowsOnScreenTest = GuiTest;
 TEST_F(WindowsOnScreenTest, TheHelpWindowOpensOnTheScreen) {
     FL_Coord sw, sh;
     fl_get_winsize(fl_root, &sw, &sh);
-    a.wb.geometry[SLOT_HELP] = WindowGeometry{610, 40, 740, 210};
+    a.windows.geometry[SLOT_HELP] = WindowGeometry{610, 40, 740, 210};
     run_menu_item(a, MenuItem::HELP_GENERAL);
     fl_check_forms();
     FL_FORM* f = help_window().form;
