@@ -139,11 +139,11 @@ void open_csv_import(AppContext& a) {
     if (!chosen || chosen->empty()) return;
     csv_path = *chosen;
     begin_dialog(a.state, "Waiting for the Import's Options");
-    show_dialog_form(a.wb, csv.form, "Import CSV", NO_SLOT);
+    show_dialog_form(a.windows, csv.form, "Import CSV", NO_SLOT);
 }
 
 void open_sqlite_import(AppContext& a) {
     begin_dialog(a.state, "Waiting for a Database and a Query");
     if (!*fl_get_input(sqlite.query)) fl_set_input(sqlite.query, "SELECT * FROM ");
-    show_dialog_form(a.wb, sqlite.form, "Import from SQLite", NO_SLOT);
+    show_dialog_form(a.windows, sqlite.form, "Import from SQLite", NO_SLOT);
 }
