@@ -106,9 +106,7 @@ DetrendResult detrend(Workbench& wb, int from, int to, int v) {
 }
 
 void filter_go(Workbench& wb, Host& host, const FilterRequest& given) {
-    Recording record(wb, RecordLine(given.kind == FILTER_OUTLIERS ? "outliers" : "detrend")
-                             .names(wb.data, given.variables)
-                             .range(wb.data, given.from, given.to));
+    Recording record(wb, given.kind == FILTER_OUTLIERS ? "outliers" : "detrend", given);
     if (given.variables.empty()) {
         host.dialogs.alert("No Variable(s) Selected", "", "");
         return;

@@ -30,6 +30,7 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
 struct SummarizeRequest {
     std::vector<int> variables;  // highlighted, in dataset order
     int from = 1, to = 0;
+    bool operator==(const SummarizeRequest&) const = default;
 };
 
 // The OK button: prints the summary table and always ends idle.
