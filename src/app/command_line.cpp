@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "script/script_recorder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/busy_scope.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
 #include "data/commands.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/generate.h"
 #include "script/script_dialogs.h"
 #include "script/script_parser.h"

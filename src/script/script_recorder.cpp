@@ -5,7 +5,7 @@
 
 #include "config/preferences.h"
 #include "core/control_bytes.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
 

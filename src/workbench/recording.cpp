@@ -1,8 +1,9 @@
+// The Recording scope of core/recorder.h: it finds the recorder in the workbench.
 #include "core/recorder.h"
 
 #include <cstdlib>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 Recording::Recording(Workbench& wb) : wb_(wb), recorder_(wb.recorder) {
     if (recorder_) recorder_->begin(wb);
