@@ -237,7 +237,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     with_tip(obj, "About zorvat");
 
-    // Five pixels left of the layout's place, the colon clears the status line.
+    // At x = 10 the caption's colon clears the status line.
     obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);

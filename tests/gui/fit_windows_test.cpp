@@ -145,7 +145,7 @@ TEST_F(FitWindowTest, GaWindowLayout) {
         {ga.chart, 10, 10, 670, 190, "", nullptr},
         {ga.dependent, 10, 230, 140, 150, "", nullptr},
         {ga.independents, 160, 230, 140, 150, "", nullptr},
-        // Two pixels wider than tabled, so that its label fits at the smallest size.
+        // 92 wide, so that its label fits at the smallest size.
         {ga.force, 330, 210, 92, 20, "Force Inclusion",
          "Force at least one term for each selected variable"},
         {ga.mutation, 430, 210, 90, 20, "Mutation", "Turn mutation on/off"},
