@@ -80,6 +80,12 @@ void with_host(AppContext& a) {
     command(a.wb, host);
 }
 
+// The import asks for the layout; a box closed without a button keeps the last one.
+void file_import(AppContext& a) {
+    Host host = a.host();
+    ascii_import_command(a.wb, host, a.windows.import_by_columns);
+}
+
 void data_input(AppContext& a) {
     if (a.wb.data.variable_count >= MAX_VARS) {
         a.dialogs->alert("No Room to Add More Variables!",
@@ -112,7 +118,7 @@ std::span<const MenuRow> menu_rows() {
         {FILE_LOAD, MENU_FILE, "Load", with_host<load_command>, NOTHING_UNSAVED},
         {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
         {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
-        {FILE_IMPORT, MENU_FILE, "Import", with_host<ascii_import_command>},
+        {FILE_IMPORT, MENU_FILE, "Import", file_import},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -373,6 +379,8 @@ void MainCommandState::poll() {
 }
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
+
+void MainCommandState::dataset_changed(int mode) { graph_dataset_changed(app_, mode); }
 
 void create_forms(Application& a) {
     fl_add_signal_callback(SIGINT, ask_quit_from_signal, nullptr);

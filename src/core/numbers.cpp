@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,4 +45,13 @@ bool parse_whole_number(const std::string& word, int* out) {
 int counter_value(int value, int lower, int upper) {
     if (value > upper) value = upper;
     return value < lower ? lower : value;
+}
+
+std::string exact_number(double x) {
+    char text[64];
+    for (int digits = 6; digits <= 17; digits++) {
+        snprintf(text, sizeof text, "%.*g", digits, x);
+        if (strtod(text, nullptr) == x) break;
+    }
+    return text;
 }

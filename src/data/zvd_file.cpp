@@ -480,7 +480,7 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        request.path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
@@ -578,7 +578,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     d.saved = 0;
     wb.out.print_linef("apnd", "Read/Appended %d variable(s) into memory from %s", blocks,
                        path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
@@ -594,6 +594,6 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     d.present = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        path);
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
     return true;
 }

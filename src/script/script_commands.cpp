@@ -39,16 +39,6 @@ void Batch::fail(const char* format, ...) {
     dialogs.failed = true;
 }
 
-// x as the shortest decimal text that reads back as the same double.
-static std::string exact_number(double x) {
-    char text[64];
-    for (int digits = 6; digits <= 17; digits++) {
-        snprintf(text, sizeof text, "%.*g", digits, x);
-        if (strtod(text, nullptr) == x) break;
-    }
-    return text;
-}
-
 const Keyword* Command::keyword(const std::string& word) const {
     for (const Keyword& k : keywords)
         if (word == k.word) return &k;
@@ -217,14 +207,11 @@ bool read_prefs(Batch&, const Args& a, PrefsRequest& r) {
 }
 void run_prefs(Batch& b, const PrefsRequest& r) {
     if (r.defaults) {
-        set_default_preferences(b.wb.prefs, b.wb.geometry);
+        set_default_preferences(b.wb.prefs);
         return;
     }
-    const char* home = getenv("HOME");
     char path[TEXT_SIZE];
-    // A cut path would name some other file.
-    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FilePtr f(fits ? fopen(path, "r") : nullptr);
+    FilePtr f(preferences_file_path(path) ? fopen(path, "r") : nullptr);
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;
@@ -264,7 +251,7 @@ void run_import(Batch& b, const ImportRequest& r) {
         ascii_import_columns(b.wb, b.host, f.release(), r.path.c_str());
     else
         ascii_import_rows(b.wb, b.host, f.release(), r.path.c_str());
-    refresh_graph_variables(b.wb, REFRESH_ALL);
+    notify_dataset_changed(b.wb, REFRESH_ALL);
 }
 void write_import(LineWriter& w, const Workbench&, const ImportRequest& r) {
     w.bare(r.columns ? "columns" : "rows").word(r.path);
@@ -678,7 +665,7 @@ bool read_generate(Batch& b, const Args& a, GenerateRequest& r) {
 // generate: its list goes on.
 void run_generate(Batch& b, const GenerateRequest& r) {
     Workbench& wb = b.wb;
-    Calculator& c = b.calc;
+    Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
     if (!r.more || c.lines.empty()) reset_calculator(wb, c);
     move_calculator_range(wb, c, r);
     for (const PressedKey& key : r.keys) {
@@ -790,6 +777,12 @@ bool read_graph(Batch& b, const Args& a, GraphRequest& r) {
     r.x_auto = !xrange || !axis_range(*xrange, &r.x_from, &r.x_to);
     std::optional<std::string> yrange = histogram ? std::nullopt : a.text("yrange");
     r.y_auto = !yrange || !axis_range(*yrange, &r.y_from, &r.y_to);
+    // The Plot Attributes of each Y variable, in the order of the list.
+    std::vector<std::pair<int, int>> styles;
+    if (!histogram)
+        if (std::optional<std::string> given = a.text("styles")) plot_styles(*given, &styles);
+    for (size_t j = 0; j < styles.size() && (int)j < r.ny; j++)
+        r.styles.push_back(PlotStyle{styles[j].first, styles[j].second});
     return true;
 }
 
@@ -799,20 +792,14 @@ bool read_graph(Batch& b, const Args& a, GraphRequest& r) {
 void run_graph(Batch& b, GraphRequest r, bool histogram, const Args& a) {
     Preferences& p = b.wb.prefs;
     if (histogram) {
-        if (std::optional<int> bars = a.whole("bars"))
-            p.numb_bars = counter_value(*bars, 1, 50);  // the Bars counter's bounds
+        if (std::optional<int> bars = a.whole("bars")) {  // held as the Bars counter holds it
+            PreferenceLimits l = preference_limits(&Preferences::numb_bars);
+            p.numb_bars = counter_value(*bars, (int)l.lo, (int)l.hi);
+        }
     }
     GnuplotSession& s = b.wb.gnuplot;
     s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
-    // The Plot Attributes of each Y variable, in the order of the list.
-    std::vector<std::pair<int, int>> styles;
-    if (!histogram)
-        if (std::optional<std::string> given = a.text("styles")) plot_styles(*given, &styles);
-    for (size_t j = 0; j < styles.size() && (int)j < r.ny; j++) {
-        b.wb.line_style[r.ys[j]] = styles[j].first;
-        b.wb.point_style[r.ys[j]] = styles[j].second;
-    }
     if (histogram)
         draw_histogram(b.wb, b.host, r);
     else
@@ -844,17 +831,16 @@ void write_graph(LineWriter& w, const Workbench& wb, const GraphRequest& r, bool
     std::string styles;
     bool own = false;
     for (int j = 0; !histogram && j < r.ny; j++) {
-        int v = r.ys[j];
-        own = own || wb.line_style[v] != v % 6 + 1 || wb.point_style[v] != 0;
-        styles += (j ? "," : "") + std::to_string(wb.line_style[v]) + ":" +
-                  std::to_string(wb.point_style[v]);
+        PlotStyle style = j < (int)r.styles.size() ? r.styles[j] : default_plot_style(r.ys[j]);
+        own = own || !(style == default_plot_style(r.ys[j]));
+        styles += (j ? "," : "") + std::to_string(style.line) + ":" + std::to_string(style.point);
     }
     if (own) w.text("styles", styles);
 }
 
 Codec graph_codec(bool histogram) {
     Codec c = codec<GraphRequest>(read_graph, nullptr, nullptr);
-    // The bars and styles are no part of the request: they stay with the workbench.
+    // The bars are no part of the request: they stay with the preferences.
     c.run = [histogram](Batch& b, const Args& a) {
         GraphRequest r;
         if (read_graph(b, a, r)) run_graph(b, r, histogram, a);

@@ -55,7 +55,7 @@ Case round_trip(const char* command, Request request) {
 struct CommandTable : ::testing::Test {
     Batch b;
     void SetUp() override {
-        set_default_preferences(b.wb.prefs, b.wb.geometry);
+        set_default_preferences(b.wb.prefs);
         for (const char* name : HOSTILE) {
             int v = add_variable(b.wb.data, name, "");
             for (int k = 0; k < 5; k++) b.wb.data.variables[v].values[k] = (float)(k * v);
@@ -121,6 +121,7 @@ std::vector<Case> cases() {
     plot.ny = 2;
     plot.ys[0] = 0;
     plot.ys[1] = 6;
+    plot.styles = {PlotStyle{0, 3}, PlotStyle{2, 0}};
     plot.from = 2;
     plot.to = 5;
     plot.x_auto = false;
@@ -139,6 +140,7 @@ std::vector<Case> cases() {
     GraphRequest histogram = plot;
     histogram.ny = 0;
     histogram.ys[0] = histogram.ys[1] = 0;
+    histogram.styles.clear();
     histogram.y_auto = true;
     histogram.y_from = histogram.y_to = 0;
     memset(histogram.y_label, 0, sizeof histogram.y_label);
