@@ -282,6 +282,6 @@ int import_table(Workbench& wb, Host& host, ImportTable& table, const char* sour
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",
                           "Try changing the #define MAX_OBS in zorvat.h",
                           "Data has been Truncated");
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
     return count;
 }
