@@ -1,5 +1,7 @@
 #include "core/numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cmath>
@@ -43,15 +45,10 @@ bool parse_whole_number(const std::string& word, int* out) {
 }
 
 int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
+    return std::clamp(value, lower, std::max(lower, upper));  // bounds the wrong way: lower
 }
 
 std::string exact_number(double x) {
     char text[64];
-    for (int digits = 6; digits <= 17; digits++) {
-        snprintf(text, sizeof text, "%.*g", digits, x);
-        if (strtod(text, nullptr) == x) break;
-    }
-    return text;
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
 }
