@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,5 @@ bool parse_whole_number(const std::string& word, int* out) {
 }
 
 int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
+    return std::clamp(value, lower, std::max(lower, upper));  // bounds the wrong way: lower
 }

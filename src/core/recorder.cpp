@@ -1,5 +1,6 @@
 #include "core/recorder.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +21,7 @@ RecordLine& RecordLine::number(int n) { return key(std::to_string(n).c_str()); }
 
 std::string exact_number(double x) {
     char text[64];
-    for (int digits = 6; digits <= 17; digits++) {
-        snprintf(text, sizeof text, "%.*g", digits, x);
-        if (strtod(text, nullptr) == x) break;
-    }
-    return text;
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
 }
 
 RecordLine& RecordLine::real(double x) { return key(exact_number(x).c_str()); }
