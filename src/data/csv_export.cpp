@@ -100,7 +100,7 @@ void export_csv_command(Workbench& wb, Host& host) {
     Recording record(wb);
     auto chosen = host.dialogs.select_file(5, "Export a CSV File", "CSV File to Write", "*.csv");
     if (!chosen || chosen->empty()) return;
-    record.set(RecordLine("export").key("csv").text(*chosen));
+    record.set("export", CsvExportRequest{*chosen, {}});
     export_csv_file(wb, host, chosen->c_str(), {});
 }
 

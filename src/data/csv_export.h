@@ -10,6 +10,13 @@
 
 struct Workbench;
 
+// A script's export csv line: the file and the variables (all when empty).
+struct CsvExportRequest {
+    std::string path;
+    std::vector<int> slots;
+    bool operator==(const CsvExportRequest&) const = default;
+};
+
 // The text of the variables in slots (all of them when empty).
 std::string csv_text(const Workbench& wb, const std::vector<int>& slots);
 

@@ -310,18 +310,6 @@ void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable
     });
 }
 
-RecordLine csv_import_line(const char* path, const CsvOptions& options) {
-    RecordLine line("import");
-    line.key("csv").text(path);
-    char d = options.delimiter;
-    if (d) line.key("delimiter").key(d == ',' ? "," : d == ';' ? ";" : d == '\t' ? "tab" : "space");
-    if (options.decimal_comma) line.key("decimal").key("comma");
-    if (options.header != CSV_HEADER_AUTO)
-        line.key("header").key(options.header == CSV_HEADER_YES ? "yes" : "no");
-    for (const std::string& word : options.missing) line.key("missing").text(word);
-    return line;
-}
-
 bool import_csv_file(Workbench& wb, Host& host, const char* path, const CsvOptions& options) {
     FilePtr f = open_data_file(path);
     if (!f) {

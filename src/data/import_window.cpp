@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/busy_scope.h"
+#include "data/ascii_import.h"
 #include "data/csv_import.h"
 #include "data/sqlite_import.h"
 #include "ui/dialog_protocol.h"
@@ -46,7 +47,7 @@ void csv_ok_callback(FL_OBJECT*, long) {
     finish_one_shot(a.state, csv.form);
     Host host = a.host();
     BusyScope busy(a.state, "Importing Dataset");
-    Recording record(a.wb, csv_import_line(csv_path.c_str(), options));
+    Recording record(a.wb, "import", ImportRequest{false, csv_path, IMPORT_CSV, options, ""});
     import_csv_file(a.wb, host, csv_path.c_str(), options);
 }
 
@@ -68,8 +69,7 @@ void sqlite_ok_callback(FL_OBJECT*, long) {
     finish_one_shot(a.state, sqlite.form);
     Host host = a.host();
     BusyScope busy(a.state, "Importing Dataset");
-    RecordLine line("import");
-    Recording record(a.wb, line.key("sqlite").text(path).text(query));
+    Recording record(a.wb, "import", ImportRequest{false, path, IMPORT_SQLITE, {}, query});
     import_sqlite_query(a.wb, host, path.c_str(), query.c_str());
 }
 

@@ -9,7 +9,9 @@
 #include <map>
 
 #include "core/busy_scope.h"
+#include "core/numbers.h"
 #include "core/recorder.h"
+#include "data/ascii_import.h"
 #include "data/data_file.h"
 #include "workbench/workbench.h"
 
@@ -221,7 +223,10 @@ void stat_import_command(Workbench& wb, Host& host) {
                            "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
         return;
     }
-    record.set(RecordLine("import").key(stat_kind_word(kind)).text(*chosen));
+    ImportFormat format = kind == STAT_SAV   ? IMPORT_SAV
+                          : kind == STAT_DTA ? IMPORT_DTA
+                                             : IMPORT_SAS;
+    record.set("import", ImportRequest{false, *chosen, format, {}, ""});
     import_stat_file(wb, host, chosen->c_str(), kind);
 }
 
