@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "script/command_line.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "data/ascii_import.h"
