@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "script/command_line.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "config/preferences_window.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-#include "script/command_line.h"
+#include "app/command_line.h"
 #include "workbench/workbench.h"
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"

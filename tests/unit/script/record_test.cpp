@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "script/command_line.h"
+#include "app/command_line.h"
 #include "batch_run.h"
 #include "core_fixture.h"
 #include "data/ascii_import.h"

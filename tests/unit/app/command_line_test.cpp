@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "script/command_line.h"
+#include "app/command_line.h"
 #include "app/quit.h"
 #include "workbench/workbench.h"
 #include "core_fixture.h"

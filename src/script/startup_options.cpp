@@ -1,39 +1,17 @@
-#include "script/command_line.h"
+#include "script/startup_options.h"
 
 #include <cstring>
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/recorder.h"
 #include "workbench/workbench.h"
 #include "data/ascii_import.h"
 #include "data/data_file.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
-#include "script/script_recorder.h"
 
 namespace {
-
-const char* const HELP_LINES[] = {
-    "\t-h\t\t\tDisplay this help\n",
-    "\t-help\t\t\tDisplay this help\n",
-    "\t--help\t\t\tDisplay this help\n",
-    "\t-v\t\t\tDisplay version information\n",
-    "\t-version\t\tDisplay version information\n",
-    "\t--version\t\tDisplay version information\n",
-    "\t-display name\t\tRun on display specified by name\n",
-    "\t-private\t\tUse a private colourmap\n",
-    "\t-shared\t\t\tShare the colourmap (ie. avoid flashing)\n",
-    "\t-stdcmp\t\t\tUse a standard colourmap\n",
-    "\t-double\t\t\tEnable double buffering\n",
-    "\t-log name\t\tOpen standard log on file specified by name\n",
-    "\t-tlog name\t\tOpen TeX format log on file specified by name\n",
-    "\t-hlog name\t\tOpen HTML format log on file specified by name\n",
-    "\t-batch file\t\tRun the commands in file without a display\n",
-    "\t-record file\t\tWrite the commands done in the windows to file\n",
-    "\t-irow name\t\tImport row-format ascii data from name\n",
-    "\t-ical name\t\tImport column-format ascii data from name\n",
-    "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n",
-};
 
 struct LogOption {
     const char* option;
@@ -52,50 +30,7 @@ const LogOption LOG_OPTIONS[] = {
      "HTML Log File Opened on %s", "ERROR: hlog option specified with no file name"},
 };
 
-bool is_any(const char* arg, const char* a, const char* b, const char* c) {
-    return strcmp(arg, a) == 0 || strcmp(arg, b) == 0 || strcmp(arg, c) == 0;
-}
-
 }  // namespace
-
-int check_info_options(int argc, char** argv, FILE* out) {
-    for (int i = 1; i < argc; i++) {
-        if (is_any(argv[i], "-help", "-h", "--help")) {
-            fprintf(out, "\nzorvat v%d.%d -- A Program for Statistics\n", VERSION_MAJOR,
-                    VERSION_MINOR);
-            fprintf(out, "\nThe following command line options are available:\n\n");
-            for (const char* line : HELP_LINES) fputs(line, out);
-            fputs("\n", out);
-            return 1;
-        }
-        if (is_any(argv[i], "-v", "-version", "--version")) {
-            fprintf(out, "zorvat v%d.%d -- A Program for Statistics\n", VERSION_MAJOR,
-                    VERSION_MINOR);
-            return 1;
-        }
-    }
-    return 0;
-}
-
-// The file after -record, the last one given; null when there is none.
-const char* record_argument(int argc, char** argv) {
-    const char* file = nullptr;
-    for (int i = 1; i + 1 < argc; i++)
-        if (strcmp(argv[i], "-record") == 0 && argv[i + 1][0] != '-') file = argv[++i];
-    return file;
-}
-
-bool start_recording(Workbench& wb, Host& host, ScriptRecorder& recorder, int argc, char** argv) {
-    const char* file = record_argument(argc, argv);
-    if (!file) return false;
-    if (!recorder.open(file)) {
-        host.dialogs.alert("Sorry, could not open the requested file as a record",
-                           "(Is it a legal file name?)", "");
-        return false;
-    }
-    wb.recorder = &recorder;
-    return true;
-}
 
 void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
     Output& out = wb.out;
@@ -112,14 +47,13 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
             continue;
         }
         // Each option is a script's "startup" line.
-        RecordLine line("startup");
-        line.text(arg);
+        StartupRequest line{{arg}};
         bool takes_file =
             arg[0] == '-' && file &&
             (strcmp(arg, "-log") == 0 || strcmp(arg, "-tlog") == 0 || strcmp(arg, "-hlog") == 0 ||
              strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0);
-        if (takes_file) line.text(file);
-        Recording record(wb, line);
+        if (takes_file) line.words.push_back(file);
+        Recording record(wb, "startup", line);
 
         for (const LogOption& o : LOG_OPTIONS) {
             if (strcmp(arg, o.option) != 0) continue;
