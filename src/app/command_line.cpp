@@ -4,6 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/workbench.h"
 #include "data/ascii_import.h"
 #include "data/data_file.h"
@@ -88,17 +89,20 @@ const char* record_argument(int argc, char** argv) {
 bool start_recording(Workbench& wb, Host& host, ScriptRecorder& recorder, int argc, char** argv) {
     const char* file = record_argument(argc, argv);
     if (!file) return false;
-    if (!recorder.open(file)) {
-        host.dialogs.alert("Sorry, could not open the requested file as a record",
-                           "(Is it a legal file name?)", "");
+    int error = 0;
+    if (!recorder.open(file, &error)) {
+        char why[TEXT_SIZE];
+        file_error_line(file, error, why);
+        host.dialogs.alert("Sorry, could not open the requested file as a record", why, "");
         return false;
     }
     wb.recorder = &recorder;
     return true;
 }
 
-void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
+std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
     Output& out = wb.out;
+    std::optional<UnreadableFile> unreadable;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const char* file = i + 1 < argc && argv[i + 1][0] != '-' ? argv[i + 1] : nullptr;
@@ -129,9 +133,12 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 break;
             }
             i++;
-            if (!open_log_file(out, o.kind, file)) {
-                host.dialogs.alert(o.alert, "(Is it a legal file name?)", "");
-                return;
+            int error = 0;
+            if (!open_log_file(out, o.kind, file, &error)) {
+                char why[TEXT_SIZE];
+                file_error_line(file, error, why);
+                host.dialogs.alert(o.alert, why, "");
+                return unreadable;
             }
             out.print_linef("start", o.opened, file);
             write_log_header(out, wb.prefs, o.kind);
@@ -148,11 +155,14 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 continue;
             }
             i++;
-            FilePtr f = open_data_file(file);
+            int error = 0;
+            FilePtr f = open_data_file(file, &error);
             if (!f) {
-                host.dialogs.alert("Sorry, could not open the requested file to import data",
-                                   "(Is it a legal file name?)", "");
-                return;
+                char why[TEXT_SIZE];
+                file_error_line(file, error, why);
+                host.dialogs.alert("Sorry, could not open the requested file to import data", why,
+                                   "");
+                return unreadable;
             }
             BusyScope busy(host.state);
             if (columns)
@@ -166,6 +176,9 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
             out.print_linef("start", "ERROR: Command line option is invalid: %s", arg);
             continue;
         }
-        if (!load_from_argument(wb, host, arg)) return;
+        int error = 0;
+        if (!load_from_argument(wb, host, arg, &error)) return unreadable;
+        if (error && !unreadable) unreadable = UnreadableFile{arg, error};
     }
+    return unreadable;
 }

@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "config/preferences_commands.h"
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
@@ -57,10 +59,11 @@ void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
 
 void run_import(Batch& b, const Args& a) {
     const std::string& path = a.word(1);
-    FilePtr f = open_data_file(path.c_str());
+    int error = 0;
+    FilePtr f = open_data_file(path.c_str(), &error);
     if (!f) {
         // The File menu's Import says this, not the command line's option.
-        b.dialogs.alert("Could not open requested file for reading", "", "");
+        alert_cannot_read(b.dialogs, path.c_str(), error);
         return;
     }
     if (a.word(0) == "columns")
@@ -112,16 +115,7 @@ void run_prefs(Batch& b, const Args& a) {
         set_default_preferences(b.wb.prefs, b.wb.geometry);
         return;
     }
-    const char* home = getenv("HOME");
-    char path[TEXT_SIZE];
-    // A cut path would name some other file.
-    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FilePtr f(fits ? fopen(path, "r") : nullptr);
-    if (!f) {
-        b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
-        return;
-    }
-    read_preferences(f.get(), b.wb.prefs, b.wb.out);
+    load_preferences_command(b.wb, b.host);
 }
 
 void run_answer(Batch& b, const Args& a) { b.dialogs.answer = a.word(0); }
@@ -338,22 +332,20 @@ void run_rename(Batch& b, const Args& a) {
 // The Input window's Done. The values are the lines of a file, one observation
 // each, as a recorded session writes them beside its record.
 void run_input(Batch& b, const Args& a) {
-    FilePtr f(fopen(a.word(1).c_str(), "r"));
+    const char* path = a.word(1).c_str();
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
     if (!f) {
-        b.fail("cannot read the values file %s", a.word(1).c_str());
+        alert_cannot_read(b.dialogs, path, error);
         return;
     }
     InputRequest request{a.word(0), a.desc.value_or(""), {}};
-    std::string line;
-    for (int c; (c = getc(f.get())) != EOF;) {
-        if (c != '\n') {
-            line += (char)c;
-            continue;
-        }
-        request.lines.push_back(line);
-        line.clear();
+    if (!read_values_lines(f.get(), request.lines, &error)) {
+        char why[TEXT_SIZE];
+        file_error_line(path, error, why);
+        b.dialogs.alert("Could not read the values file", why, "Nothing was stored");
+        return;
     }
-    if (!line.empty()) request.lines.push_back(line);
     read_input_window(b.wb, b.host, request);
 }
 
@@ -361,7 +353,9 @@ void run_input(Batch& b, const Args& a) {
 void run_startup(Batch& b, const Args& a) {
     std::vector<char*> argv{const_cast<char*>("zorvat")};
     for (const std::string& word : a.slots[0]) argv.push_back(const_cast<char*>(word.c_str()));
-    run_command_line(b.wb, b.host, (int)argv.size(), argv.data());
+    // Start-up goes on past a dataset it cannot open; a script must not.
+    if (auto unreadable = run_command_line(b.wb, b.host, (int)argv.size(), argv.data()))
+        alert_cannot_read(b.dialogs, unreadable->path.c_str(), unreadable->error);
 }
 
 // The calculator's keys as a script names them.

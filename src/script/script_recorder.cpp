@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "config/preferences.h"
+#include "core/files.h"
 #include "core/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
@@ -72,10 +73,11 @@ std::string joined(const char* l1, const char* l2, const char* l3) {
 
 }  // namespace
 
-bool ScriptRecorder::open(const char* path) {
-    file_.reset(fopen(path, "w"));
-    if (!file_) return false;
+bool ScriptRecorder::open(const char* path, int* error) {
+    open_ = false;
+    failed_ = false;
     path_ = path;
+    text_.clear();
     values_files_ = 0;
     depth_ = 0;
     // Batch mode starts from the default preferences.
@@ -83,17 +85,40 @@ bool ScriptRecorder::open(const char* path) {
     set_default_preferences(defaults, nullptr);
     preferences_ = preference_lines(defaults);
     time_t now = time(nullptr);
-    fprintf(file_.get(), "# zorvat v%d.%d: a session in the windows, recorded on %s", VERSION_MAJOR,
-            VERSION_MINOR, ctime(&now));
-    fprintf(file_.get(), "# Run it again with zorvat -batch %s\n", path);
-    fflush(file_.get());
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "# zorvat v%d.%d: a session in the windows, recorded on %s",
+             VERSION_MAJOR, VERSION_MINOR, ctime(&now));
+    text_ = line;
+    text_ += std::string("# Run it again with zorvat -batch ") + path + "\n";
+    ReplaceResult r = replace_file(path, text_);
+    if (!r.done()) {
+        if (error) *error = r.error;
+        text_.clear();
+        return false;
+    }
+    open_ = true;
     return true;
 }
 
-void ScriptRecorder::close() { file_.reset(); }
+void ScriptRecorder::close() {
+    open_ = false;
+    text_.clear();
+}
 
 void ScriptRecorder::write(const std::string& text) {
-    if (file_) fprintf(file_.get(), "%s\n", text.c_str());
+    if (open_) text_ += text + "\n";
+}
+
+void ScriptRecorder::flush() {
+    if (!open_ || failed_) return;
+    ReplaceResult r = replace_file(path_.c_str(), text_);
+    if (r.done()) return;
+    failed_ = true;
+    if (!watch_.inner) return;
+    char what[TEXT_SIZE], why[TEXT_SIZE];
+    snprintf(what, sizeof what, "Could not write the record file %s", path_.c_str());
+    replace_error_line(path_.c_str(), r, why);
+    watch_.inner->warn(what, why, "Recording to it is off");
 }
 
 void ScriptRecorder::begin(const Workbench& wb) {
@@ -134,7 +159,7 @@ void ScriptRecorder::end(const Workbench& wb) {
         // What the command changed itself, it changes again when the script runs.
         preferences_ = preference_lines(wb.prefs);
     }
-    if (file_) fflush(file_.get());
+    flush();
 }
 
 void ScriptRecorder::line(const RecordLine& line) {
@@ -148,15 +173,14 @@ void ScriptRecorder::seed(unsigned n) {
 void ScriptRecorder::forget_answers() { answers_.clear(); }
 
 std::string ScriptRecorder::values_file(const std::vector<std::string>& lines) {
-    if (!file_) return "";
+    if (!open_ || failed_) return "";
     char name[TEXT_SIZE];
     if (snprintf(name, sizeof name, "%s.%d.values", path_.c_str(), ++values_files_) >=
         (int)sizeof name)
         return "";
-    FilePtr f(fopen(name, "w"));
-    if (!f) return "";
-    for (const std::string& line : lines) fprintf(f.get(), "%s\n", line.c_str());
-    if (fclose(f.release()) != 0) return "";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (!replace_file(name, text).done()) return "";
     return name;
 }
 
