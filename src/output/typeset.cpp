@@ -12,7 +12,7 @@
 
 #include "core/file_ptr.h"
 #include "core/files.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "output/shell.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "config/preferences.h"
 #include "core/files.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
 
@@ -82,7 +82,7 @@ bool ScriptRecorder::open(const char* path, int* error) {
     depth_ = 0;
     // Batch mode starts from the default preferences.
     Preferences defaults;
-    set_default_preferences(defaults, nullptr);
+    set_default_preferences(defaults);
     preferences_ = preference_lines(defaults);
     time_t now = time(nullptr);
     char line[TEXT_SIZE];
