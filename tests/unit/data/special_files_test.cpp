@@ -265,7 +265,7 @@ TEST(SpecialFiles, PreferencesAndHelpFilesAreOnlyRegularFiles) {
         setenv("HOME", home.c_str(), 1);
         std::optional<Record> got = within_a_second([&] {
             Workbench wb;
-            set_default_preferences(wb.prefs, wb.geometry);
+            set_default_preferences(wb.prefs);
             VectorSink area;
             wb.out.set_area(&area);
             Record r{std::to_string(load_or_create_preferences(wb.prefs, wb.out))};
