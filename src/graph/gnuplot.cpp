@@ -366,7 +366,9 @@ namespace {
 
 void refuse_save(Host& host, const char* l1, const char* l2, const char* file) {
     char nothing[TEXT_SIZE];
-    snprintf(nothing, sizeof nothing, "Nothing was saved to %s", file);
+    // A name as long as a line buffer is cut, as every printed text is.
+    if (snprintf(nothing, sizeof nothing, "Nothing was saved to %s", file) >= (int)sizeof nothing)
+        nothing[sizeof nothing - 1] = '\0';
     host.dialogs.alert(l1, l2, nothing);
 }
 
