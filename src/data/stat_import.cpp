@@ -233,8 +233,10 @@ void stat_import_command(Workbench& wb, Host& host) {
 bool import_stat_file(Workbench& wb, Host& host, const char* path, StatKind kind) {
     // ReadStat opens the file itself: only a regular file is handed to it, so a FIFO
     // is never waited on.
-    if (!open_data_file(path)) {
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
+    if (!f) {
+        alert_cannot_read(host.dialogs, path, error);
         return false;
     }
     ImportTable table;

@@ -54,7 +54,9 @@ TEST_F(ImportCommands, WordsThatDoNotFitStopBeforeAnythingRuns) {
 TEST_F(ImportCommands, AnAlertStopsTheScript) {
     BatchRun r = run_batch_text("import sqlite " + dir + "/none.db \"SELECT 1\"\n");
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", r.err);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading / (" + dir +
+                  "/none.db: No such file or directory)\n",
+              r.err);
     write_file(dir + "/e.csv", "\n\n");
     r = run_batch_text("import csv " + dir + "/e.csv\n");
     EXPECT_EQ(1, r.status);
