@@ -119,7 +119,7 @@ std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int ar
             if (stat && !stat_kind_of(file, &kind)) {
                 host.dialogs.alert("I can't tell what kind of file this is",
                                    "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
-                return;
+                return unreadable;
             }
             BusyScope busy(host.state, "Importing Dataset");
             if (stat)
