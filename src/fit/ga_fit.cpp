@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "core/busy_scope.h"
 #include "core/parallel.h"
 #include "data/fitted_values.h"
 #include "core/recorder.h"
@@ -254,15 +255,11 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     auto string = [&](int i) { return &bits[(size_t)i * length]; };
     Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : parallel_threads());
 
-    wb.abort_requested = 0;
-    state.show_abort("Abort GAFit");
+    AbortScope abort(state, wb.abort_requested, "Abort GAFit");
     // The preferences are read at every use: the window's counters that stay
     // active change the running fit.
     for (int c = 0; c < p.ga_cycles; c++) {
-        state.poll();
-        if (wb.abort_requested == 1) {
-            wb.abort_requested = 0;
-            state.hide_abort();
+        if (abort.aborted()) {
             result.status = GA_ABORTED;
             result.cycle = c + 1;
             return result;
@@ -317,7 +314,6 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
                 }
         }
     }
-    state.hide_abort();
     int best = best_string(errors);
     result.model = decode_ga_string(string(best), shape, p);
     result.error = errors[best];
