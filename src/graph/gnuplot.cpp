@@ -459,6 +459,8 @@ bool begin_graph_session(Workbench& wb, Host& host) {
         wb.point_style[v] = 0;
         wb.line_style[v] = v % 6 + 1;
     }
+    // The residual plots of a regression may have started one already.
+    if (wb.gnuplot.pipe_fd >= 0) close_gnuplot(wb.gnuplot);
     wb.gnuplot.pipe_fd = open_gnuplot(wb, host);
     if (wb.gnuplot.pipe_fd < 0) {
         host.dialogs.alert("Hmmmm I can't seen to run gnuplot",

@@ -26,6 +26,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
 #include "stats/tests.h"
@@ -177,7 +178,35 @@ void run_regress(Batch& b, const Args& a) {
     if (a.fitted)
         snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
     request.fitted.overwrite = a.overwrite;
+    InferenceOptions& inference = request.inference;
+    if (a.robust) inference.errors = standard_errors_named(*a.robust);
+    if (a.lags) inference.lags = *a.lags;
+    inference.diagnostics = a.diagnostics;
+    inference.plots = a.plots.has_value();
+    inference.plot_prefix = a.plots.value_or("");
     regression_go(b.wb, b.host, request);
+}
+
+std::string check_regress(const Args& a) {
+    if (a.robust && standard_errors_named(*a.robust) == SE_CLASSICAL)
+        return "one of hc0|hc1|hc2|hc3|hac after \"robust\"";
+    if (a.lags && (!a.robust || *a.robust != "hac")) return "lags only after robust hac";
+    if (a.lags && *a.lags < 0) return "a lag of 0 or more after \"lags\"";
+    if (a.plots && a.plots->empty()) return "a file prefix after \"plots\"";
+    return "";
+}
+
+void run_logit(Batch& b, const Args& a) {
+    LogitRequest request;
+    std::vector<int> dependent;
+    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
+        return;
+    request.dependent = dependent[0];
+    range(b, a, &request.from, &request.to);
+    if (a.fitted)
+        snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
+    request.fitted.overwrite = a.overwrite;
+    logit_go(b.wb, b.host, request);
 }
 
 // The ANOVA window: the listed groups, and with a block variable two-way.
@@ -580,9 +609,15 @@ const Command COMMANDS[] = {
     {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
     {"regress",
      {"DEP", "NAMES"},
+     {"from", "to", "fitted", "overwrite", "robust", "lags", "diagnostics", "plots"},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]] [robust hc0|hc1|hc2|hc3|hac "
+     "[lags L]] [diagnostics] [plots FILE_PREFIX]",
+     run_regress, check_regress},
+    {"logit",
+     {"DEP", "NAMES"},
      {"from", "to", "fitted", "overwrite"},
-     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
-     run_regress},
+     "logit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     run_logit},
     {"anova",
      {"NAMES"},
      {"block", "categories", "from", "to"},

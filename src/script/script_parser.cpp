@@ -24,7 +24,7 @@ std::optional<std::string>& text_keyword(Args& a, const std::string& k) {
         {"block", &Args::block},   {"p", &Args::p},           {"title", &Args::title},
         {"xlabel", &Args::xlabel}, {"ylabel", &Args::ylabel}, {"xrange", &Args::xrange},
         {"yrange", &Args::yrange}, {"format", &Args::format}, {"options", &Args::options},
-        {"styles", &Args::styles},
+        {"styles", &Args::styles}, {"robust", &Args::robust}, {"plots", &Args::plots},
     };
     for (const Field& f : FIELDS)
         if (k == f.keyword) return a.*f.field;
@@ -116,8 +116,9 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
             error = "unexpected \"" + k + "\"; usage: " + c.usage;
             return false;
         }
-        if (k == "overwrite" || k == "continue") {
-            (k == "overwrite" ? args.overwrite : args.more) = true;
+        if (k == "overwrite" || k == "continue" || k == "diagnostics") {
+            (k == "overwrite" ? args.overwrite : k == "continue" ? args.more : args.diagnostics) =
+                true;
             continue;
         }
         if (i >= words.size()) {
@@ -130,6 +131,7 @@ bool parse_args(const Command& c, const Words& words, Args& args, std::string& e
                                      : k == "bars"       ? &args.bars
                                      : k == "categories" ? &args.categories
                                      : k == "hidden"     ? &args.hidden
+                                     : k == "lags"       ? &args.lags
                                                          : nullptr;
         if (number) {
             int n;

@@ -19,6 +19,11 @@ struct Args {
     std::optional<std::string> save, fitted, vs, desc, block, p;
     // The graph window's texts and settings.
     std::optional<std::string> title, xlabel, ylabel, xrange, yrange, format, options, styles;
+    // regress's inference: the standard errors, the HAC lag, the residual tests
+    // and the prefix of the saved residual plots.
+    std::optional<std::string> robust, plots;
+    std::optional<int> lags;
+    bool diagnostics = false;
     bool overwrite = false;
     bool more = false;  // generate's "continue"
 

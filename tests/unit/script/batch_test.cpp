@@ -103,7 +103,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"summon x",
          "s.zb:2: expected a command (load, append, save, import, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-         "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
+         "summarize, correlate, regress, logit, anova, signtest, ttest, durbinwatson, "
          "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "
          "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
@@ -200,12 +200,13 @@ TEST_F(BatchTest, AnalysesPrintTheSameTablesToStandardOutputAndTheLogs) {
     std::string saved = read_file(path("out.zvd"));
     EXPECT_NE(std::string::npos, saved.find("\nyhat\n"));
 
-    // Summary, correlation and the regression's three tables reach the HTML log.
+    // Summary, correlation, the regression's three tables and its Coefficients and
+    // Tests reach the HTML log.
     std::string html = read_file(path("h.html"));
     size_t tables = 0;
     for (size_t p = html.find("<TABLE"); p != std::string::npos; p = html.find("<TABLE", p + 1))
         tables++;
-    EXPECT_EQ(5u, tables);
+    EXPECT_EQ(6u, tables);
 
     // The TeX log typesets with the real tex.
     write_file(path("doc.tex"), read_file(path("t.tex")) + "\n\n\\bye\n");
