@@ -5,7 +5,7 @@
 #include <forms.h>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 #define NO_SLOT -1
 

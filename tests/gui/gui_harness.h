@@ -24,5 +24,6 @@ struct GuiTest : ::testing::Test {
     // Adds a variable with the given values to the dataset.
     void add(const char* name, std::initializer_list<float> values);
     bool active(FL_OBJECT* obj) const { return fl_object_is_active(obj); }
+    bool greyed_item(MenuItem id) const { return item_greyed(a.main.menu, menu_rows(), id); }
     std::string status() const;
 };
