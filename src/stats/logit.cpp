@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "stats/probability.h"
 #include "stats/regression_inference.h"
 
@@ -50,19 +50,18 @@ bool separates(const Matrix& x, const Vector& y, const Vector& d) {
     return s.minCoeff() >= -1e-4 * largest;
 }
 
-LogitOutcome fit_unguarded(const Workbench& wb, int dependent, const int* independents, int k,
+LogitOutcome fit_unguarded(const DataView& data, int dependent, const int* independents, int k,
                            int from, int to, LogitFit& fit) {
-    const Dataset& data = wb.data;
     int p = k + 1;
     std::vector<int> rows;
     for (int q = from; q <= to; q++) {
-        bool keep = observation_available(wb, dependent, q);
-        for (int j = 0; j < k && keep; j++) keep = observation_available(wb, independents[j], q);
+        bool keep = data.available(dependent, q);
+        for (int j = 0; j < k && keep; j++) keep = data.available(independents[j], q);
         if (keep) rows.push_back(q);
     }
     int n = (int)rows.size();
     for (int q : rows) {
-        float v = data.variables[dependent].values[q - 1];
+        float v = data.at(dependent, q);
         if (v != 0 && v != 1) {
             fit.offending_observation = q;
             fit.offending_value = v;
@@ -74,8 +73,8 @@ LogitOutcome fit_unguarded(const Workbench& wb, int dependent, const int* indepe
     Vector y(n);
     for (int i = 0; i < n; i++) {
         x(i, 0) = 1;
-        for (int j = 0; j < k; j++) x(i, j + 1) = data.variables[independents[j]].values[rows[i] - 1];
-        y(i) = data.variables[dependent].values[rows[i] - 1];
+        for (int j = 0; j < k; j++) x(i, j + 1) = data.at(independents[j], rows[i]);
+        y(i) = data.at(dependent, rows[i]);
     }
     double ones = y.sum();
     if (ones == 0 || ones == n) return LOGIT_ONE_OUTCOME;
@@ -275,10 +274,10 @@ void store_probabilities(Workbench& wb, Host& host, const int* independents, int
 
 }  // namespace
 
-LogitOutcome fit_logit(const Workbench& wb, int dependent, const int* independents, int k,
+LogitOutcome fit_logit(const DataView& data, int dependent, const int* independents, int k,
                        int from, int to, LogitFit& fit) {
     try {
-        return fit_unguarded(wb, dependent, independents, k, from, to, fit);
+        return fit_unguarded(data, dependent, independents, k, from, to, fit);
     } catch (const std::bad_alloc&) {
         return LOGIT_NO_MEMORY;
     }
@@ -328,7 +327,7 @@ void logit_go(Workbench& wb, Host& host, const LogitRequest& given) {
     host.state.show_status("Fitting Logit ...");
     LogitFit fit;
     LogitOutcome outcome =
-        fit_logit(wb, request.dependent, independents.data(), k, request.from, request.to, fit);
+        fit_logit(wb.view(), request.dependent, independents.data(), k, request.from, request.to, fit);
     char detail[TEXT_SIZE] = "";
     const char* alert = nullptr;
     switch (outcome) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "stats/regression.h"
 
 struct Workbench;
@@ -45,7 +46,7 @@ struct LogitFit {
 const int LOGIT_MAX_ITERATIONS = 50;
 const double LOGIT_TOLERANCE = 1e-10;
 
-LogitOutcome fit_logit(const Workbench& wb, int dependent, const int* independents, int k,
+LogitOutcome fit_logit(const DataView& data, int dependent, const int* independents, int k,
                        int from, int to, LogitFit& fit);
 
 // The Go button: validates, prints the equation and the table, stores the fitted

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "stats/probability.h"
@@ -49,8 +49,9 @@ bool draw(Workbench& wb, Host& host, const char* what, const char* command,
     send_gnuplot(s, command);
     char saved[TEXT_SIZE] = "";
     if (!file.empty()) {
-        GraphSave result = save_graph_as(wb, host, file.c_str(), wb.prefs.graph_output_format,
-                                         wb.prefs.graph_output_options);
+        // Copies: the save writes what it was given back into the preferences.
+        std::string format = wb.prefs.graph_output_format, options = wb.prefs.graph_output_options;
+        GraphSave result = save_graph_as(wb, host, file.c_str(), format.c_str(), options.c_str());
         if (result == GRAPH_SAVE_FAILED) return false;
         if (result == GRAPH_SAVED) graph_file_name(file.c_str(), saved);
     }

@@ -40,7 +40,7 @@ void expect_close(const std::vector<double>& want, const std::vector<double>& go
 TEST_F(LogitTest, MatchesGlm) {
     sample();
     int regressors[] = {0, 1};
-    ASSERT_EQ(LOGIT_OK, fit_logit(wb, 2, regressors, 2, 1, 30, fit));
+    ASSERT_EQ(LOGIT_OK, fit_logit(wb.view(), 2, regressors, 2, 1, 30, fit));
     EXPECT_TRUE(fit.converged);
     // summary(m)$coefficients
     expect_close({-2.157776644347235, 0.270819126151517, 0.282302576823302}, fit.coefficient,
@@ -91,7 +91,7 @@ TEST_F(LogitTest, SeparationIsRefused) {
         if (c.x.size() == 12) regressors.push_back(2);
         LogitFit f;
         EXPECT_EQ(LOGIT_SEPARATION,
-                  fit_logit(wb, 1, regressors.data(), (int)regressors.size(), 1, (int)c.x.size(), f))
+                  fit_logit(wb.view(), 1, regressors.data(), (int)regressors.size(), 1, (int)c.x.size(), f))
             << c.x.size();
     }
 }
@@ -127,10 +127,10 @@ TEST_F(LogitTest, RefusalsAreAlerts) {
 TEST_F(LogitTest, PrintsTheTableAndStoresProbabilities) {
     sample();
     int regressors[] = {0, 1};
-    ASSERT_EQ(LOGIT_OK, fit_logit(wb, 2, regressors, 2, 1, 30, fit));
+    ASSERT_EQ(LOGIT_OK, fit_logit(wb.view(), 2, regressors, 2, 1, 30, fit));
     wb.data.variables[1].values[4] = wb.prefs.missing_value;
     LogitFit with_missing;
-    ASSERT_EQ(LOGIT_OK, fit_logit(wb, 2, regressors, 2, 1, 30, with_missing));
+    ASSERT_EQ(LOGIT_OK, fit_logit(wb.view(), 2, regressors, 2, 1, 30, with_missing));
     EXPECT_EQ(29, with_missing.observations);
     LogitRequest request{2, {0, 1}, 1, 30, {}};
     snprintf(request.fitted.name, NAME_SIZE, "phat");

@@ -27,7 +27,7 @@ struct InferenceTest : StatsTest {
         add("x2", x2);
         add("y", y);
         int regressors[] = {0, 1};
-        ASSERT_EQ(OLS_OK, fit_ols(wb, 2, regressors, 2, 1, 24, fit));
+        ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 2, regressors, 2, 1, 24, fit));
     }
 };
 
@@ -105,7 +105,7 @@ TEST_F(InferenceTest, OneRegressorErrorsFollowTheirFormulas) {
     add("x", x);
     add("y", y);
     int regressor = 0;
-    ASSERT_EQ(OLS_OK, fit_ols(wb, 1, &regressor, 1, 1, 8, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 1, &regressor, 1, 1, 8, fit));
     int n = 8;
     double xbar = 0, ybar = 0, sxx = 0, sxy = 0;
     for (int i = 0; i < n; i++) xbar += x[i] / n, ybar += y[i] / n;
@@ -161,7 +161,7 @@ TEST_F(InferenceTest, WhiteCountsADummysSquareOnce) {
     add("d", {0, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0});
     add("y", {3, 6, 4, 7, 9, 12, 8, 14, 9, 15, 13, 11});
     int regressors[] = {0, 1};
-    ASSERT_EQ(OLS_OK, fit_ols(wb, 2, regressors, 2, 1, 12, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 2, regressors, 2, 1, 12, fit));
     EXPECT_EQ(4, residual_diagnostics(fit).white.df);
 }
 
@@ -261,7 +261,7 @@ TEST_F(InferenceTest, FlatDependentHasNoTests) {
     fit_sample();
     add("flat", std::vector<float>(24, 2.5f));
     int regressors[] = {0, 1};
-    ASSERT_EQ(OLS_OK, fit_ols(wb, 3, regressors, 2, 1, 24, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 3, regressors, 2, 1, 24, fit));
     CoefficientTests c = coefficient_tests(fit, SE_HC0, -1);
     for (int j = 0; j < 3; j++) {
         EXPECT_TRUE(std::isnan(c.t[j])) << j;
@@ -277,7 +277,7 @@ TEST_F(InferenceTest, LeverageOneLeavesHc3Undefined) {
     add("d", {0, 0, 0, 0, 0, 1});
     add("y", {2, 3, 5, 4, 6, 9});
     int regressors[] = {0, 1};
-    ASSERT_EQ(OLS_OK, fit_ols(wb, 2, regressors, 2, 1, 6, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 2, regressors, 2, 1, 6, fit));
     for (StandardErrors e : {SE_HC2, SE_HC3})
         for (double se : coefficient_tests(fit, e, -1).std_error) EXPECT_TRUE(std::isnan(se));
     for (double se : coefficient_tests(fit, SE_HC0, -1).std_error) EXPECT_TRUE(std::isfinite(se));
