@@ -81,6 +81,12 @@ void with_host(AppContext& a) {
     command(a.wb, host);
 }
 
+// The import asks for the layout; a box closed without a button keeps the last one.
+void file_import(AppContext& a) {
+    Host host = a.host();
+    ascii_import_command(a.wb, host, a.windows.import_by_columns);
+}
+
 void data_input(AppContext& a) {
     if (a.wb.data.variable_count >= MAX_VARS) {
         a.dialogs->alert("No Room to Add More Variables!",
@@ -113,7 +119,7 @@ std::span<const MenuRow> menu_rows() {
         {FILE_LOAD, MENU_FILE, "Load", with_host<load_command>, NOTHING_UNSAVED},
         {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
         {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
-        {FILE_IMPORT, MENU_FILE, "Import", with_host<ascii_import_command>},
+        {FILE_IMPORT, MENU_FILE, "Import", file_import},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -239,7 +245,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     with_tip(obj, "About zorvat");
 
-    // Five pixels left of the layout's place, the colon clears the status line.
+    // At x = 10 the caption's colon clears the status line.
     obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
@@ -375,6 +381,8 @@ void MainCommandState::poll() {
 }
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
+
+void MainCommandState::dataset_changed(int mode) { graph_dataset_changed(app_, mode); }
 
 void create_forms(Application& a) {
     fl_add_signal_callback(SIGINT, ask_quit_from_signal, nullptr);

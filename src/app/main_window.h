@@ -105,6 +105,7 @@ public:
     void show_abort(const char* title) override;
     void poll() override;
     void hide_abort() override;
+    void dataset_changed(int mode) override;
     bool busy() const { return busy_; }
 
 private:

@@ -447,7 +447,7 @@ void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const 
     wb.out.print_linef("gafit", "%d observations fitted to %s", request.to - request.from + 1,
                        name);
     d.saved = 0;
-    refresh_graph_variables(wb, mode);
+    notify_dataset_changed(wb, mode);
 }
 
 // The script line that redoes the fit.

@@ -378,7 +378,7 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
     wb.out.print_linef("nnfit", "%d observations fitted to %s", request.to - request.from + 1,
                        name);
     d.saved = 0;
-    refresh_graph_variables(wb, mode);
+    notify_dataset_changed(wb, mode);
     return true;
 }
 

@@ -455,10 +455,6 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
 }
 
 bool begin_graph_session(Workbench& wb, Host& host) {
-    for (int v = 0; v < wb.data.variable_count; v++) {
-        wb.point_style[v] = 0;
-        wb.line_style[v] = v % 6 + 1;
-    }
     // The residual plots of a regression may have started one already.
     if (wb.gnuplot.pipe_fd >= 0) close_gnuplot(wb.gnuplot);
     wb.gnuplot.pipe_fd = open_gnuplot(wb, host);

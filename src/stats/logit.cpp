@@ -269,7 +269,7 @@ void store_probabilities(Workbench& wb, Host& host, const int* independents, int
     var.count = to;
     wb.out.print_linef("logit", "%d fitted probabilities stored in %s", to, var.name);
     d.saved = 0;
-    refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
+    notify_dataset_changed(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
 }
 
 }  // namespace

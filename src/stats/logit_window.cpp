@@ -28,7 +28,7 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_LOGIT);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_LOGIT);
 }
 
 }  // namespace
@@ -60,5 +60,5 @@ void open_logit_window(AppContext& a) {
     fill_name_browser(window.dependent, a.wb.data);
     fill_name_browser(window.independents, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Logistic Regression", SLOT_LOGIT);
+    show_dialog_form(a.windows, window.form, "Logistic Regression", SLOT_LOGIT);
 }

@@ -591,7 +591,7 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
     var.count = to;
     wb.out.print_linef("reg", "%d fitted observations stored in %s", to, var.name);
     d.saved = 0;
-    refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
+    notify_dataset_changed(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
 }
 
 // The tables that follow the three classical ones, and the residual plots; all

@@ -98,8 +98,8 @@ struct FitWindowTest : GuiTest {
         fl_set_input(nn.fit, "");
         fl_set_button(nn.overwrite, 0);
         // Apart from the small windows the fits show at the top left.
-        a.wb.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
-        a.wb.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
+        a.windows.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
+        a.windows.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
         // The pointer off every window: a balloon tip's timer must not run out
         // while a test's own timer hides the window under it.
         XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1270, 1015);
@@ -145,7 +145,7 @@ TEST_F(FitWindowTest, GaWindowLayout) {
         {ga.chart, 10, 10, 670, 190, "", nullptr},
         {ga.dependent, 10, 230, 140, 150, "", nullptr},
         {ga.independents, 160, 230, 140, 150, "", nullptr},
-        // Two pixels wider than tabled, so that its label fits at the smallest size.
+        // 92 wide, so that its label fits at the smallest size.
         {ga.force, 330, 210, 92, 20, "Force Inclusion",
          "Force at least one term for each selected variable"},
         {ga.mutation, 430, 210, 90, 20, "Mutation", "Turn mutation on/off"},
@@ -253,8 +253,8 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     EXPECT_FALSE(ga.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(420, a.wb.geometry[SLOT_GA_FIT].x);
-    EXPECT_EQ(310, a.wb.geometry[SLOT_GA_FIT].y);
+    EXPECT_EQ(420, a.windows.geometry[SLOT_GA_FIT].x);
+    EXPECT_EQ(310, a.windows.geometry[SLOT_GA_FIT].y);
 }
 
 TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
@@ -358,7 +358,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     EXPECT_TRUE(has_line(a, "@f@Stbl>  Cycles         4"));
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(690, a.wb.geometry[SLOT_GA_FIT].w);
+    EXPECT_EQ(690, a.windows.geometry[SLOT_GA_FIT].w);
 
     // Closed while idle, it ends the busy state at once.
     run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);

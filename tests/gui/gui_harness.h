@@ -10,6 +10,10 @@
 #include "app/main_window.h"
 #include "fakes.h"
 
+// The tips' delay in the tests: longer than any test, so that a balloon shows only
+// when the test lets the delay pass.
+constexpr double TEST_TIP_DELAY = 3600;
+
 // The application every test drives.
 Application& gui_app();
 // A clean slate: no dataset, default preferences, logs closed, idle, every window

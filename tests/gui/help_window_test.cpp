@@ -154,7 +154,7 @@ TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
     press(hw().dismiss);
     EXPECT_NE(FL_VISIBLE, hw().form->visible);
     EXPECT_EQ("@M@C3Ready", status());
-    WindowGeometry& g = a.wb.geometry[SLOT_HELP];
+    WindowGeometry& g = a.windows.geometry[SLOT_HELP];
     EXPECT_EQ(600, g.w);
     EXPECT_EQ(300, g.h);
     run_menu_item(a, MenuItem::HELP_FILE);
@@ -174,7 +174,7 @@ TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
     fl_check_forms();
     EXPECT_EQ(FL_OK, hw().form->close_callback(hw().form, hw().form->close_data));
     fl_hide_form(hw().form);
-    EXPECT_EQ(500, a.wb.geometry[SLOT_HELP].w);
+    EXPECT_EQ(500, a.windows.geometry[SLOT_HELP].w);
     EXPECT_EQ("@M@C3Ready", status());
     fl_set_form_size(hw().form, 740, 210);
 }
@@ -207,7 +207,7 @@ TEST_F(AboutTest, FileAboutAndTheAboutButtonShowIt) {
     fl_check_forms();
     EXPECT_NE(FL_VISIBLE, w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
-    EXPECT_EQ(450, a.wb.geometry[SLOT_ABOUT].w);
+    EXPECT_EQ(450, a.windows.geometry[SLOT_ABOUT].w);
 
     fl_trigger_object(a.main.about);
     fl_check_forms();

@@ -85,7 +85,7 @@ struct LogWindowTest : GuiTest {
     LogEntry& entry(LogKind k) { return a.wb.out.logs.log[k]; }
 };
 
-TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
+TEST_F(LogWindowTest, EachMenuItemOpensItsOwnSettingsWindow) {
     for (int k = 0; k < LOG_KINDS; k++) {
         const WindowLayout& layout = WINDOWS[k];
         LogWindow& lw = w.log[k];

@@ -330,20 +330,20 @@ TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {
     begin_dialog(a.state, "Waiting for Choice");
     EXPECT_EQ("@M@C3Waiting for Choice", status());
     EXPECT_FALSE(active(a.main.menu[MENU_FILE]));
-    show_dialog_form(a.wb, form, "Test Window", SLOT_FILTER);
+    show_dialog_form(a.windows, form, "Test Window", SLOT_FILTER);
     fl_set_form_geometry(form, 123, 77, 250, 140);
     fl_check_forms();
-    close_dialog_form(a.wb, a.state, form, SLOT_FILTER);
+    close_dialog_form(a.windows, a.state, form, SLOT_FILTER);
     EXPECT_FALSE(form->visible);
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
     EXPECT_EQ("@M@C3Ready", status());
-    WindowGeometry g = a.wb.geometry[SLOT_FILTER];
+    WindowGeometry g = a.windows.geometry[SLOT_FILTER];
     EXPECT_EQ(250, g.w);
     EXPECT_EQ(140, g.h);
 
     fl_set_form_geometry(form, 5, 5, 200, 100);  // where it would otherwise open
     begin_dialog(a.state, "Waiting for Choice");
-    show_dialog_form(a.wb, form, "Test Window", SLOT_FILTER);
+    show_dialog_form(a.windows, form, "Test Window", SLOT_FILTER);
     fl_check_forms();
     EXPECT_EQ(g.x, form->x);
     EXPECT_EQ(g.y, form->y);

@@ -124,8 +124,8 @@ TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(320, a.wb.geometry[SLOT_REGRESSION].w);
-    EXPECT_EQ(370, a.wb.geometry[SLOT_REGRESSION].h);
+    EXPECT_EQ(320, a.windows.geometry[SLOT_REGRESSION].w);
+    EXPECT_EQ(370, a.windows.geometry[SLOT_REGRESSION].h);
 
     // The menu item opens it again, where it was left.
     run_menu_item(a, MenuItem::ANALYSIS_REGRESS);

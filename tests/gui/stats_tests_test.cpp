@@ -115,10 +115,10 @@ TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
         EXPECT_FALSE(w.form->visible);
         EXPECT_EQ("@M@C3Ready", status());
         EXPECT_TRUE(active(a.main.menu[MENU_TEST]));
-        EXPECT_EQ(270 + c.kind, a.wb.geometry[c.slot].h);
+        EXPECT_EQ(270 + c.kind, a.windows.geometry[c.slot].h);
     }
     for (GeometrySlot other : {SLOT_ANOVA, SLOT_FILTER, SLOT_REGRESSION})
-        EXPECT_EQ(-1, a.wb.geometry[other].x);
+        EXPECT_EQ(-1, a.windows.geometry[other].x);
 }
 
 // The null probability keeps its value from one opening to the next, and Go runs
