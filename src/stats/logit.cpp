@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "data/fitted_values.h"
 #include "workbench/workbench.h"
 #include "stats/probability.h"
 #include "stats/regression_inference.h"
@@ -225,51 +226,33 @@ void print_logit(Workbench& wb, const int* independents, int k, const LogitFit& 
     out.close_table(8);
 }
 
-int find_variable(const Dataset& d, const char* name) {
-    for (int v = 0; v < d.variable_count; v++)
-        if (strcmp(d.variables[v].name, name) == 0) return v;
-    return -1;
-}
-
 void store_probabilities(Workbench& wb, Host& host, const int* independents, int k, int from,
                          int to, const LogitFit& fit, const FittedTarget& target) {
-    Dataset& d = wb.data;
-    if (target.name[0] == '\0') return;
-    if (d.variable_count >= MAX_VARS) {
-        if (variable_name_free(d, target.name))
-            host.dialogs.alert("No Room to Add Fitted Variable", "", "");
-        return;
-    }
-    int v = find_variable(d, target.name);
-    if (v >= 0 && !target.overwrite) {
-        host.dialogs.alert("Variable Name for Fitted Values Already Exists", "", "");
-        return;
-    }
-    // Before the target changes: it may be one of the regressors.
-    std::vector<float> values(to, wb.prefs.missing_value);
-    for (int q = from; q <= to; q++) {
-        double eta = fit.coefficient[0];
-        bool available = true;
-        for (int j = 0; j < k && available; j++) {
-            available = observation_available(wb, independents[j], q);
-            if (available) eta += fit.coefficient[j + 1] * d.variables[independents[j]].values[q - 1];
+    FittedStore store;
+    store.name = target.name;
+    store.overwrite = target.overwrite;
+    store.label = "Fitted Probabilities from Logit";
+    store.full_stores_nothing = true;
+    store.exists = "Variable Name for Fitted Values Already Exists";
+    store.no_room = store.no_memory = "No Room to Add Fitted Variable";
+    auto compute = [&](std::vector<float>& values) {
+        DataView data = wb.view();
+        values.assign(to, data.missing);
+        for (int q = from; q <= to; q++) {
+            double eta = fit.coefficient[0];
+            bool available = true;
+            for (int j = 0; j < k && available; j++) {
+                available = data.available(independents[j], q);
+                if (available) eta += fit.coefficient[j + 1] * data.at(independents[j], q);
+            }
+            if (available) values[q - 1] = (float)probability(eta);
         }
-        if (available) values[q - 1] = (float)probability(eta);
-    }
-    bool added = v < 0;
-    if (added) {
-        v = add_variable(d, target.name, "Fitted Probabilities from Logit");
-        if (v < 0) {
-            host.dialogs.alert("No Room to Add Fitted Variable", "", "");
-            return;
-        }
-    }
-    Variable& var = d.variables[v];
-    std::copy(values.begin(), values.end(), var.values.get());
-    var.count = to;
-    wb.out.print_linef("logit", "%d fitted probabilities stored in %s", to, var.name);
-    d.saved = 0;
-    notify_dataset_changed(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
+        return true;
+    };
+    int v;
+    if (store_fitted_values(wb, host, store, compute, &v) == FITTED_STORED)
+        wb.out.print_linef("logit", "%d fitted probabilities stored in %s", to,
+                           wb.data.variables[v].name);
 }
 
 }  // namespace
