@@ -268,12 +268,7 @@ LogitOutcome fit_logit(const DataView& data, int dependent, const int* independe
 
 void logit_go(Workbench& wb, Host& host, const LogitRequest& given) {
     host.state.show_status("Starting Logit ...");
-    RecordLine line("logit");
-    line.names(wb.data, {given.dependent}).names(wb.data, given.independents);
-    line.range(wb.data, given.from, given.to);
-    if (given.fitted.name[0]) line.key("fitted").text(given.fitted.name);
-    if (given.fitted.name[0] && given.fitted.overwrite) line.key("overwrite");
-    Recording record(wb, line);
+    Recording record(wb, "logit", given);
     LogitRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

@@ -15,6 +15,7 @@ struct LogitRequest {
     std::vector<int> independents;  // dataset order; may hold the dependent
     int from = 1, to = 0;
     FittedTarget fitted;
+    bool operator==(const LogitRequest&) const = default;
 };
 
 enum LogitOutcome {

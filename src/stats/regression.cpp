@@ -648,20 +648,7 @@ const char* standard_errors_word(StandardErrors errors) { return ERROR_WORDS[err
 
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
-    RecordLine line("regress");
-    line.names(wb.data, {given.dependent}).names(wb.data, given.independents);
-    line.range(wb.data, given.from, given.to);
-    if (given.fitted.name[0]) line.key("fitted").text(given.fitted.name);
-    if (given.fitted.name[0] && given.fitted.overwrite) line.key("overwrite");
-    const InferenceOptions& inference = given.inference;
-    if (inference.errors != SE_CLASSICAL)
-        line.key("robust").key(standard_errors_word(inference.errors));
-    if (inference.errors == SE_HAC && inference.lags >= 0) line.key("lags").number(inference.lags);
-    if (inference.diagnostics) line.key("diagnostics");
-    // Plots on screen cannot be replayed without one; saved plots can.
-    if (inference.plots && !inference.plot_prefix.empty())
-        line.key("plots").text(inference.plot_prefix);
-    Recording record(wb, line);
+    Recording record(wb, "regress", given);
     RegressionRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

@@ -15,6 +15,7 @@ struct Workbench;
 struct FittedTarget {
     char name[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
+    bool operator==(const FittedTarget&) const = default;
 };
 
 enum StandardErrors { SE_CLASSICAL, SE_HC0, SE_HC1, SE_HC2, SE_HC3, SE_HAC };
@@ -27,6 +28,7 @@ struct InferenceOptions {
     bool diagnostics = false;
     bool plots = false;
     std::string plot_prefix;  // empty: the plots on screen, else saved as PREFIX-resid.FORMAT ...
+    bool operator==(const InferenceOptions&) const = default;
 };
 
 // The script's words for the errors: "hc0" ... "hac"; SE_CLASSICAL for any other.
@@ -39,6 +41,7 @@ struct RegressionRequest {
     int from = 1, to = 0;
     FittedTarget fitted;
     InferenceOptions inference;
+    bool operator==(const RegressionRequest&) const = default;
 };
 
 // The rows a fit used and its residuals, for the inference that follows it: column
