@@ -28,18 +28,18 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
-        // The range, Go and DONE stand 60 pixels lower than the layout's, below the
+        // The range, Go and DONE stand 62 pixels lower than the layout's, below the
         // rows of the errors and of the two check buttons.
-        {w.from, 42, 340, 98, 20, "From:", nullptr},
-        {w.to, 190, 340, 100, 20, "To:", nullptr},
-        {w.go, 10, 370, 130, 30, "Go", "Run the specified regression"},
-        {w.done, 160, 370, 130, 30, "DONE", "I'm done doing regressions"},
+        {w.from, 42, 342, 98, 20, "From:", nullptr},
+        {w.to, 190, 342, 100, 20, "To:", nullptr},
+        {w.go, 10, 372, 130, 30, "Go", "Run the specified regression"},
+        {w.done, 160, 372, 130, 30, "DONE", "I'm done doing regressions"},
         {w.errors, 130, 284, 160, 26, "Standard Errors:",
          "Errors of the Coefficients and Tests table: classical, heteroskedasticity-consistent "
          "(HC0-HC3) or Newey-West (HAC)"},
-        {w.diagnostics, 10, 314, 120, 30, "Diagnostics",
+        {w.diagnostics, 10, 310, 120, 26, "Diagnostics",
          "Add the Residual Diagnostics table: Breusch-Pagan, White, Jarque-Bera and RESET"},
-        {w.plots, 160, 314, 130, 30, "Residual Plots",
+        {w.plots, 160, 310, 130, 26, "Residual Plots",
          "Plot the residuals against the fitted values, and their normal Q-Q plot, in gnuplot"},
         {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
         {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
