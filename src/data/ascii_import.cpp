@@ -124,10 +124,11 @@ void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
-    FilePtr f = open_data_file(chosen->c_str());
+    int error = 0;
+    FilePtr f = open_data_file(chosen->c_str(), &error);
     if (!f) {
-        record.set(RecordLine("import").text(*chosen));
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+        record.set("import", ImportRequest{by_columns, *chosen});
+        alert_cannot_read(host.dialogs, chosen->c_str(), error);
         return;
     }
     int answer =
@@ -136,7 +137,7 @@ void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     if (answer == 1 || answer == 2) by_columns = answer == 1;
     // The layout is a word of the script's line, not an answer.
     record.forget_answers();
-    record.set(RecordLine("import").key(by_columns ? "columns" : "rows").text(*chosen));
+    record.set("import", ImportRequest{by_columns, *chosen});
     if (by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
