@@ -19,9 +19,7 @@ PreferencesOutcome reset_state(Workbench& wb) {
         e.name[0] = '\0';
     }
     wb.abort_requested = false;
-    wb.drop_all_obs = true;
-    wb.import_by_columns = true;
-    set_default_preferences(wb.prefs, wb.geometry);
+    set_default_preferences(wb.prefs);
     wb.gnuplot.window_open = false;
     return load_or_create_preferences(wb.prefs, wb.out);
 }
@@ -36,6 +34,12 @@ void report_preferences(Workbench& wb, Host& host, PreferencesOutcome result) {
             host.state.show_status("Wierdness");
             host.dialogs.alert("Could not open ~/.zorvatrc!", "This is very strange ?!?",
                                "Do you have a HOME environment variable?");
+            break;
+        case PREFERENCES_UNREADABLE:
+            host.state.show_status("Wierdness");
+            host.dialogs.alert("Could not read ~/.zorvatrc!",
+                               "It is no regular file, or not readable, or over a megabyte",
+                               "The default preferences are in force");
             break;
         case PREFERENCES_CREATED:
             host.state.show_status("Welcome");

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "workbench/workbench.h"
 #include "output/output.h"
@@ -222,12 +224,22 @@ bool is_preference_key(const char* name) {
     return false;
 }
 
-void set_default_preferences(Preferences& p, WindowGeometry* geometry) {
+PreferenceLimits preference_limits(int Preferences::*field) {
+    for (const Key& k : KEYS)
+        if (k.whole == field && k.limits.apply) return {k.limits.lo, k.limits.hi};
+    return {INT_MIN, INT_MAX};
+}
+
+PreferenceLimits preference_limits(float Preferences::*field) {
+    for (const Key& k : KEYS)
+        if (k.real == field && k.limits.apply) return {k.limits.lo, k.limits.hi};
+    return {-FLT_MAX, FLT_MAX};
+}
+
+void set_default_preferences(Preferences& p) {
     for (const Key& k : KEYS) set_default(k, p);
     p.nn_hidden_nodes = 4;
     p.anova_two_way = false;
-    if (geometry)
-        for (int i = 0; i < GEOMETRY_SLOTS; i++) geometry[i] = WindowGeometry{};
 }
 
 void read_preferences(FILE* stream, Preferences& p, Output& out) {
@@ -267,21 +279,34 @@ int write_preferences(FILE* stream, const Preferences& p) {
     return fflush(stream) == 0 && !ferror(stream) ? 0 : -1;
 }
 
-PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
+bool preferences_file_path(char (&path)[TEXT_SIZE]) {
     const char* home = getenv("HOME");
-    if (!home) return PREFERENCES_UNAVAILABLE;
+    // A cut path would name some other file.
+    return home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
+}
+
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
     char path[TEXT_SIZE];
-    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path)
-        return PREFERENCES_UNAVAILABLE;
-    if (FilePtr f{fopen(path, "r")}) {
+    if (!preferences_file_path(path)) return PREFERENCES_UNAVAILABLE;
+    int error = 0;
+    if (FilePtr f = open_preferences_file(path, &error)) {
         read_preferences(f.get(), p, out);
         return PREFERENCES_READ;
     }
-    FilePtr f(fopen(path, "w"));
-    if (!f) return PREFERENCES_UNAVAILABLE;
-    int failed = write_preferences(f.get(), p);
-    if (fclose(f.release()) != 0) failed = -1;
-    return failed ? PREFERENCES_UNAVAILABLE : PREFERENCES_CREATED;
+    // Only a file that is not there is made; anything else in its place stays.
+    if (error != ENOENT) return PREFERENCES_UNREADABLE;
+    ReplaceResult made =
+        replace_file(path, [&p](FILE* f) { return write_preferences(f, p) == 0; });
+    return made.done() ? PREFERENCES_CREATED : PREFERENCES_UNAVAILABLE;
+}
+
+FilePtr open_preferences_file(const char* path, int* error) {
+    return open_regular_file(path, error, PREFERENCES_FILE_MAX);
+}
+
+bool help_file_readable(const char* path) {
+    int error = 0;
+    return open_regular_file(path, &error, HELP_FILE_MAX) != nullptr;
 }
 
 void probe_help_dir(Preferences& p) {
@@ -296,6 +321,6 @@ void probe_help_dir(Preferences& p) {
     for (int k = 0; k < HELP_TOPICS; k++) {
         char path[2 * TEXT_SIZE];
         snprintf(path, sizeof path, "%s%s", p.help_dir, HELP_TOPIC_FILES[k]);
-        if (FilePtr f{fopen(path, "r")}) p.help_topic[k] = 1;
+        if (help_file_readable(path)) p.help_topic[k] = 1;
     }
 }

@@ -3,12 +3,10 @@
 
 #include <cstdio>
 
+#include "core/file_ptr.h"
 #include "zorvat.h"
 
 class Output;
-struct WindowGeometry;
-
-#define HELP_TOPICS 10
 
 struct Preferences {
     // Section I: flags.
@@ -38,9 +36,22 @@ struct Preferences {
 
 extern const char* const HELP_TOPIC_FILES[HELP_TOPICS];
 
-// Every field to its default, and the remembered window geometries (an array of
-// GEOMETRY_SLOTS, may be null) to none.
-void set_default_preferences(Preferences& p, WindowGeometry* geometry);
+// $HOME/.zorvatrc, the one place the preferences live; false without HOME or when
+// the path would not fit.
+bool preferences_file_path(char (&path)[TEXT_SIZE]);
+
+// What a numeric preference may hold, from the preferences table: the file's
+// reader holds a value within it, and every counter that sets the preference (the
+// preferences window, the fits' windows, the graph window's Bars, a script's
+// keyword) has these bounds.
+struct PreferenceLimits {
+    double lo, hi;
+};
+PreferenceLimits preference_limits(int Preferences::*field);
+PreferenceLimits preference_limits(float Preferences::*field);
+
+// Every field to its default.
+void set_default_preferences(Preferences& p);
 void read_preferences(FILE* stream, Preferences& p, Output& out);
 bool is_preference_key(const char* name);
 // Returns 0 when every write and the flush succeeded.
@@ -50,6 +61,16 @@ enum PreferencesOutcome {
     PREFERENCES_READ,
     PREFERENCES_CREATED,      // with the values in memory
     PREFERENCES_UNAVAILABLE,  // neither readable nor creatable, or no HOME
+    PREFERENCES_UNREADABLE,   // there, but no regular file of a sane size: defaults used
 };
+// Larger than any preferences file the program writes (39 lines of at most a
+// line buffer each) by far; a bigger one is no preferences file.
+const long long PREFERENCES_FILE_MAX = 1 << 20;
+// The preferences file opened for reading, or null with the reason in *error.
+FilePtr open_preferences_file(const char* path, int* error);
 PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out);
 void probe_help_dir(Preferences& p);
+// A help file is shown only when it is a regular file of at most this size: a
+// FIFO among them would block, a link to /dev/zero never end.
+const long long HELP_FILE_MAX = 1 << 20;
+bool help_file_readable(const char* path);

@@ -2,6 +2,8 @@
 // load.
 #pragma once
 
+#include <string>
+
 #include <cstdio>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     // finish(): all such runs at once, on several threads. Returns the count stored.
     int values(int n, float* dest, int store, float missing);
     void finish();
+    // Variable blocks read so far: none means nothing of the file was kept.
+    int blocks_read = 0;
 
 private:
     struct Run {
@@ -46,21 +50,30 @@ private:
     void read_run(const Run& run) const;
 };
 
+// The file a Load, Append or Save works on (a script's load, append and save).
+struct DatasetFileRequest {
+    std::string path;
+    bool operator==(const DatasetFileRequest&) const = default;
+};
+
+// The File menu's items: ask for the file, then do what the request does.
 void load_command(Workbench& wb, Host& host);
 void save_command(Workbench& wb, Host& host);
 void append_command(Workbench& wb, Host& host);
-// Returns false when the rest of the command line must not be processed.
-bool load_from_argument(Workbench& wb, Host& host, const char* path);
+// With the file chosen; the caller holds the busy state.
+void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
+void save_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
+void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
+// Returns false when the rest of the command line must not be processed. A file
+// that cannot be opened is an ERROR line, its reason in *error.
+bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error = nullptr);
 
 // One variable block into a new slot; false when the rest of the file is skipped.
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 // One variable block for Append: observations of an existing name go after its own.
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 
-// Writes the dataset to path. A new file, or one with a single link whose owner
-// and group can be kept, is written beside the target and renamed over it; one
-// with other links, or in a directory that holds no new file, is rewritten in
-// place and put back from memory if a write fails. Either way a failed save leaves
-// the old file whole. Returns 0, or fills the alert's two lines.
+// Writes the dataset to path through replace_file (core/files.h): the old file
+// stays whole if the save fails. Returns 0, or fills the alert's two lines.
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2);

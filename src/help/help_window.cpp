@@ -38,7 +38,7 @@ void topic_pressed(FL_OBJECT*, long topic) { load_help_topic(app(), (int)topic);
 
 void dismiss_help(FL_OBJECT*, long) {
     AppContext& a = app();
-    remember_geometry(a.wb, window.form, SLOT_HELP);
+    remember_geometry(a.windows, window.form, SLOT_HELP);
     fl_hide_form(window.form);
     a.state.show_status("Ready");
 }
@@ -77,7 +77,7 @@ void show_help(AppContext& a, int topic) {
     if (window.form->visible == FL_VISIBLE)
         fl_raise_form(window.form);
     else
-        show_dialog_form(a.wb, window.form, "Help", SLOT_HELP);
+        show_dialog_form(a.windows, window.form, "Help", SLOT_HELP);
     fl_set_button(window.topic[topic - 1], 1);
     load_help_topic(a, topic);
 }
@@ -88,7 +88,8 @@ void load_help_topic(AppContext& a, int topic) {
     snprintf(path, sizeof path, "%s%s", a.wb.prefs.help_dir, HELP_TOPIC_FILES[topic - 1]);
     fl_freeze_form(window.form);
     fl_clear_browser(window.browser);
-    fl_load_browser(window.browser, path);
+    // Checked again: what was a help file at start-up may since have become a FIFO.
+    if (help_file_readable(path)) fl_load_browser(window.browser, path);
     fl_unfreeze_form(window.form);
 }
 
@@ -98,7 +99,7 @@ void set_help_topic_buttons(const bool available[HELP_TOPICS]) {
 
 int close_info_window(FL_FORM* form, void* slot) {
     AppContext& a = app();
-    remember_geometry(a.wb, form, (int)(intptr_t)slot);
+    remember_geometry(a.windows, form, (int)(intptr_t)slot);
     a.state.show_status("Ready");
     return FL_OK;
 }

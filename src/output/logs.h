@@ -1,6 +1,8 @@
 // Opening the three logs, their headers, and what their settings windows do.
 #pragma once
 
+#include <string>
+
 #include "core/host.h"
 #include "output/output.h"
 
@@ -10,10 +12,11 @@ struct Workbench;
 // Opens file_name for appending as the log, closing the log's previous file only
 // once the new one is open; sets both flags. False on failure (the log keeps its
 // previous file).
-bool open_log_file(Output& out, LogKind kind, const char* file_name);
+bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error = nullptr);
 void write_log_header(Output& out, const Preferences& prefs, LogKind kind);
 // open_log_file followed by the header.
-bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name);
+bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name,
+              int* error = nullptr);
 
 // A named log whose file could not be reopened after viewing or printing: it is
 // neither written to nor closed until a file is opened for it again.
@@ -52,6 +55,18 @@ enum LogControl {
     LOG_VIEW_DVI,   // TeX log only
     LOG_PRINT,      // not the HTML log
     LOG_DONE,
+};
+
+// A script's log line: the log's file, and its logging or verbose flag.
+struct LogFileRequest {
+    LogKind kind = LOG_STANDARD;
+    std::string file;
+    bool operator==(const LogFileRequest&) const = default;
+};
+struct LogFlagRequest {
+    LogKind kind = LOG_STANDARD;
+    bool on = false;
+    bool operator==(const LogFlagRequest&) const = default;
 };
 
 struct LogSettingsRequest {
