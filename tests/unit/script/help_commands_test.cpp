@@ -124,6 +124,8 @@ const std::map<std::string, std::string> SAMPLES = {
     {"A", "a"},
     {"V", "a"},
     {"X", "a"},
+    {"Y", "a"},
+    {"G", "b"},
     {"H", "2"},
     {"KEY...", "+ a go"},
     {"SETTINGS", "title \"two words\" xlabel a ylabel b xrange 0:10 format png options small"},
