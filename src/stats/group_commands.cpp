@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "stats/group_tests.h"
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -245,7 +246,7 @@ std::map<double, std::string> category_labels(const char* description) {
 }
 
 void group_test_go(Workbench& wb, Host& host, const GroupRequest& given) {
-    Recording record(wb, command_of(given.test), given);
+    RangeCommand command(wb, host, command_of(given.test), given, RANGE_NOT_BUSY);
     run_group_test(wb, host, given);
 }
 
@@ -253,8 +254,6 @@ void run_group_test(Workbench& wb, Host& host, const GroupRequest& given) {
     GroupRequest r = given;
     r.from = within_counters(wb.data, given.from);
     r.to = within_counters(wb.data, given.to);
-    wb.range.from = r.from;
-    wb.range.to = r.to;
     if (!check_choice(host, r)) return;
     DataView data = wb.view();
     Output& out = wb.out;
@@ -366,12 +365,10 @@ void run_group_test(Workbench& wb, Host& host, const GroupRequest& given) {
 }
 
 void crosstab_go(Workbench& wb, Host& host, const CrosstabRequest& given) {
-    Recording record(wb, "crosstab", given);
+    RangeCommand command(wb, host, "crosstab", given, RANGE_NOT_BUSY);
     CrosstabRequest r = given;
-    r.from = within_counters(wb.data, given.from);
-    r.to = within_counters(wb.data, given.to);
-    wb.range.from = r.from;
-    wb.range.to = r.to;
+    r.from = command.from;
+    r.to = command.to;
     if (r.rows < 0 || r.columns < 0) {
         refuse(host, "You have to choose two variables to perform the test on");
         return;
