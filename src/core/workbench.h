@@ -2,6 +2,8 @@
 // one per case.
 #pragma once
 
+#include <vector>
+
 #include "config/preferences.h"
 #include "core/recorder.h"
 #include "data/dataset.h"
@@ -32,6 +34,19 @@ struct WindowGeometry {
     int x = -1, y = -1, w = -1, h = -1;
 };
 
+// One int per variable slot, 0 until set: grows to the slot written.
+class SlotInts {
+public:
+    int& operator[](size_t slot) {
+        if (slot >= values_.size()) values_.resize(slot + 1, 0);
+        return values_[slot];
+    }
+    int operator[](size_t slot) const { return slot < values_.size() ? values_[slot] : 0; }
+
+private:
+    std::vector<int> values_;
+};
+
 struct Workbench {
     Dataset data;
     Preferences prefs;
@@ -40,8 +55,8 @@ struct Workbench {
     WindowGeometry geometry[GEOMETRY_SLOTS];
     GnuplotSession gnuplot;
     // Per-variable plot attributes, reset whenever the graph lists are rebuilt.
-    int line_style[MAX_VARS] = {};
-    int point_style[MAX_VARS] = {};
+    SlotInts line_style;
+    SlotInts point_style;
     bool abort_requested = false;
     // The Drop window's "All OBS" mode and the ASCII import's remembered layout.
     bool drop_all_obs = true;

@@ -405,7 +405,7 @@ void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& 
     out.close_table(4);
 }
 
-void write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
+bool write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
                      const GaModel& model, int from, int to) {
     Dataset& d = wb.data;
     const int n = (int)independents.size();
@@ -421,8 +421,10 @@ void write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independ
         if (available) values[i - 1] = ga_prediction(model, x.data(), n);
     }
     Variable& var = d.variables[target];
+    if (!make_room(d, var, to)) return false;
     std::copy(values.begin(), values.end(), var.values.get());
     var.count = to;
+    return true;
 }
 
 namespace {
@@ -434,7 +436,7 @@ void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const 
     int target = find_variable(d, name);
     int mode = REFRESH_COUNTS;
     if (target < 0) {
-        if (d.variable_count < MAX_VARS)
+        if (!dataset_full(d))
             target = add_variable(d, name, "Fitted Values from GA Fit");
         if (target < 0) {
             host.dialogs.alert("No Room to Add Fitted Variables", "", "");
@@ -446,7 +448,11 @@ void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const 
                                                          "", "Yes", "No", "Cancel") != 1) {
         return;
     }
-    write_ga_fitted(wb, target, request.independents, model, request.from, request.to);
+    if (!write_ga_fitted(wb, target, request.independents, model, request.from, request.to)) {
+        host.dialogs.alert("No Room to Add Fitted Variables", "Running low on Memory", "");
+        if (mode == REFRESH_ADDED) drop_variable(wb, target);
+        return;
+    }
     wb.out.print_linef("gafit", "%d observations fitted to %s", request.to - request.from + 1,
                        name);
     d.saved = 0;

@@ -336,7 +336,7 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
         host.dialogs.alert("Variable Already Exists", "", "");
         return false;
     }
-    if (target < 0 && d.variable_count >= MAX_VARS) {
+    if (target < 0 && dataset_full(d)) {
         host.dialogs.alert("No more Space left to Add Variables", "", "");
         return false;
     }
@@ -374,6 +374,11 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
         mode = REFRESH_ADDED;
     }
     Variable& var = d.variables[target];
+    if (!make_room(d, var, request.to)) {
+        host.dialogs.alert("Not enough Memory to Save Fitted Values", "", "");
+        if (mode == REFRESH_ADDED) drop_variable(wb, target);
+        return false;
+    }
     snprintf(var.label, sizeof var.label, "%s", "Fitted Values from NN Fit");
     std::copy(values.begin(), values.end(), var.values.get());
     var.count = request.to;

@@ -14,7 +14,7 @@ enum GraphMode { GRAPH_HISTOGRAM, GRAPH_PLOT };
 // What the graph window holds when Go! is pressed.
 struct GraphRequest {
     int x = -1;  // slot of the X variable, -1 when none is selected
-    int ys[MAX_VARS] = {};
+    std::vector<int> ys;  // slots of the Y variables; the first ny count
     int ny = 0;
     int from = 1, to = 0;  // observation numbers
     // Axis ranges apply when the Auto button is off. An empty interval is widened

@@ -411,16 +411,11 @@ bool counter_move(const std::string& word, const char* counter, int* n) {
 // The script's From and To at once. The window moves one counter at a time, and
 // a From moved past the current To snaps back to it, so To goes first then; a
 // From given alone past To takes To with it.
-void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
+bool move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
     int from = a.from.value_or(c.from);
     int to = a.to.value_or(std::max(c.to, from));
-    if (from > c.to) {
-        move_to(wb, c, to);
-        move_from(wb, c, from);
-    } else {
-        move_from(wb, c, from);
-        move_to(wb, c, to);
-    }
+    if (from > c.to) return move_to(wb, c, to) && move_from(wb, c, from);
+    return move_from(wb, c, from) && move_to(wb, c, to);
 }
 
 // Both given, the window could not hold them the wrong way round.
@@ -437,16 +432,21 @@ void run_generate(Batch& b, const Args& a) {
     Workbench& wb = b.wb;
     Calculator& c = b.calc;
     if (!a.more || c.lines.empty()) reset_calculator(wb, c);
-    move_calculator_range(wb, c, a);
+    if (!move_calculator_range(wb, c, a)) {
+        b.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
+        return;
+    }
     const Words& keys = a.slots[1];
     for (size_t i = 0; i < keys.size(); i++) {
         const std::string& word = keys[i];
         bool named = word == "var" && i + 1 < keys.size();
         int moved;
-        if (counter_move(word, "from=", &moved)) {
-            move_from(wb, c, moved);
-        } else if (counter_move(word, "to=", &moved)) {
-            move_to(wb, c, moved);
+        bool from = counter_move(word, "from=", &moved);
+        if (from || counter_move(word, "to=", &moved)) {
+            if (!(from ? move_from(wb, c, moved) : move_to(wb, c, moved))) {
+                b.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
+                return;
+            }
         } else if (named) {
             std::vector<int> slot;
             if (!variables(b, Words{keys[++i]}, slot)) return;
@@ -518,7 +518,7 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     }
     r.x = xs[0];
     r.ny = (int)ys.size();
-    for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
+    r.ys = ys;
     range(b, a, &r.from, &r.to);
     Preferences& p = b.wb.prefs;
     if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds

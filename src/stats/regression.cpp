@@ -539,7 +539,7 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
                   const OlsFit& fit, const FittedTarget& target) {
     Dataset& d = wb.data;
     if (target.name[0] == '\0') return;
-    if (d.variable_count >= MAX_VARS) {
+    if (dataset_full(d)) {
         if (variable_name_free(d, target.name))
             host.dialogs.alert("No Room to Add Fitted Variable", "", "");
         return;
@@ -571,6 +571,11 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
         }
     }
     Variable& var = d.variables[v];
+    if (!make_room(d, var, to)) {
+        host.dialogs.alert("No Room to Add Fitted Variable", "Running low on Memory", "");
+        if (added) drop_variable(wb, v);
+        return;
+    }
     std::copy(values.begin(), values.end(), var.values.get());
     var.count = to;
     wb.out.print_linef("reg", "%d fitted observations stored in %s", to, var.name);

@@ -91,14 +91,14 @@ struct GnuplotSafety : ::testing::Test {
     int add(const char* name, std::initializer_list<float> values) {
         Dataset& d = wb->data;
         int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+        for (float x : values) append_value(d.variables[v], x);
         d.present = 1;
         return v;
     }
     GraphRequest plot_of(int x, int y, const std::string& save, const std::string& format,
                          const std::string& options) {
         GraphRequest r;
-        r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = wb->data.variables[y].count;
+        r.x = x, r.ys = {y}, r.ny = 1, r.from = 1, r.to = wb->data.variables[y].count;
         snprintf(r.save_as, TEXT_SIZE, "%s", save.c_str());
         snprintf(r.format, TEXT_SIZE, "%s", format.c_str());
         snprintf(r.options, TEXT_SIZE, "%s", options.c_str());

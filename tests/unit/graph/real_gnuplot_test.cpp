@@ -59,7 +59,7 @@ struct RealGnuplot : ::testing::Test {
     int add(const char* name, std::initializer_list<float> values) {
         Dataset& d = wb->data;
         int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+        for (float x : values) append_value(d.variables[v], x);
         d.present = 1;
         return v;
     }
@@ -84,7 +84,7 @@ struct RealGnuplot : ::testing::Test {
         wait_for_gnuplot();
 
         GraphRequest r;
-        r.x = x, r.ys[0] = a, r.ys[1] = b, r.ny = 2, r.from = 1, r.to = 6;
+        r.x = x, r.ys = {a, b}, r.ny = 2, r.from = 1, r.to = 6;
         snprintf(r.title, TEXT_SIZE, "%s", "Two \"quoted\"\nlines");
         snprintf(r.x_label, TEXT_SIZE, "%s", "it's x");
         snprintf(r.y_label, TEXT_SIZE, "%s", "values");
