@@ -7,13 +7,7 @@
 #include <unistd.h>
 
 #include "core/file_ptr.h"
-#include "core/workbench.h"
-
-bool preferences_file_path(char (&path)[TEXT_SIZE]) {
-    const char* home = getenv("HOME");
-    // A cut path would name some other file.
-    return home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-}
+#include "workbench/workbench.h"
 
 bool load_preferences_command(Workbench& wb, Host& host) {
     char path[TEXT_SIZE];

@@ -7,7 +7,7 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 #include "data/file_items.h"
@@ -139,7 +139,7 @@ bool LineWindows::more(LineScanner& line) {
     return true;
 }
 
-void ascii_import_command(Workbench& wb, Host& host) {
+void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     BusyScope busy(host.state, "Importing Dataset");
     Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
@@ -153,15 +153,15 @@ void ascii_import_command(Workbench& wb, Host& host) {
     int answer =
         host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
-    if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    if (answer == 1 || answer == 2) by_columns = answer == 1;
     // The layout is a word of the script's line, not an answer.
     record.forget_answers();
-    record.set(RecordLine("import").key(wb.import_by_columns ? "columns" : "rows").text(*chosen));
-    if (wb.import_by_columns)
+    record.set(RecordLine("import").key(by_columns ? "columns" : "rows").text(*chosen));
+    if (by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
         ascii_import_rows(wb, host, f.release(), chosen->c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {

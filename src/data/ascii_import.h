@@ -11,7 +11,9 @@
 struct Workbench;
 
 // The File menu's Import: asks for the file and the layout.
-void ascii_import_command(Workbench& wb, Host& host);
+// by_columns is the layout chosen last time, which a box closed without a button
+// keeps; the window's answer replaces it.
+void ascii_import_command(Workbench& wb, Host& host, bool& by_columns);
 
 // Both take an open file and close it; the busy state is the caller's.
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);

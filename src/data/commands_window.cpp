@@ -24,14 +24,14 @@ int selected_slot(FL_OBJECT* browser) {
 }
 
 void set_drop_mode(AppContext& a) {
-    fl_set_button(windows.drop.all_obs, a.wb.drop_all_obs);
-    fl_set_button(windows.drop.in_range, !a.wb.drop_all_obs);
+    fl_set_button(windows.drop.all_obs, a.windows.drop_all_obs);
+    fl_set_button(windows.drop.in_range, !a.windows.drop_all_obs);
 }
 
 DropRequest drop_request(AppContext& a) {
     DropWindow& w = windows.drop;
     read_range_counters(w.from, w.to, a.wb.range);
-    return DropRequest{selected_slot(w.list), a.wb.drop_all_obs, a.wb.range.from, a.wb.range.to};
+    return DropRequest{selected_slot(w.list), a.windows.drop_all_obs, a.wb.range.from, a.wb.range.to};
 }
 
 void drop_pressed(FL_OBJECT*, long) {
@@ -56,7 +56,7 @@ void drop_done(FL_OBJECT*, long) {
     end_busy(app().state);
 }
 
-void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().wb.drop_all_obs = (int)all_obs; }
+void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().windows.drop_all_obs = (int)all_obs; }
 
 void create_drop_window() {
     DropWindow& w = windows.drop;

@@ -8,7 +8,7 @@
 
 #include "core/host.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
     for (int v = 0; v < d.variable_count; v++)
@@ -136,7 +136,7 @@ void drop_variable(Workbench& wb, int v) {
         d.present = 0;
         d.saved = 1;
     }
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 void drop_range(Workbench& wb, int v, int from, int to) {
@@ -144,7 +144,7 @@ void drop_range(Workbench& wb, int v, int from, int to) {
     for (int k = from < 1 ? 1 : from; k <= to && k <= var.count; k++)
         var.values[k - 1] = wb.prefs.missing_value;
     rip_missing_tails(wb);
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 void rip_missing_tails(Workbench& wb) {
@@ -172,23 +172,8 @@ void rip_missing_tails(Workbench& wb) {
     }
 }
 
-void refresh_graph_variables(Workbench& wb, int mode) {
-    const Dataset& d = wb.data;
-    // The styles live here because plotting reads them; the graph window's lists
-    // and counters follow through its hook while it is open.
-    if (mode == REFRESH_ADDED) {
-        int last = d.variable_count - 1;
-        if (last >= 0) {
-            wb.point_style[last] = 0;
-            wb.line_style[last] = last % 6 + 1;
-        }
-    } else if (mode != REFRESH_COUNTS) {
-        for (int v = 0; v < d.variable_count; v++) {
-            wb.point_style[v] = 0;
-            wb.line_style[v] = v % 6 + 1;
-        }
-    }
-    if (wb.gnuplot.window_open && wb.gnuplot.refresh_window) wb.gnuplot.refresh_window(wb, mode);
+void notify_dataset_changed(Workbench& wb, int mode) {
+    if (wb.listener) wb.listener->dataset_changed(mode);
 }
 
 void to_file_form(char* text) {
@@ -206,6 +191,17 @@ int largest_count(const Dataset& d) {
     for (int v = 0; v < d.variable_count; v++)
         if (d.variables[v].count > largest) largest = d.variables[v].count;
     return largest;
+}
+
+DataView view_of(const Dataset& d, float missing) {
+    DataView view;
+    view.missing = missing;
+    view.columns.reserve(d.variable_count);
+    for (int v = 0; v < d.variable_count; v++) {
+        const Variable& var = d.variables[v];
+        view.columns.push_back({var.name, std::span<const float>(var.values.get(), var.count)});
+    }
+    return view;
 }
 
 bool is_missing(const Workbench& wb, float value) { return value == wb.prefs.missing_value; }

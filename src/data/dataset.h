@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "core/data_view.h"
 #include "core/text_buffer.h"
 #include "zorvat.h"
 
@@ -78,11 +79,8 @@ struct Dataset {
     int observation_limit = OBSERVATION_LIMIT;
 };
 
-// The range chosen in the last dialog that ran (1-based, inclusive).
-struct ObservationRange {
-    int from = 1;
-    int to = 0;
-};
+// The numerics' read-only view of d's columns, with missing as its missing code.
+DataView view_of(const Dataset& d, float missing);
 
 enum RefreshMode { REFRESH_ADDED = 0, REFRESH_COUNTS = 1, REFRESH_ALL = 2 };
 
@@ -121,7 +119,8 @@ const char* observations_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line
 void drop_variable(Workbench& wb, int v);
 void drop_range(Workbench& wb, int v, int from, int to);
 void rip_missing_tails(Workbench& wb);
-void refresh_graph_variables(Workbench& wb, int mode);
+// Tells the workbench's listener (CommandState::dataset_changed) what changed.
+void notify_dataset_changed(Workbench& wb, int mode);
 void to_file_form(char* text);
 void from_file_form(char* text);
 int largest_count(const Dataset& d);

@@ -7,7 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {
@@ -376,7 +376,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
     if (!for_done) c.changed = false;
     forget_pressed(c);
     rip_missing_tails(wb);
-    refresh_graph_variables(wb, mode);
+    notify_dataset_changed(wb, mode);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {
@@ -87,7 +87,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         d.present = 1;
         wb.out.print_linef("input", "%d observation(s) read into %s", var.count, var.name);
         record_input(record, request, name, desc);
-        refresh_graph_variables(wb, REFRESH_ALL);
+        notify_dataset_changed(wb, REFRESH_ALL);
         result = INPUT_CREATED;
     }
     rip_missing_tails(wb);

@@ -19,7 +19,7 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 
@@ -616,7 +616,7 @@ void load_command(Workbench& wb, Host& host) {
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
@@ -707,7 +707,7 @@ void append_command(Workbench& wb, Host& host) {
     d.saved = 0;
     wb.out.print_linef("apnd", "Read/Appended %d variable(s) into memory from %s", blocks,
                        path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
@@ -723,6 +723,6 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     d.present = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        path);
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
     return true;
 }

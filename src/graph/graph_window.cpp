@@ -59,6 +59,8 @@ void go_callback(FL_OBJECT*, long) {
     snprintf(r.save_as, sizeof r.save_as, "%s", fl_get_input(graph.save_as));
     snprintf(r.format, sizeof r.format, "%s", fl_get_input(graph.format));
     snprintf(r.options, sizeof r.options, "%s", fl_get_input(graph.options));
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, REFRESH_COUNTS);
+    for (int j = 0; j < r.ny; j++) r.styles.push_back(a.windows.plot_styles[r.ys[j]]);
 
     // Plotting a million points keeps gnuplot busy for a while: asked first.
     const long PLOT_CONFIRM_POINTS = 1000000;
@@ -127,11 +129,12 @@ void prefill_axis_range(FL_OBJECT* obj, long axis) {
 }
 
 void store_plot_attributes() {
-    Workbench& wb = app().wb;
+    AppContext& a = app();
     int slot = attributes.attribute_slot;
-    if (slot < 0) return;
-    wb.line_style[slot] = (int)fl_get_counter_value(attributes.line_style);
-    wb.point_style[slot] = (int)fl_get_counter_value(attributes.point_style);
+    if (slot < 0 || slot >= a.wb.data.variable_count) return;
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, REFRESH_COUNTS);
+    a.windows.plot_styles[slot] = PlotStyle{(int)fl_get_counter_value(attributes.line_style),
+                                            (int)fl_get_counter_value(attributes.point_style)};
 }
 
 void attributes_done(FL_OBJECT*, long) {
@@ -145,7 +148,7 @@ int attributes_close_handler(FL_FORM*, void*) {
 }
 
 // Dataset changes while the window is open.
-void refresh_graph_window(Workbench& wb, int mode) {
+void refresh_graph_window(const Workbench& wb, int mode) {
     const Dataset& d = wb.data;
     int largest = largest_count(d);
     if (mode == REFRESH_ADDED || mode == REFRESH_COUNTS) {
@@ -162,6 +165,15 @@ void refresh_graph_window(Workbench& wb, int mode) {
     fill_name_browser(graph.y_browser, d);
     init_range_counters(graph.from, graph.to, d);
 }
+
+}  // namespace
+
+void graph_dataset_changed(AppContext& a, int mode) {
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, mode);
+    if (a.wb.gnuplot.window_open) refresh_graph_window(a.wb, mode);
+}
+
+namespace {
 
 // Leaving the program while the window is open still stops gnuplot and removes
 // its file.
@@ -213,7 +225,7 @@ void create_graph_window(AppContext& a) {
     g.done = button(300, 180, 80, 30, "Done", done_callback, 0, "I'm done graphing variables");
     fl_set_object_lcol(g.done, FL_YELLOW);
 
-    // Two pixels right of the layout's column, "Save As:" clears the Y list.
+    // At x = 442 the label "Save As:" clears the Y list on its left.
     g.save_as = input(442, 20, 138, 30, "Save As:");
     g.title = input(442, 60, 138, 30, "Title:");
     g.y_label = input(442, 100, 138, 30, "Y Label:");
@@ -254,8 +266,8 @@ void create_graph_window(AppContext& a) {
     g.x_auto = check_button(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
                             "Let zorvat set the range");
     fl_set_button(g.x_auto, 1);
-    // The axis counters stand two pixels right of the layout's column, so that their
-    // "From:" clears the counters and inputs of the middle column.
+    // At x = 812 the axis counters' "From:" clears the counters and inputs of the
+    // middle column.
     g.x_from = axis_counter(812, 40, "From:");
     g.x_to = axis_counter(812, 80, "To:");
     caption(780, 120, 100, 20, "Y Range");
@@ -269,14 +281,14 @@ void create_graph_window(AppContext& a) {
 
     create_attributes_dialog();
 
-    a.wb.gnuplot.refresh_window = refresh_graph_window;
     static bool registered = false;
     if (!registered) atexit(close_gnuplot_at_exit);
     registered = true;
 }
 
 void show_plot_attributes(FL_OBJECT* browser, long) {
-    Workbench& wb = app().wb;
+    AppContext& a = app();
+    Workbench& wb = a.wb;
     int line = fl_get_browser(browser);
     if (line <= 0 || line > wb.data.variable_count) return;  // a deselection
     int slot = attributes.attribute_slot = line - 1;
@@ -284,8 +296,9 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
         fl_set_counter_bounds(c, 0, 7);
         fl_set_counter_step(c, 1, 1);
     }
-    fl_set_counter_value(attributes.line_style, wb.line_style[slot]);
-    fl_set_counter_value(attributes.point_style, wb.point_style[slot]);
+    reset_plot_styles(a.windows.plot_styles, wb.data.variable_count, REFRESH_COUNTS);
+    fl_set_counter_value(attributes.line_style, a.windows.plot_styles[slot].line);
+    fl_set_counter_value(attributes.point_style, a.windows.plot_styles[slot].point);
     char title[TEXT_SIZE];
     snprintf(title, sizeof title, "Plot Attributes of %s", wb.data.variables[slot].name);
     if (attributes.form->visible)
@@ -302,10 +315,12 @@ void show_graph_window(AppContext& a, GraphMode mode) {
     fill_name_browser(graph.x_browser, wb.data);
     fill_name_browser(graph.y_browser, wb.data);
     init_range_counters(graph.from, graph.to, wb.data);
-    fl_set_counter_bounds(graph.bars, 1, 50);
+    PreferenceLimits bars = preference_limits(&Preferences::numb_bars);
+    fl_set_counter_bounds(graph.bars, bars.lo, bars.hi);
     fl_set_counter_step(graph.bars, 1, 1);
     fl_set_counter_value(graph.bars, wb.prefs.numb_bars);
     set_mode(mode);
+    reset_plot_styles(a.windows.plot_styles, wb.data.variable_count, REFRESH_ALL);
     show_flags(wb.prefs);
     fl_set_input(graph.format, wb.prefs.graph_output_format);
     fl_set_input(graph.options, wb.prefs.graph_output_options);
@@ -316,7 +331,7 @@ void show_graph_window(AppContext& a, GraphMode mode) {
         enable_graph_controls(a);
         return;
     }
-    show_dialog_form(wb, graph.form, "Graph", SLOT_GRAPH);
+    show_dialog_form(a.windows, graph.form, "Graph", SLOT_GRAPH);
     show_gnuplot_logo(wb, host);
 }
 
@@ -324,7 +339,7 @@ void show_graph_window(AppContext& a, GraphMode mode) {
 static void shut_graph_window(AppContext& a) {
     close_gnuplot(a.wb.gnuplot);
     if (attributes.form->visible) fl_hide_form(attributes.form);
-    remember_geometry(a.wb, graph.form, SLOT_GRAPH);
+    remember_geometry(a.windows, graph.form, SLOT_GRAPH);
 }
 
 void close_graph_window(AppContext& a) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -84,6 +84,10 @@ void write_histogram(FILE* f, const HistogramBins& bins) {
     }
 }
 
+PlotStyle style_of(const GraphRequest& r, int j) {
+    return j < (int)r.styles.size() ? r.styles[j] : default_plot_style(r.ys[j]);
+}
+
 // The graph window's settings as a script's keywords; ys is null for a histogram.
 RecordLine graph_line(const Workbench& wb, const GraphRequest& r, const int* ys, int ny) {
     const Dataset& d = wb.data;
@@ -110,16 +114,26 @@ RecordLine graph_line(const Workbench& wb, const GraphRequest& r, const int* ys,
     std::string styles;
     bool own = false;
     for (int j = 0; ys && j < ny; j++) {
-        int v = ys[j];
-        own = own || wb.line_style[v] != v % 6 + 1 || wb.point_style[v] != 0;
-        styles += (j ? "," : "") + std::to_string(wb.line_style[v]) + ":" +
-                  std::to_string(wb.point_style[v]);
+        PlotStyle style = style_of(r, j);
+        own = own || !(style == default_plot_style(ys[j]));
+        styles += (j ? "," : "") + std::to_string(style.line) + ":" + std::to_string(style.point);
     }
     if (own) line.key("styles").key(styles.c_str());
     return line;
 }
 
 }  // namespace
+
+void reset_plot_styles(std::vector<PlotStyle>& styles, int variable_count, int mode) {
+    int had = (int)styles.size();
+    styles.resize(std::max(variable_count, 0));
+    for (int v = had; v < variable_count; v++) styles[v] = default_plot_style(v);
+    if (mode == REFRESH_ADDED) {
+        if (variable_count > 0) styles.back() = default_plot_style(variable_count - 1);
+    } else if (mode != REFRESH_COUNTS) {
+        for (int v = 0; v < variable_count; v++) styles[v] = default_plot_style(v);
+    }
+}
 
 HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int bars) {
     if (bars < 1) bars = 1;
@@ -194,12 +208,12 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         clean_for_quotes(d.variables[v].name, '\'', false, name);
         if (j > 0) send_gnuplot(s, ", ");
         send_gnuplot_file_name(s, s.data_file_name);
-        if (wb.line_style[v] == 0)
-            send_gnuplotf(s, " using 1:%d title '%s' w points pt %d ", j + 2, name,
-                          wb.point_style[v]);
+        PlotStyle style = style_of(r, j);
+        if (style.line == 0)
+            send_gnuplotf(s, " using 1:%d title '%s' w points pt %d ", j + 2, name, style.point);
         else
             send_gnuplotf(s, " using 1:%d title '%s' w linespoints lt %d pt %d ", j + 2, name,
-                          wb.line_style[v], wb.point_style[v]);
+                          style.line, style.point);
     }
     send_gnuplot(s, "\n");
 

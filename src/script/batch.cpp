@@ -24,7 +24,7 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
 
     auto owned = std::make_unique<Batch>();
     Batch& b = *owned;
-    set_default_preferences(b.wb.prefs, b.wb.geometry);
+    set_default_preferences(b.wb.prefs);
     b.wb.out.set_echo(out);
     b.dialogs.err = err;
     b.dialogs.script = name;

@@ -67,7 +67,7 @@ void run_import(Batch& b, const Args& a) {
         ascii_import_columns(b.wb, b.host, f.release(), path.c_str());
     else
         ascii_import_rows(b.wb, b.host, f.release(), path.c_str());
-    refresh_graph_variables(b.wb, REFRESH_ALL);
+    notify_dataset_changed(b.wb, REFRESH_ALL);
 }
 
 // Scripts never view a file.
@@ -109,14 +109,11 @@ void run_set(Batch& b, const Args& a) {
 
 void run_prefs(Batch& b, const Args& a) {
     if (a.word(0) == "defaults") {
-        set_default_preferences(b.wb.prefs, b.wb.geometry);
+        set_default_preferences(b.wb.prefs);
         return;
     }
-    const char* home = getenv("HOME");
     char path[TEXT_SIZE];
-    // A cut path would name some other file.
-    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FilePtr f(fits ? fopen(path, "r") : nullptr);
+    FilePtr f(preferences_file_path(path) ? fopen(path, "r") : nullptr);
     if (!f) {
         b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
         return;
@@ -430,7 +427,7 @@ std::string check_generate(const Args& a) {
 // "continue" the window stays open from the last generate: its list goes on.
 void run_generate(Batch& b, const Args& a) {
     Workbench& wb = b.wb;
-    Calculator& c = b.calc;
+    Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
     if (!a.more || c.lines.empty()) reset_calculator(wb, c);
     if (!move_calculator_range(wb, c, a)) {
         b.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
@@ -521,7 +518,10 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     r.ys = ys;
     range(b, a, &r.from, &r.to);
     Preferences& p = b.wb.prefs;
-    if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds
+    if (a.bars) {  // held as the Bars counter holds it
+        PreferenceLimits l = preference_limits(&Preferences::numb_bars);
+        p.numb_bars = counter_value(*a.bars, (int)l.lo, (int)l.hi);
+    }
     snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
     snprintf(r.format, sizeof r.format, "%s", a.format.value_or(p.graph_output_format).c_str());
     snprintf(r.options, sizeof r.options, "%s", a.options.value_or(p.graph_output_options).c_str());
@@ -537,10 +537,8 @@ void run_graph(Batch& b, const Args& a, GraphMode mode) {
     // The Plot Attributes of each Y variable, in the order of the list.
     std::vector<std::pair<int, int>> styles;
     if (a.styles) plot_styles(*a.styles, &styles);
-    for (size_t j = 0; j < styles.size() && j < ys.size(); j++) {
-        b.wb.line_style[ys[j]] = styles[j].first;
-        b.wb.point_style[ys[j]] = styles[j].second;
-    }
+    for (size_t j = 0; j < styles.size() && j < ys.size(); j++)
+        r.styles.push_back(PlotStyle{styles[j].first, styles[j].second});
     if (mode == GRAPH_HISTOGRAM)
         draw_histogram(b.wb, b.host, r);
     else

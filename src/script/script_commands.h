@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/generate.h"
 #include "script/script_dialogs.h"
 #include "script/script_parser.h"
@@ -16,8 +16,6 @@ public:
     BatchDialogs dialogs;
     BatchState state;
     Host host{dialogs, state};
-    // The Generate window's calculator, kept for a "generate ... continue".
-    Calculator calc;
 
     // Stops the script with a message of the runner's own.
     void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
 
@@ -80,7 +80,7 @@ bool ScriptRecorder::open(const char* path) {
     depth_ = 0;
     // Batch mode starts from the default preferences.
     Preferences defaults;
-    set_default_preferences(defaults, nullptr);
+    set_default_preferences(defaults);
     preferences_ = preference_lines(defaults);
     time_t now = time(nullptr);
     fprintf(file_.get(), "# zorvat v%d.%d: a session in the windows, recorded on %s", VERSION_MAJOR,

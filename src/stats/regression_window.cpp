@@ -28,7 +28,7 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_REGRESSION);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_REGRESSION);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void create_regression_window() {
     window.done = button(160, 310, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
                          FL_NORMAL_SIZE);
     window.fitted_name = input(105, 220, 185, 30, "Fitted Values in:", NAME_SIZE - 1);
-    // No smaller size fits "Overwrite" in the layout's 70 pixels.
+    // 90 pixels wide: no label size fits "Overwrite" in 70.
     window.overwrite = check_button(100, 250, 90, 30, "Overwrite", do_nothing, 0,
                                     "Overwrite existing values in Fit:");
     fl_end_form();
@@ -63,5 +63,5 @@ void open_regression_window(AppContext& a) {
     fill_name_browser(window.dependent, a.wb.data);
     fill_name_browser(window.independents, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Regression Analysis", SLOT_REGRESSION);
+    show_dialog_form(a.windows, window.form, "Regression Analysis", SLOT_REGRESSION);
 }

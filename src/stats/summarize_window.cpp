@@ -37,8 +37,8 @@ void create_summarize_window() {
     const char* tip = "Limit the number of observations summarized.";
     window.from = range_counter(50, 200, 140, 20, "", tip);
     window.to = range_counter(50, 230, 140, 20, "", tip);
-    // Ten pixels left of the layout's place, "From:" clears its counter; "To:" keeps
-    // in line with it.
+    // Captions of their own at x = 0, so that "From:" clears its counter; "To:"
+    // keeps in line with it.
     caption(0, 200, 50, 20, "From:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     caption(0, 230, 50, 20, "To:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     fl_end_form();
@@ -49,5 +49,5 @@ void open_summarize_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Choice");
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Choose Variable(s)", NO_SLOT);
+    show_dialog_form(a.windows, window.form, "Choose Variable(s)", NO_SLOT);
 }

@@ -33,7 +33,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     add("A", {1, 2, 3, 4, 5});
     add("B", {1});
     add("C", {1, 2});
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     EXPECT_TRUE(w.form->visible);
     EXPECT_EQ(shown("Drop Variables"), status());
     EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
@@ -50,7 +50,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     fl_set_button(w.in_range, 1);
     fl_set_button(w.all_obs, 0);
     fl_call_object_callback(w.in_range);
-    EXPECT_FALSE(a.wb.drop_all_obs);
+    EXPECT_FALSE(a.windows.drop_all_obs);
     fl_set_counter_value(w.from, 2);
     fl_set_counter_value(w.to, 3);
     fl_select_browser_line(w.list, 1);
@@ -67,7 +67,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     EXPECT_TRUE(active(a.main.menu[MENU_DATA]));
 
     // The mode is kept for the next opening.
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     EXPECT_TRUE(fl_get_button(w.in_range));
     press(w.done);
 }
@@ -77,21 +77,21 @@ TEST_F(DataCommandsWindows, DropAllEmptiesTheDataset) {
     add("A", {1});
     add("B", {2});
     a.wb.data.saved = 0;
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     press(w.all);
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ(0, a.wb.data.variable_count);
     EXPECT_EQ(1, a.wb.data.saved);
     EXPECT_EQ(shown("Ready"), status());
     // With no data left, Drop is greyed again.
-    EXPECT_TRUE(fl_get_menu_item_mode(a.main.menu[MENU_DATA], 3) & FL_PUP_GREY);
+    EXPECT_TRUE(greyed_item(MenuItem::DATA_DROP));
 }
 
 TEST_F(DataCommandsWindows, RenameStaysOpenForTheNextVariable) {
     RenameWindow& w = command_windows().rename;
     add("x", {1});
     add("y", {2});
-    run_menu_item(a, MENU_DATA, 4);
+    run_menu_item(a, MenuItem::DATA_RENAME);
     EXPECT_EQ(shown("Waiting for Variable Selection"), status());
     fl_select_browser_line(w.list, 2);
     dialogs->expect_input("New Variable Name (May be truncated to Name Length)", "z");
@@ -125,7 +125,7 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     ListWindow& w = command_windows().list;
     add("x", {});
     for (int k = 0; k < LISTED; k++) append_value(a.wb.data.variables[0], 1);
-    run_menu_item(a, MENU_DATA, 6);
+    run_menu_item(a, MenuItem::DATA_LIST);
     EXPECT_EQ(shown("Waiting for Variable(s) Selection"), status());
     EXPECT_EQ((double)LISTED, fl_get_counter_value(w.to));
     fl_select_browser_line(w.list, 1);
@@ -150,7 +150,7 @@ void list_all(Application& a) {
     ListWindow& w = command_windows().list;
     Variable& v = a.wb.data.variables[0];
     for (int k = 0; k < LISTED; k++) append_value(v, (float)k);
-    run_menu_item(a, MENU_DATA, 6);
+    run_menu_item(a, MenuItem::DATA_LIST);
     fl_select_browser_line(w.list, 1);
     press(w.ok);
 }
@@ -217,7 +217,7 @@ TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
     write_file(dir + "/t.txt", "a b\n1 2\n3 4\n");
     dialogs->expect_file("Import a Dataset", dir + "/t.txt");
     dialogs->expect_choice("ASCII data is in which format?", "", "", 1);
-    run_menu_item(a, MENU_FILE, 5);
+    run_menu_item(a, MenuItem::FILE_IMPORT);
     EXPECT_EQ("col0col1", names(a));
     EXPECT_EQ(2, a.wb.data.variables[1].count);
     EXPECT_EQ(shown("Ready"), status());

@@ -98,8 +98,8 @@ struct FitWindowTest : GuiTest {
         fl_set_input(nn.fit, "");
         fl_set_button(nn.overwrite, 0);
         // Apart from the small windows the fits show at the top left.
-        a.wb.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
-        a.wb.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
+        a.windows.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
+        a.windows.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
         // The pointer off every window: a balloon tip's timer must not run out
         // while a test's own timer hides the window under it.
         XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1270, 1015);
@@ -144,7 +144,7 @@ TEST_F(FitWindowTest, GaWindowLayout) {
         {ga.chart, 10, 10, 670, 190, "", nullptr},
         {ga.dependent, 10, 230, 140, 150, "", nullptr},
         {ga.independents, 160, 230, 140, 150, "", nullptr},
-        // Two pixels wider than tabled, so that its label fits at the smallest size.
+        // 92 wide, so that its label fits at the smallest size.
         {ga.force, 330, 210, 92, 20, "Force Inclusion",
          "Force at least one term for each selected variable"},
         {ga.mutation, 430, 210, 90, 20, "Mutation", "Turn mutation on/off"},
@@ -201,7 +201,7 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     Preferences& p = a.wb.prefs;
     p.ga_cycles = 77;
     p.ga_mutate_ok = 0;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_check_forms();
     EXPECT_TRUE(ga.form->visible);
     EXPECT_STREQ("Fit Data Using a Genetic Algorithm", ga.form->label);
@@ -252,8 +252,8 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     EXPECT_FALSE(ga.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(420, a.wb.geometry[SLOT_GA_FIT].x);
-    EXPECT_EQ(310, a.wb.geometry[SLOT_GA_FIT].y);
+    EXPECT_EQ(420, a.windows.geometry[SLOT_GA_FIT].x);
+    EXPECT_EQ(310, a.windows.geometry[SLOT_GA_FIT].y);
 }
 
 TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
@@ -262,7 +262,7 @@ TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
     p.ga_cycles = 1000;
     p.ga_poolsize = 6;
     p.ga_update = 1;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_check_forms();
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
@@ -323,7 +323,7 @@ TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
 
 TEST_F(FitWindowTest, GaAbortInTheFirstCycle) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
     fl_set_input(ga.fitted, "never");
@@ -343,7 +343,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     smooth_data();
     a.wb.prefs.ga_cycles = 4;
     a.wb.prefs.ga_poolsize = 5;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
     bool busy_after_close = false;
@@ -357,10 +357,10 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     EXPECT_TRUE(has_line(a, "@f@Stbl>  Cycles         4"));
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(690, a.wb.geometry[SLOT_GA_FIT].w);
+    EXPECT_EQ(690, a.windows.geometry[SLOT_GA_FIT].w);
 
     // Closed while idle, it ends the busy state at once.
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     close_by_window_manager(ga.form);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
@@ -368,7 +368,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
 
 TEST_F(FitWindowTest, GaRefusalKeepsTheWindowWaiting) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 1);
     dialogs->expect_alert("No Independent Variable(s) Selected!");
@@ -437,7 +437,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
     p.nn_squash = 2;
     p.nn_pictex = 1;
     p.nn_cycles = 321;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_check_forms();
     EXPECT_STREQ("Neural Network Fit", nn.form->label);
     EXPECT_EQ("@M@C3Waiting for Variables for Neural Network", status());
@@ -456,7 +456,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
 
     std::string dir = make_temp_dir();
     ASSERT_EQ(1, open_log(a.wb.out, p, LOG_TEX, (dir + "/t.tex").c_str()));
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     EXPECT_EQ(1, fl_get_button(nn.pictex));
     EXPECT_TRUE(active(nn.pictex));
 
@@ -484,7 +484,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
 TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
     smooth_data();
     a.wb.prefs.nn_cycles = 5000;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_check_forms();
     fl_select_browser_line(nn.output, 1);
     fl_select_browser_line(nn.inputs, 2);
@@ -541,7 +541,7 @@ TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
 TEST_F(FitWindowTest, NnAbortAndCloseDuringTraining) {
     smooth_data();
     a.wb.prefs.nn_cycles = 5000;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_select_browser_line(nn.output, 1);
     fl_select_browser_line(nn.inputs, 2);
     during_the_run({[&] { fl_trigger_object(nn.abort); }});
@@ -567,7 +567,7 @@ TEST_F(FitWindowTest, NnAbortAndCloseDuringTraining) {
 
 TEST_F(FitWindowTest, NnRefusalNeverShowsTheProgressWindow) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_select_browser_line(nn.output, 1);
     dialogs->expect_alert("No Input Variable(s) Selected");
     press(nn.go);

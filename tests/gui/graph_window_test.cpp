@@ -73,7 +73,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     refresh_commands(a);
     ASSERT_TRUE(graph_entry_points_available());
 
-    run_menu_item(a, MENU_GRAPH, 1);
+    run_menu_item(a, MenuItem::GRAPH_HISTOGRAM);
     ASSERT_TRUE(g.form->visible);
     EXPECT_STREQ("Graph", g.form->label);
     EXPECT_EQ(950, g.form->w);
@@ -125,7 +125,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     ASSERT_TRUE(g.form->visible);
     EXPECT_EQ(0, fl_get_button(g.histogram));
     EXPECT_EQ(1, fl_get_button(g.plot));
-    run_menu_item(a, MENU_GRAPH, 2);  // a second window never opens
+    run_menu_item(a, MenuItem::GRAPH_PLOT);  // a second window never opens
     EXPECT_TRUE(a.wb.gnuplot.window_open);
     close_graph_window(a);
     a.state.leave_busy();
@@ -143,7 +143,7 @@ TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
     dialogs->expect_alert("Hmmmm I can't seen to run gnuplot",
                           "Sorry, can't graph anything without it",
                           "You can get it from http://www.gnuplot.info/");
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(g.form->visible);
     EXPECT_FALSE(a.wb.gnuplot.window_open);
@@ -155,7 +155,7 @@ TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
 TEST_F(GraphWindowTest, TurningAutoOffPrefillsTheAxisRange) {
     add("a", {1, 5, 3});
     add("b", {2, M, 9});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_counter_value(g.x_from, 0.5);
     fl_set_counter_value(g.x_to, 0.7);
 
@@ -197,7 +197,7 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
     add("a", {4, 5, 6});
     add("b", {7, 8, 9});
     a.wb.prefs.numb_bars = 9;
-    run_menu_item(a, MENU_GRAPH, 1);
+    run_menu_item(a, MenuItem::GRAPH_HISTOGRAM);
 
     // Bars: kept within 1 to 50, and the histogram uses the value at once.
     fl_set_counter_value(g.bars, 80);
@@ -257,7 +257,7 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
 TEST_F(GraphWindowTest, HostileFormatOrOptionsAreRefusedBeforeAnythingIsDrawn) {
     add("x", {1, 2, 3});
     add("a", {4, 5, 6});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_select_browser_line(g.x_browser, 1);
     fl_select_browser_line(g.y_browser, 2);
     fl_set_input(g.save_as, (dir + "/p.png").c_str());
@@ -288,7 +288,7 @@ TEST_F(GraphWindowTest, HostileFormatOrOptionsAreRefusedBeforeAnythingIsDrawn) {
 TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     add("x", {1, 2});
     add("a", {3, 4});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_select_browser_line(g.y_browser, 2);
     show_plot_attributes(g.y_browser, 0);
     ASSERT_TRUE(attr.form->visible);
@@ -301,8 +301,8 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     fl_set_counter_value(attr.point_style, 4);
     press(attr.done);
     EXPECT_FALSE(attr.form->visible);
-    EXPECT_EQ(0, a.wb.line_style[1]);
-    EXPECT_EQ(4, a.wb.point_style[1]);
+    EXPECT_EQ(0, a.windows.plot_styles[1].line);
+    EXPECT_EQ(4, a.windows.plot_styles[1].point);
 
     // A deselection opens nothing.
     fl_deselect_browser_line(g.y_browser, 2);
@@ -315,7 +315,7 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     fl_set_counter_value(attr.point_style, 6);
     EXPECT_EQ(FL_OK, attr.form->close_callback(attr.form, attr.form->close_data));
     fl_hide_form(attr.form);
-    EXPECT_EQ(6, a.wb.point_style[0]);
+    EXPECT_EQ(6, a.windows.plot_styles[0].point);
 
     fl_select_browser_line(g.y_browser, 2);
     fl_select_browser_line(g.x_browser, 1);
@@ -330,13 +330,13 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
 TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     add("x", {1, 2});
     add("a", {3, 4});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_input(g.title, "kept");
     fl_set_form_geometry(g.form, 40, 60, 900, 240);
     fl_check_forms();
     std::string first = a.wb.gnuplot.data_file_name;
-    a.wb.line_style[1] = 0;
-    a.wb.point_style[1] = 7;
+    a.windows.plot_styles[1].line = 0;
+    a.windows.plot_styles[1].point = 7;
 
     // Closed by the window manager.
     EXPECT_EQ(FL_OK, g.form->close_callback(g.form, g.form->close_data));
@@ -346,12 +346,12 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_FALSE(file_exists(first));
     EXPECT_EQ(-1, a.wb.gnuplot.child_pid);
-    WindowGeometry slot = a.wb.geometry[SLOT_GRAPH];
+    WindowGeometry slot = a.windows.geometry[SLOT_GRAPH];
     EXPECT_EQ(900, slot.w);
     EXPECT_EQ(240, slot.h);
 
     fl_set_form_geometry(g.form, 5, 5, 950, 220);
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_check_forms();
     EXPECT_EQ(slot.x, g.form->x);
     EXPECT_EQ(slot.y, g.form->y);
@@ -359,8 +359,8 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     EXPECT_EQ(240, g.form->h);
     EXPECT_NE(first, a.wb.gnuplot.data_file_name);
     EXPECT_TRUE(file_exists(a.wb.gnuplot.data_file_name));
-    EXPECT_EQ(2, a.wb.line_style[1]);
-    EXPECT_EQ(0, a.wb.point_style[1]);
+    EXPECT_EQ(2, a.windows.plot_styles[1].line);
+    EXPECT_EQ(0, a.windows.plot_styles[1].point);
     EXPECT_STREQ("kept", fl_get_input(g.title));
     close_graph_window(a);
     fl_set_input(g.title, "");
@@ -369,25 +369,25 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
 
 TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
     add("x", {1, 2, 3});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_counter_value(g.to, 2);
 
     Dataset& d = a.wb.data;
     int v = add_variable(d, "long", "");
     for (int k = 0; k < 5; k++) append_value(d.variables[v], k);
-    refresh_graph_variables(a.wb, REFRESH_ADDED);
+    notify_dataset_changed(a.wb, REFRESH_ADDED);
     EXPECT_EQ(2, fl_get_browser_maxline(g.x_browser));
     EXPECT_STREQ("long", fl_get_browser_line(g.y_browser, 2));
     bounds(g.to, 1, 5);
     EXPECT_EQ(2, value(g.to)) << "values are left alone";
-    EXPECT_EQ(0, a.wb.point_style[1]);
-    EXPECT_EQ(2, a.wb.line_style[1]);
+    EXPECT_EQ(0, a.windows.plot_styles[1].point);
+    EXPECT_EQ(2, a.windows.plot_styles[1].line);
 
     d.variables[v].count = 4;
-    refresh_graph_variables(a.wb, REFRESH_COUNTS);
+    notify_dataset_changed(a.wb, REFRESH_COUNTS);
     bounds(g.to, 1, 4);
 
-    refresh_graph_variables(a.wb, REFRESH_ALL);
+    notify_dataset_changed(a.wb, REFRESH_ALL);
     EXPECT_EQ(1, value(g.from));
     EXPECT_EQ(4, value(g.to));
     EXPECT_EQ(2, fl_get_browser_maxline(g.y_browser));

@@ -1,6 +1,6 @@
 #include "gui_harness.h"
+#include "pointer.h"
 
-#include <chrono>
 #include <cstring>
 
 #include <unistd.h>
@@ -17,14 +17,6 @@ namespace {
 PreferencesWindow& pw() { return preferences_window(); }
 
 std::string rc_path() { return std::string(getenv("HOME")) + "/.zorvatrc"; }
-
-void pump(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        fl_check_forms();
-        usleep(2000);
-    }
-}
 
 struct PreferencesWindowTest : GuiTest {
     void SetUp() override {
@@ -197,7 +189,7 @@ TEST_F(PreferencesWindowTest, DefaultsWhileTheFontIsLargeBringBackTheNormalFont)
     press(pw().font[2]);
     ASSERT_EQ(3, a.wb.prefs.main_font);
     set_counter(pw().counter[0], 30);
-    a.wb.geometry[SLOT_REGRESSION] = WindowGeometry{1, 2, 3, 4};
+    a.windows.geometry[SLOT_REGRESSION] = WindowGeometry{1, 2, 3, 4};
     press(pw().defaults);
     EXPECT_EQ(2, a.wb.prefs.main_font);
     EXPECT_EQ(normal, output_lines());
@@ -205,7 +197,7 @@ TEST_F(PreferencesWindowTest, DefaultsWhileTheFontIsLargeBringBackTheNormalFont)
     EXPECT_FALSE(fl_get_button(pw().font[2]));
     EXPECT_EQ(9, a.wb.prefs.numb_bars);
     EXPECT_EQ(9, fl_get_counter_value(pw().counter[0]));
-    EXPECT_EQ(-1, a.wb.geometry[SLOT_REGRESSION].x);
+    EXPECT_EQ(-1, a.windows.geometry[SLOT_REGRESSION].x);
 }
 
 TEST_F(PreferencesWindowTest, LoadAfterAnOutsideEditShowsThatFileAndPutsItInForce) {
@@ -247,11 +239,8 @@ TEST_F(PreferencesWindowTest, SaveWritesTheWholeRecord) {
 TEST_F(PreferencesWindowTest, UntickingBalloonHelpRemovesTheBalloonAndKeepsThemAway) {
     FL_OBJECT* done = pw().done;
     auto rest_on_done = [&] {
-        XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1279, 1023);
-        pump(0.05);
-        XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, (int)(pw().form->x + 550),
-                     (int)(pw().form->y + 305));
-        pump(0.6);
+        rest_on(done);
+        let_tip_delay_pass();
     };
     rest_on_done();
     ASSERT_EQ(TIP_SHOWN, tip_state(done));
@@ -263,8 +252,7 @@ TEST_F(PreferencesWindowTest, UntickingBalloonHelpRemovesTheBalloonAndKeepsThemA
     toggle(pw().check[11]);
     rest_on_done();
     EXPECT_EQ(TIP_SHOWN, tip_state(done));
-    XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1279, 1023);
-    pump(0.05);
+    pointer_away();
 }
 
 TEST_F(PreferencesWindowTest, DoneAndTheWindowManagerKeepTheChangesAndEndTheBusyState) {
@@ -274,8 +262,8 @@ TEST_F(PreferencesWindowTest, DoneAndTheWindowManagerKeepTheChangesAndEndTheBusy
     EXPECT_EQ(20, a.wb.prefs.numb_bars);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
-    EXPECT_EQ(pw().form->x, a.wb.geometry[SLOT_PREFERENCES].x);
-    EXPECT_EQ(650, a.wb.geometry[SLOT_PREFERENCES].w);
+    EXPECT_EQ(pw().form->x, a.windows.geometry[SLOT_PREFERENCES].x);
+    EXPECT_EQ(650, a.windows.geometry[SLOT_PREFERENCES].w);
 
     run_button(a, BUTTON_PREFERENCES);
     set_counter(pw().counter[0], 25);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/commands.h"
 #include "fakes.h"
 
@@ -39,7 +39,7 @@ struct DataCommands : ::testing::Test {
     float miss = 0;
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         miss = wb.prefs.missing_value;
         wb.out.set_area(&area);
         state.wb = &wb;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 
 namespace {
@@ -12,7 +12,7 @@ struct DatasetTest : ::testing::Test {
     Workbench wb;
     VectorSink area;
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
     }
     int add(const char* name, std::initializer_list<float> values) {
@@ -125,7 +125,7 @@ TEST_F(DatasetTest, DropRangeBlanksAndRipsTheTail) {
               area.lines);
 
     Workbench other;
-    set_default_preferences(other.prefs, nullptr);
+    set_default_preferences(other.prefs);
     other.out.set_area(&area);
     area.clear();
     int v = add_variable(other.data, "y", "");
@@ -179,6 +179,25 @@ TEST_F(DatasetTest, AvailabilityOfObservations) {
     EXPECT_FALSE(observation_available(wb, 0, 0));
 }
 
+TEST_F(DatasetTest, TheViewShowsTheColumnsAsTheyStandAndTheMissingCode) {
+    add("x", {1, M, 3});
+    add("y", {7});
+    wb.prefs.missing_value = M;
+    DataView view = wb.view();
+    ASSERT_EQ(2, view.variable_count());
+    EXPECT_STREQ("y", view.name(1));
+    EXPECT_EQ(3, view.count(0));
+    EXPECT_EQ(1, view.count(1));
+    EXPECT_EQ(3, view.largest_count());
+    EXPECT_EQ(3.0f, view.at(0, 3));
+    EXPECT_EQ(&wb.data.variables[0].values[0], view.values(0).data());  // no copy
+    for (int i = 0; i <= 4; i++) EXPECT_EQ(observation_available(wb, 0, i), view.available(0, i));
+    // A new code changes what is missing; the view read it when it was taken.
+    wb.prefs.missing_value = 3;
+    EXPECT_FALSE(view.is_missing(3));
+    EXPECT_TRUE(wb.view().is_missing(3));
+}
+
 TEST_F(DatasetTest, RangeCountersSpanTheLongestVariable) {
     RangeCounters none = range_counters_for(wb.data);
     EXPECT_EQ(0, largest_count(wb.data));
@@ -192,16 +211,15 @@ TEST_F(DatasetTest, RangeCountersSpanTheLongestVariable) {
     EXPECT_EQ(4, r.upper);
 }
 
-TEST_F(DatasetTest, RefreshAllResetsTheStyles) {
-    for (int i = 0; i < 8; i++) add(("v" + std::to_string(i)).c_str(), {1});
-    wb.line_style[0] = 5;
-    wb.point_style[3] = 2;
-    refresh_graph_variables(wb, REFRESH_ALL);
-    int want[] = {1, 2, 3, 4, 5, 6, 1, 2};
-    for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(want[i], wb.line_style[i]);
-        EXPECT_EQ(0, wb.point_style[i]);
-    }
+TEST_F(DatasetTest, ChangesReachTheListenerAndNoOneElse) {
+    add("x", {1, M});
+    notify_dataset_changed(wb, REFRESH_ALL);  // nobody listens: nothing happens
+    RecordingState state;
+    wb.listener = &state;
+    wb.prefs.missing_value = M;
+    rip_missing_tails(wb);
+    drop_variable(wb, 0);
+    EXPECT_EQ((std::vector<std::string>{"dataset_changed:2"}), state.calls);
 }
 
 }  // namespace

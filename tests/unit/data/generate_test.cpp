@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/generate.h"
 #include "fakes.h"
 
@@ -24,7 +24,7 @@ struct Generate : ::testing::Test {
     Calculator c;
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
         reset_calculator(wb, c);
     }

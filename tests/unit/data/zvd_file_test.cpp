@@ -14,7 +14,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "core_fixture.h"
 #include "data/zvd_file.h"
 #include "testutil.h"
@@ -588,7 +588,7 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
     };
     for (const Case& c : cases) {
         Workbench fresh;
-        set_default_preferences(fresh.prefs, nullptr);
+        set_default_preferences(fresh.prefs);
         fresh.out.set_area(&area);
         std::swap(wb, fresh);
         if (c.text.find("99999999999") != std::string::npos)
@@ -646,7 +646,7 @@ TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {
         std::string text = "x_y\n";
         for (int i = 0; i < 4000; i++) text += (char)(random() % 256);
         Workbench fresh;
-        set_default_preferences(fresh.prefs, nullptr);
+        set_default_preferences(fresh.prefs);
         fresh.out.set_area(&area);
         std::swap(wb, fresh);
         ScriptedDialogs lenient;

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "batch_run.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
@@ -60,7 +60,7 @@ struct GnuplotSafety : ::testing::Test {
 
     void SetUp() override {
         if (!gnuplot_installed()) GTEST_SKIP() << "gnuplot is not installed";
-        set_default_preferences(wb->prefs, wb->geometry);
+        set_default_preferences(wb->prefs);
         wb->out.set_area(&area);
         wb->gnuplot.screen_terminal = false;
         wb->prefs.numb_bars = 2;

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
@@ -32,7 +32,7 @@ struct RealGnuplot : ::testing::Test {
 
     void SetUp() override {
         if (!gnuplot_installed()) GTEST_SKIP() << "gnuplot is not installed";
-        set_default_preferences(wb->prefs, wb->geometry);
+        set_default_preferences(wb->prefs);
         wb->out.set_area(&area);
         setenv("TMPDIR", dir.c_str(), 1);
     }
@@ -89,8 +89,7 @@ struct RealGnuplot : ::testing::Test {
         snprintf(r.x_label, TEXT_SIZE, "%s", "it's x");
         snprintf(r.y_label, TEXT_SIZE, "%s", "values");
         wb->prefs.graph_key_on = 1;
-        wb->line_style[b] = 0;
-        wb->point_style[b] = 7;
+        r.styles = {default_plot_style(a), PlotStyle{0, 7}};
         ASSERT_EQ(1, plot_variables(*wb, host, r));
         wait_for_gnuplot();
         r.x_auto = false, r.x_from = 0, r.x_to = 7;

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
@@ -77,7 +77,7 @@ struct GnuplotStream : ::testing::Test {
     VectorSink area;
 
     void SetUp() override {
-        set_default_preferences(wb->prefs, wb->geometry);
+        set_default_preferences(wb->prefs);
         wb->out.set_area(&area);
         setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
         setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
@@ -241,18 +241,13 @@ TEST_F(GnuplotStream, PlotOfTwoVariablesWithAndWithoutLines) {
     int a = add("a", {4, 5, 6});
     int b = add("b", {7, 8, 9});
     start();
-    // Opening resets the styles: point 0, line (slot mod 6) + 1.
-    EXPECT_EQ(0, wb->point_style[a]);
-    EXPECT_EQ(2, wb->line_style[a]);
-    EXPECT_EQ(3, wb->line_style[b]);
+    // Without styles each Y has its default: point 0, line (slot mod 6) + 1.
     GraphRequest r;
     r.x = x;
     r.ys = {a, b}, r.ny = 2;
     r.from = 1, r.to = 3;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
-    wb->line_style[a] = 0;
-    wb->point_style[a] = 3;
-    wb->point_style[b] = 5;
+    r.styles = {PlotStyle{0, 3}, PlotStyle{3, 5}};
     wb->prefs.graph_key_on = 1;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
     std::string f = wb->gnuplot.data_file_name;

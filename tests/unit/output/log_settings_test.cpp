@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "output/logs.h"
 #include "testutil.h"
@@ -40,7 +40,7 @@ struct LogSettings : ::testing::Test {
     Host host{dialogs, state};
     RecordingViewer viewer;
 
-    void SetUp() override { set_default_preferences(wb.prefs, wb.geometry); }
+    void SetUp() override { set_default_preferences(wb.prefs); }
     void TearDown() override {
         for (LogEntry& e : wb.out.logs.log)
             if (e.file) fclose(e.file);
