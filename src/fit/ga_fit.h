@@ -106,10 +106,9 @@ void print_ga_equation(Workbench& wb, const GaRequest& request);
 void print_ga_settings(Workbench& wb, int from, int to);
 void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& model);
 // Observations 1 .. from-1 missing, from .. to the model's value where every
-// regressor exists and is not missing. False when memory ran out: the target is
-// as it was.
-bool write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
-                     const GaModel& model, int from, int to);
+// regressor exists and is not missing.
+std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>& independents,
+                                    const GaModel& model, int from, int to);
 
 // Go!: checks the request, fits, prints and stores; refusals are alerts.
 void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& request);
