@@ -132,7 +132,7 @@ void list_ok(FL_OBJECT*, long) {
                                        "Change Range", "Cancel");
         if (answer == 2) return;  // the window stays open on its counters
         if (answer != 1) {
-            close_dialog_form(a.wb, a.state, w.form, NO_SLOT);
+            close_dialog_form(a.windows, a.state, w.form, NO_SLOT);
             return;
         }
     }

@@ -137,6 +137,40 @@ private:
     }
 };
 
+// The rest of an open file in one piece, for a reader that needs all of it at
+// once: read, never mapped, so that a file cut short while it is read ends the
+// text (cut_short() tells) instead of faulting. whole() is false when memory ran
+// out, and the text is then empty.
+class FileText {
+public:
+    explicit FileText(FILE* f) : file_(f) {
+        try {
+            const char* at = file_.begin();
+            for (;;) {
+                read_.append(at, file_.end());
+                at = file_.end();
+                if (!file_.refill(at)) break;
+            }
+        } catch (const std::bad_alloc&) {
+            std::string().swap(read_);
+            whole_ = false;
+        }
+        if (file_.failed() && !file_.at_eof()) {
+            std::string().swap(read_);
+            whole_ = false;
+        }
+    }
+    bool whole() const { return whole_; }
+    bool cut_short() const { return file_.shrunk() || file_.failed(); }
+    const char* begin() const { return read_.data(); }
+    const char* end() const { return read_.data() + read_.size(); }
+
+private:
+    ChunkedFile file_;
+    std::string read_;
+    bool whole_ = true;
+};
+
 // The high bit of each byte of w that is white space in the C locale: a blank, or
 // \t \n \v \f \r (9 to 13). Exact for every byte value, with no carry between
 // bytes: only the low seven bits take part in the sums.

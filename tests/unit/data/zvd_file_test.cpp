@@ -730,7 +730,7 @@ TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
     std::string path = file("windows.zvd", text);
     for (size_t chunk : {64, 100, 257, 4096, 1 << 20}) {
         Workbench fresh;
-        set_default_preferences(fresh.prefs, nullptr);
+        set_default_preferences(fresh.prefs);
         fresh.prefs.missing_value = -1;
         ScriptedDialogs quiet;
         std::vector<std::string> got = read_in_windows(fresh, quiet, path, chunk);
