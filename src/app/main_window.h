@@ -127,6 +127,9 @@ struct Application : AppContext {
 
 // Creates every form, hidden, and wires the output area to the output channel.
 void create_forms(Application& a);
+// The flags a status text is drawn with in the status box: the largest size at which
+// it fits.
+const char* status_prefix(FL_OBJECT* status_line, const char* text);
 void refresh_commands(Application& a);
 // What a menu item or a toolbar button does.
 void run_menu_item(Application& a, MenuItem id);

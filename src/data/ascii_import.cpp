@@ -146,7 +146,7 @@ void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     if (!chosen || chosen->empty()) return;
     FilePtr f = open_data_file(chosen->c_str());
     if (!f) {
-        record.set(RecordLine("import").text(*chosen));
+        record.set("import", ImportRequest{by_columns, *chosen});
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
@@ -156,7 +156,7 @@ void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     if (answer == 1 || answer == 2) by_columns = answer == 1;
     // The layout is a word of the script's line, not an answer.
     record.forget_answers();
-    record.set(RecordLine("import").key(by_columns ? "columns" : "rows").text(*chosen));
+    record.set("import", ImportRequest{by_columns, *chosen});
     if (by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
 #include "data/file_items.h"
 
 struct Workbench;
+
+// What an import reads: the file and its layout (a script's import line).
+struct ImportRequest {
+    bool columns = false;  // false: by rows
+    std::string path;
+    bool operator==(const ImportRequest&) const = default;
+};
 
 // The File menu's Import: asks for the file and the layout.
 // by_columns is the layout chosen last time, which a box closed without a button

@@ -97,7 +97,7 @@ void rename_ok(FL_OBJECT*, long) {
     rename_variable(a.wb, host, slot);
     // The window stays for the next variable.
     fill_name_browser(w.list, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }
 
 void create_rename_window() {
@@ -171,7 +171,7 @@ void drop_command(AppContext& a) {
     init_range_counters(w.from, w.to, a.wb.data);
     set_drop_mode(a);
     a.state.show_status("Drop Variables");
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Drop Variables!!");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Drop Variables!!");
     fill_name_browser(w.list, a.wb.data);
 }
 
@@ -179,7 +179,7 @@ void rename_command(AppContext& a) {
     RenameWindow& w = windows.rename;
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(w.list, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }
 
 void list_command(AppContext& a) {
@@ -187,5 +187,5 @@ void list_command(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable(s) Selection");
     fill_name_browser(w.list, a.wb.data);
     init_range_counters(w.from, w.to, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Select Variables to List");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Select Variables to List");
 }

@@ -210,5 +210,5 @@ void input_command(AppContext& a) {
 void edit_command(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(chooser.list, a.wb.data);
-    fl_show_form(chooser.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(chooser.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }

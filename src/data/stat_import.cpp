@@ -9,6 +9,7 @@
 #include <map>
 
 #include "core/busy_scope.h"
+#include "core/numbers.h"
 #include "core/recorder.h"
 #include "data/data_file.h"
 #include "workbench/workbench.h"

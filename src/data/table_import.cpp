@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/numbers.h"
 #include "core/recorder.h"
 #include "data/dataset.h"
 #include "workbench/workbench.h"

@@ -433,21 +433,12 @@ void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const 
                            request.fitted);
 }
 
-// The script line that redoes the fit.
-RecordLine ga_line(const Dataset& d, const GaRequest& r) {
-    RecordLine line("gafit");
-    line.names(d, {r.dependent}).names(d, r.independents).range(d, r.from, r.to);
-    if (r.fitted[0]) line.key("fitted").text(r.fitted);
-    if (r.fitted[0] && r.overwrite) line.key("overwrite");
-    return line;
-}
-
 }  // namespace
 
 void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& given) {
     const Dataset& d = wb.data;
     Recording record(wb);
-    if (given.dependent >= 0) record.set(ga_line(d, given));
+    if (given.dependent >= 0) record.set("gafit", given);
     if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
     GaRequest request = given;
     if (request.dependent < 0) {
@@ -490,6 +481,7 @@ void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& give
                 view->set_controls_active(true);
             }
             wb.out.print_linef("abort", "GA Fit was aborted at cycle %d", result.cycle);
+            record.aborted("GA Fit was aborted at cycle " + std::to_string(result.cycle));
             return;
         case GA_DONE: break;
     }

@@ -21,6 +21,7 @@ struct GaRequest {
     char fitted[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
     int threads = 0;  // for the strings' errors; 0: parallel_threads()
+    bool operator==(const GaRequest&) const = default;
 };
 
 // Where the parts of a string lie: B bits a segment, n regressors.

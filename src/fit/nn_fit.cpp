@@ -360,22 +360,12 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
     return true;
 }
 
-// The script line that redoes the fit.
-RecordLine nn_line(const Dataset& d, const NnRequest& r) {
-    RecordLine line("nnfit");
-    line.names(d, {r.output}).names(d, r.inputs).key("hidden").number(r.hidden);
-    line.range(d, r.from, r.to);
-    if (r.fitted[0]) line.key("fitted").text(r.fitted);
-    if (r.fitted[0] && r.overwrite) line.key("overwrite");
-    return line;
-}
-
 }  // namespace
 
 int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) {
     Dataset& d = wb.data;
     Recording record(wb);
-    if (given.output >= 0) record.set(nn_line(d, given));
+    if (given.output >= 0) record.set("nnfit", given);
     if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
     Preferences& p = wb.prefs;
     if (view) view->set_controls_active(false);
@@ -424,7 +414,10 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
         error = nn_train_cycle(net, data, p, c, scratch);
         if (view) view->show_cycle(c, error);
         host.state.poll();
-        if (wb.abort_requested == 1) return 0;
+        if (wb.abort_requested == 1) {
+            record.aborted("NN Fit was aborted at cycle " + std::to_string(c + 1));
+            return 0;
+        }
     }
 
     print_nn_tables(wb, request, net, data.rows, error);

@@ -40,7 +40,7 @@ public:
         fl_clear_chart(window.chart);
         fl_set_chart_maxnumb(window.chart, 50);
         fl_clear_browser(window.status);
-        fl_show_form(window.progress, FL_PLACE_FREE, FL_FULLBORDER, "Fitting Neural Network");
+        show_on_screen(window.progress, FL_PLACE_FREE, FL_FULLBORDER, "Fitting Neural Network");
     }
     void show_cycle(int cycle, float error) override {
         char line[TEXT_SIZE];

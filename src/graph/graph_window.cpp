@@ -304,7 +304,7 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
     if (attributes.form->visible)
         fl_set_form_title(attributes.form, title);
     else
-        fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
+        show_on_screen(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
 void show_graph_window(AppContext& a, GraphMode mode) {

@@ -88,40 +88,6 @@ PlotStyle style_of(const GraphRequest& r, int j) {
     return j < (int)r.styles.size() ? r.styles[j] : default_plot_style(r.ys[j]);
 }
 
-// The graph window's settings as a script's keywords; ys is null for a histogram.
-RecordLine graph_line(const Workbench& wb, const GraphRequest& r, const int* ys, int ny) {
-    const Dataset& d = wb.data;
-    const Preferences& p = wb.prefs;
-    RecordLine line(ys ? "plot" : "histogram");
-    if (ys) line.names(d, std::vector<int>(ys, ys + ny)).key("vs");
-    line.names(d, {r.x}).range(d, r.from, r.to);
-    auto text = [&line](const char* keyword, const char* value) {
-        if (value[0]) line.key(keyword).text(value);
-    };
-    text("save", r.save_as);
-    text("title", r.title);
-    text("xlabel", r.x_label);
-    text("ylabel", r.y_label);
-    auto axis = [&line](const char* keyword, bool automatic, double from, double to) {
-        if (!automatic)
-            line.key(keyword).key((exact_number(from) + ":" + exact_number(to)).c_str());
-    };
-    axis("xrange", r.x_auto, r.x_from, r.x_to);
-    if (ys) axis("yrange", r.y_auto, r.y_from, r.y_to);
-    if (strcmp(r.format, p.graph_output_format) != 0) line.key("format").text(r.format);
-    if (strcmp(r.options, p.graph_output_options) != 0) line.key("options").text(r.options);
-    // The Plot Attributes, when one differs from what opening the window gives.
-    std::string styles;
-    bool own = false;
-    for (int j = 0; ys && j < ny; j++) {
-        PlotStyle style = style_of(r, j);
-        own = own || !(style == default_plot_style(ys[j]));
-        styles += (j ? "," : "") + std::to_string(style.line) + ":" + std::to_string(style.point);
-    }
-    if (own) line.key("styles").key(styles.c_str());
-    return line;
-}
-
 }  // namespace
 
 void reset_plot_styles(std::vector<PlotStyle>& styles, int variable_count, int mode) {
@@ -157,7 +123,7 @@ HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int
 }
 
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
-    Recording record(wb, graph_line(wb, r, r.ys.data(), r.ny));
+    Recording record(wb, "plot", r);
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     if (r.x < 0) {
@@ -221,7 +187,7 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
 }
 
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
-    Recording record(wb, graph_line(wb, r, nullptr, 0));
+    Recording record(wb, "histogram", r);
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     Preferences& p = wb.prefs;

@@ -44,6 +44,7 @@ struct GraphRequest {
     char save_as[TEXT_SIZE] = "";
     char format[TEXT_SIZE] = "";
     char options[TEXT_SIZE] = "";
+    bool operator==(const GraphRequest&) const = default;
 };
 
 // Return 1 when the graph was drawn (and saved, when asked), 0 when it was refused

@@ -606,12 +606,7 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
 
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
-    RecordLine line("regress");
-    line.names(wb.data, {given.dependent}).names(wb.data, given.independents);
-    line.range(wb.data, given.from, given.to);
-    if (given.fitted.name[0]) line.key("fitted").text(given.fitted.name);
-    if (given.fitted.name[0] && given.fitted.overwrite) line.key("overwrite");
-    Recording record(wb, line);
+    Recording record(wb, "regress", given);
     RegressionRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

@@ -4,6 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "ui/app_context.h"
+#include "ui/widgets.h"
 
 void begin_dialog(CommandState& state, const char* waiting_text) {
     state.enter_busy();
@@ -15,7 +16,7 @@ void show_dialog_form(WindowMemory& windows, FL_FORM* form, const char* title, i
         const WindowGeometry& g = windows.geometry[slot];
         fl_set_form_geometry(form, g.x, g.y, g.w, g.h);
     }
-    fl_show_form(form, FL_PLACE_FREE, FL_FULLBORDER, title);
+    show_on_screen(form, FL_PLACE_FREE, FL_FULLBORDER, title);
 }
 
 void remember_geometry(WindowMemory& windows, FL_FORM* form, int slot) {

@@ -5,6 +5,7 @@
 // pass between two steps.
 // The test framework first: the X11 headers define None, which it uses as a name.
 #include "gui_harness.h"
+#include "layout_check.h"
 
 #include <X11/Xutil.h>
 
@@ -58,27 +59,8 @@ FL_OBJECT* text_labelled(FL_FORM* form, const char* label) {
     return nullptr;
 }
 
-struct Place {
-    FL_OBJECT* obj;
-    int x, y, w, h;
-    const char* label;
-    const char* tip;
-};
-
 void expect_places(const std::vector<Place>& places) {
-    for (const Place& p : places) {
-        ASSERT_NE(nullptr, p.obj) << p.label;
-        FL_Coord x, y, w, h;
-        fl_get_object_geometry(p.obj, &x, &y, &w, &h);
-        EXPECT_EQ(p.x, x) << p.label;
-        EXPECT_EQ(p.y, y) << p.label;
-        EXPECT_EQ(p.w, w) << p.label;
-        EXPECT_EQ(p.h, h) << p.label;
-        EXPECT_STREQ(p.label, p.obj->label);
-        if (p.tip) {
-            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
-        }
-    }
+    for (const Place& p : places) check_place(p);
 }
 
 bool has_line(Application& a, const std::string& text) {

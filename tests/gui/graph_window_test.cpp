@@ -1,6 +1,8 @@
 // The graph window on the real forms, with a recording fake gnuplot first on PATH.
 #include "gui_harness.h"
 
+#include "gnuplot_fixture.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -11,27 +13,19 @@
 
 namespace {
 
-std::string fixture_bin() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/gui/")) + "/fixtures/graph/bin";
-}
-
 struct GraphWindowTest : GuiTest {
     GraphWindow& g = graph_window();
     PlotAttributesWindow& attr = plot_attributes_window();
     std::string dir = make_temp_dir();
-    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    FakeGnuplotOnPath fake{dir};
     const float M = -999999.0f;
 
     void SetUp() override {
         GuiTest::SetUp();
-        setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
-        setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
         setenv("TMPDIR", dir.c_str(), 1);
     }
     void TearDown() override {
         if (a.wb.gnuplot.window_open) close_graph_window(a);
-        setenv("PATH", old_path.c_str(), 1);
         unsetenv("TMPDIR");
         remove_tree(dir);
         GuiTest::TearDown();

@@ -1,5 +1,6 @@
 #include "gui_harness.h"
 #include "help/tips_window.h"
+#include "layout_check.h"
 #include "stats/regression_window.h"
 
 namespace {
@@ -24,12 +25,6 @@ struct RegressionWindowTest : GuiTest {
 };
 
 TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
-    struct Place {
-        FL_OBJECT* obj;
-        int x, y, w, h;
-        const char* label;
-        const char* tip;
-    };
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
@@ -40,18 +35,7 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
         {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
     };
-    for (const Place& p : places) {
-        FL_Coord x, y, width, height;
-        fl_get_object_geometry(p.obj, &x, &y, &width, &height);
-        EXPECT_EQ(p.x, x) << p.label;
-        EXPECT_EQ(p.y, y) << p.label;
-        EXPECT_EQ(p.w, width) << p.label;
-        EXPECT_EQ(p.h, height) << p.label;
-        EXPECT_STREQ(p.label, p.obj->label);
-        if (p.tip) {
-            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
-        }
-    }
+    for (const Place& p : places) check_place(p);
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
     EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
 }

@@ -99,7 +99,9 @@ TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
         fl_check_forms();
         EXPECT_TRUE(w.form->visible);
         EXPECT_STREQ(c.title, w.form->label);
-        EXPECT_EQ(std::string("@M@C3") + c.waiting, status());
+        // The Durbin-Watson text fits the status box only a size smaller.
+        EXPECT_EQ(std::string(c.kind == TEST_DURBIN_WATSON ? "@C3" : "@M@C3") + c.waiting,
+                  status());
         EXPECT_FALSE(active(a.main.menu[MENU_TEST]));
         EXPECT_EQ(2, fl_get_browser_maxline(w.first));
         EXPECT_EQ(6.0, fl_get_counter_value(w.to));

@@ -6,43 +6,22 @@
 #include <memory>
 #include <string>
 
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
 
-struct PlotData : ::testing::Test {
-    std::string dir = make_temp_dir();
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
+struct PlotData : GnuplotTest {
     GraphRequest r;
     float M = -999999.0f;  // the default missing-value code
 
     void SetUp() override {
-        set_default_preferences(wb->prefs);
+        GnuplotTest::SetUp();
         ASSERT_EQ(M, wb->prefs.missing_value);
-        wb->out.set_area(&area);
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        for (LogEntry& e : wb->out.logs.log)
-            if (e.file) fclose(e.file);
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) append_value(d.variables[v], x);
-        d.present = 1;
-        return v;
     }
     std::string data_file() { return read_file(wb->gnuplot.data_file_name); }
     std::string log_path(LogKind k) { return dir + "/log" + std::to_string(k); }

@@ -15,18 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
-
-std::string fixture_bin() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/unit/")) + "/fixtures/graph/bin";
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -67,35 +63,9 @@ std::vector<std::string> entries(const std::string& dir, const std::string& pref
     return names;
 }
 
-struct GnuplotStream : ::testing::Test {
-    std::string dir = make_temp_dir();
-    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
+struct GnuplotStream : GnuplotTest {
+    FakeGnuplotOnPath fake{dir};
 
-    void SetUp() override {
-        set_default_preferences(wb->prefs);
-        wb->out.set_area(&area);
-        setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
-        setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        setenv("PATH", old_path.c_str(), 1);
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) append_value(d.variables[v], x);
-        d.present = 1;
-        return v;
-    }
     void start() {
         ASSERT_TRUE(begin_graph_session(*wb, host));
         ASSERT_GE(wb->gnuplot.pipe_fd, 0);
