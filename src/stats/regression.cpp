@@ -11,6 +11,7 @@
 
 #include "core/parallel.h"
 #include "data/fitted_values.h"
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
@@ -606,12 +607,10 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
 
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
-    Recording record(wb, "regress", given);
+    RangeCommand command(wb, host, "regress", given, RANGE_NOT_BUSY);
     RegressionRequest request = given;
-    request.from = within_counters(wb.data, given.from);
-    request.to = within_counters(wb.data, given.to);
-    wb.range.from = request.from;
-    wb.range.to = request.to;
+    request.from = command.from;
+    request.to = command.to;
     std::vector<int> independents;
     for (int v : request.independents)
         if (v != request.dependent) independents.push_back(v);
