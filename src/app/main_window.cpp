@@ -22,6 +22,7 @@
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
+#include "stats/logit_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 #include "stats/tests_window.h"
@@ -143,6 +144,7 @@ std::span<const MenuRow> menu_rows() {
         {ANALYSIS_SUMMARIZE, MENU_ANALYSIS, "Summarize", open_summarize_window},
         {ANALYSIS_CORRELATION, MENU_ANALYSIS, "Correlation", open_correlation_window},
         {ANALYSIS_REGRESS, MENU_ANALYSIS, "Regress", open_regression_window},
+        {ANALYSIS_LOGIT, MENU_ANALYSIS, "Logit", open_logit_window},
         {ANALYSIS_GA_FIT, MENU_ANALYSIS, "GA Fit", open_ga_window},
         {ANALYSIS_NN_FIT, MENU_ANALYSIS, "NN Fit", open_nn_window},
         {ANALYSIS_ANOVA, MENU_ANALYSIS, "ANOVA", open_anova_window},
@@ -410,6 +412,7 @@ void create_forms(Application& a) {
     create_summarize_window();
     create_correlation_window();
     create_regression_window();
+    create_logit_window();
     create_graph_window(a);
     create_command_windows();
     create_input_windows();

@@ -19,11 +19,14 @@ namespace {
 
 // Limits of the window's counters; only a hand-edited preferences file gets past
 // them, and the fit divides by some of these and sizes the pool by others.
-int at_least(int v, int lo) { return v < lo ? lo : v; }
-int within(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int at_least(int v, int lo) { return std::max(v, lo); }
+int within(int Preferences::*field, const Preferences& p) {
+    PreferenceLimits l = preference_limits(field);
+    return std::clamp(p.*field, (int)l.lo, (int)l.hi);
+}
 
-int pool_size(const Preferences& p) { return within(p.ga_poolsize, 1, 256); }
-int segment_bits(const Preferences& p) { return within(p.ga_bitsize, 1, 100); }
+int pool_size(const Preferences& p) { return within(&Preferences::ga_poolsize, p); }
+int segment_bits(const Preferences& p) { return within(&Preferences::ga_bitsize, p); }
 
 // An error that is not a number (infinite terms of both signs) is worse than any
 // other, so such a string is never the best while another is, and is swapped out

@@ -27,6 +27,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
 #include "stats/tests.h"
@@ -437,10 +438,53 @@ bool read_regress(Batch& b, const Args& a, RegressionRequest& r) {
     if (std::optional<std::string> fitted = a.text("fitted"))
         snprintf(r.fitted.name, sizeof r.fitted.name, "%s", fitted->c_str());
     r.fitted.overwrite = a.flag("overwrite");
+    InferenceOptions& inference = r.inference;
+    if (std::optional<std::string> robust = a.text("robust"))
+        inference.errors = standard_errors_named(*robust);
+    inference.lags = a.whole("lags").value_or(-1);
+    inference.diagnostics = a.flag("diagnostics");
+    std::optional<std::string> plots = a.text("plots");
+    inference.plots = plots.has_value();
+    inference.plot_prefix = plots.value_or("");
     return true;
 }
 void run_regress(Batch& b, const RegressionRequest& r) { regression_go(b.wb, b.host, r); }
 void write_regress(LineWriter& w, const Workbench& wb, const RegressionRequest& r) {
+    w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
+    if (r.fitted.name[0]) w.text("fitted", r.fitted.name);
+    if (r.fitted.name[0] && r.fitted.overwrite) w.flag("overwrite");
+    const InferenceOptions& inference = r.inference;
+    if (inference.errors != SE_CLASSICAL)
+        w.text("robust", standard_errors_word(inference.errors));
+    if (inference.errors == SE_HAC && inference.lags >= 0) w.whole("lags", inference.lags);
+    if (inference.diagnostics) w.flag("diagnostics");
+    // Plots on screen need a screen, which a replay has not; saved plots replay.
+    if (inference.plots && !inference.plot_prefix.empty())
+        w.text("plots", inference.plot_prefix);
+}
+std::string check_regress(const Args& a) {
+    std::optional<std::string> robust = a.text("robust");
+    std::optional<int> lags = a.whole("lags");
+    std::optional<std::string> plots = a.text("plots");
+    if (robust && standard_errors_named(*robust) == SE_CLASSICAL)
+        return "one of hc0|hc1|hc2|hc3|hac after \"robust\"";
+    if (lags && (!robust || *robust != "hac")) return "lags only after robust hac";
+    if (lags && *lags < 0) return "a lag of 0 or more after \"lags\"";
+    if (plots && plots->empty()) return "a file prefix after \"plots\"";
+    return "";
+}
+
+bool read_logit(Batch& b, const Args& a, LogitRequest& r) {
+    if (!variable(b, a.word(0), &r.dependent) || !variables(b, a.slots[1], r.independents))
+        return false;
+    range(b, a, &r.from, &r.to);
+    if (std::optional<std::string> fitted = a.text("fitted"))
+        snprintf(r.fitted.name, sizeof r.fitted.name, "%s", fitted->c_str());
+    r.fitted.overwrite = a.flag("overwrite");
+    return true;
+}
+void run_logit(Batch& b, const LogitRequest& r) { logit_go(b.wb, b.host, r); }
+void write_logit(LineWriter& w, const Workbench& wb, const LogitRequest& r) {
     w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
     if (r.fitted.name[0]) w.text("fitted", r.fitted.name);
     if (r.fitted.name[0] && r.fitted.overwrite) w.flag("overwrite");
@@ -909,9 +953,17 @@ const std::vector<Command> COMMANDS = {
      codec(read_correlate, run_correlate, write_correlate)},
     {"regress",
      {"DEP", "NAMES"},
+     {FROM, TO, FITTED, OVERWRITE, {"robust", KEY_TEXT}, {"lags", KEY_WHOLE},
+      {"diagnostics", KEY_FLAG}, {"plots", KEY_TEXT}},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]] [robust hc0|hc1|hc2|hc3|hac "
+     "[lags L]] [diagnostics] [plots FILE_PREFIX]",
+     codec(read_regress, run_regress, write_regress),
+     check_regress},
+    {"logit",
+     {"DEP", "NAMES"},
      FIT,
-     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
-     codec(read_regress, run_regress, write_regress)},
+     "logit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     codec(read_logit, run_logit, write_logit)},
     {"anova",
      {"NAMES"},
      {{"block", KEY_VARIABLE}, {"categories", KEY_WHOLE}, FROM, TO},

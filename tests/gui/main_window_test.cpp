@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
         {"Input", "Edit", "Drop", "Rename", "Describe", "List", "Label", "Generate"},
         {"Standard Log", "TeX Log", "HTML Log"},
         {"Histogram", "Plot"},
-        {"Summarize", "Correlation", "Regress", "GA Fit", "NN Fit", "ANOVA"},
+        {"Summarize", "Correlation", "Regress", "Logit", "GA Fit", "NN Fit", "ANOVA"},
         {"Sign", "Equality of Means", "Durbin-Watson"},
         {"Remove Outliers", "De-Trend"},
         {"General Help", "File commands", "Data commands", "Log commands", "Graph commands",

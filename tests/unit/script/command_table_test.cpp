@@ -22,6 +22,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
 #include "stats/tests.h"
@@ -101,6 +102,12 @@ std::vector<Case> cases() {
     RegressionRequest regress{4, {0, 1, 3, 6}, 1, 4, {"to", true}};
     all.push_back(round_trip("regress", regress));
     all.push_back(round_trip("regress", RegressionRequest{11, {5}, 3, 5, {"", false}}));
+    all.push_back(round_trip(
+        "regress", RegressionRequest{4, {0, 1}, 1, 5, {"", false}, {SE_HAC, 3, true, true, tricky}}));
+    all.push_back(round_trip(
+        "regress", RegressionRequest{2, {5}, 2, 4, {"f", false}, {SE_HC2, -1, false, false, ""}}));
+    all.push_back(round_trip("logit", LogitRequest{4, {0, 1, 3}, 1, 4, {"to", true}}));
+    all.push_back(round_trip("logit", LogitRequest{2, {5}, 2, 5, {"", false}}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_ONE_WAY, {0, 3, 7}, -1, 5, 1, 5}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_TWO_WAY, {1, 2}, 3, 7, 2, 5}));
     all.push_back(round_trip("signtest", TestRequest{3, 4, 1, 5, 0.3}));
