@@ -8,6 +8,9 @@
 #include "app/quit.h"
 #include "config/preferences_window.h"
 #include "data/ascii_import.h"
+#include "data/csv_export.h"
+#include "data/import_window.h"
+#include "data/stat_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
 #include "data/generate_window.h"
@@ -121,6 +124,10 @@ std::span<const MenuRow> menu_rows() {
         {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
         {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
         {FILE_IMPORT, MENU_FILE, "Import", file_import},
+        {FILE_IMPORT_CSV, MENU_FILE, "Import CSV...", open_csv_import},
+        {FILE_IMPORT_STAT, MENU_FILE, "Import SPSS/Stata/SAS...", with_host<stat_import_command>},
+        {FILE_IMPORT_SQLITE, MENU_FILE, "Import from SQLite...", open_sqlite_import},
+        {FILE_EXPORT_CSV, MENU_FILE, "Export CSV...", with_host<export_csv_command>, WITH_DATA},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -425,6 +432,7 @@ void create_forms(Application& a) {
     create_preferences_window();
     create_help_window();
     create_about_window();
+    create_import_windows();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

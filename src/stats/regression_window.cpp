@@ -62,17 +62,17 @@ void create_regression_window() {
     fl_set_object_lsize(window.errors, FL_NORMAL_SIZE);
     fl_set_object_callback(window.errors, do_nothing, 0);
     fl_addto_choice(window.errors, "Classical|HC0|HC1|HC2|HC3|HAC");
-    window.diagnostics = check_button(10, 314, 120, 30, "Diagnostics", do_nothing, 0,
+    window.diagnostics = check_button(10, 310, 120, 26, "Diagnostics", do_nothing, 0,
                                       "Add the Residual Diagnostics table: Breusch-Pagan, "
                                       "White, Jarque-Bera and RESET");
-    window.plots = check_button(160, 314, 130, 30, "Residual Plots", do_nothing, 0,
+    window.plots = check_button(160, 310, 130, 26, "Residual Plots", do_nothing, 0,
                                 "Plot the residuals against the fitted values, and their "
                                 "normal Q-Q plot, in gnuplot");
-    window.from = range_counter(42, 340, 98, 20, "From:");
-    window.to = range_counter(190, 340, 100, 20, "To:");
-    window.go = button(10, 370, 130, 30, "Go", go_callback, 0, "Run the specified regression",
+    window.from = range_counter(42, 342, 98, 20, "From:");
+    window.to = range_counter(190, 342, 100, 20, "To:");
+    window.go = button(10, 372, 130, 30, "Go", go_callback, 0, "Run the specified regression",
                        FL_NORMAL_SIZE);
-    window.done = button(160, 370, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
+    window.done = button(160, 372, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
                          FL_NORMAL_SIZE);
     fl_end_form();
     set_dialog_close_handler(window.form, SLOT_REGRESSION);

@@ -28,18 +28,18 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
-        // The range, Go and DONE stand 60 pixels lower than the layout's, below the
+        // The range, Go and DONE stand 62 pixels lower than the layout's, below the
         // rows of the errors and of the two check buttons.
-        {w.from, 42, 340, 98, 20, "From:", nullptr},
-        {w.to, 190, 340, 100, 20, "To:", nullptr},
-        {w.go, 10, 370, 130, 30, "Go", "Run the specified regression"},
-        {w.done, 160, 370, 130, 30, "DONE", "I'm done doing regressions"},
+        {w.from, 42, 342, 98, 20, "From:", nullptr},
+        {w.to, 190, 342, 100, 20, "To:", nullptr},
+        {w.go, 10, 372, 130, 30, "Go", "Run the specified regression"},
+        {w.done, 160, 372, 130, 30, "DONE", "I'm done doing regressions"},
         {w.errors, 130, 284, 160, 26, "Standard Errors:",
          "Errors of the Coefficients and Tests table: classical, heteroskedasticity-consistent "
          "(HC0-HC3) or Newey-West (HAC)"},
-        {w.diagnostics, 10, 314, 120, 30, "Diagnostics",
+        {w.diagnostics, 10, 310, 120, 26, "Diagnostics",
          "Add the Residual Diagnostics table: Breusch-Pagan, White, Jarque-Bera and RESET"},
-        {w.plots, 160, 314, 130, 30, "Residual Plots",
+        {w.plots, 160, 310, 130, 26, "Residual Plots",
          "Plot the residuals against the fitted values, and their normal Q-Q plot, in gnuplot"},
         {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
         {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
@@ -204,6 +204,52 @@ TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     dialogs->expect_alert("No Room to Add Fitted Variable", "", "");
     go();
     EXPECT_EQ(5, a.wb.data.variable_count);
+}
+
+}  // namespace
+
+#include "gnuplot_fixture.h"
+#include "graph/graph_window.h"
+
+namespace {
+
+// Residual Plots on, no graph window open: the fit starts a gnuplot of its own and
+// draws both plots on screen, the Q-Q plot in a second window; the graph window
+// later replaces that gnuplot with its own.
+TEST_F(RegressionWindowTest, ResidualPlotsOnScreen) {
+    std::string dir = make_temp_dir();
+    FakeGnuplotOnPath fake{dir};
+    setenv("TMPDIR", dir.c_str(), 1);
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("y", {2, 4, 5, 4, 6, 7});
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
+    fl_check_forms();
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_button(w.plots, 1);
+    go();
+    fl_set_button(w.plots, 0);
+    EXPECT_EQ("plot>\tPlotted residuals vs fitted values (not saved)", line(lines() - 1));
+    EXPECT_EQ("plot>\tPlotted normal Q-Q of standardised residuals (not saved)", line(lines()));
+    ASSERT_GE(a.wb.gnuplot.pipe_fd, 0);
+    int own = a.wb.gnuplot.child_pid;
+    EXPECT_TRUE(ask_gnuplot(a.wb.gnuplot).answered);  // it has read everything sent
+    std::string sent = read_file(dir + "/stdin");
+    size_t resid = sent.find("set title \"Residuals vs Fitted\"");
+    size_t second = sent.find("set term x11 1\n");
+    size_t qq = sent.find("set title \"Normal Q-Q\"");
+    EXPECT_NE(std::string::npos, resid);
+    EXPECT_LT(resid, second);
+    EXPECT_LT(second, qq);
+    EXPECT_NE(std::string::npos, sent.find("set term x11 0\n", qq));
+    fl_trigger_object(w.done);
+    fl_check_forms();
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    fl_check_forms();
+    EXPECT_NE(own, a.wb.gnuplot.child_pid);
+    close_graph_window(a);
+    unsetenv("TMPDIR");
+    remove_tree(dir);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         std::string line, message;
     } cases[] = {
         {"summon x",
-         "s.zb:2: expected a command (load, append, save, import, log, logging, "
+         "s.zb:2: expected a command (load, append, save, import, export, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
          "summarize, correlate, regress, logit, anova, signtest, ttest, durbinwatson, "
          "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/csv_export.h"
 #include "data/generate.h"
 #include "data/input.h"
 #include "data/zvd_file.h"
@@ -32,8 +33,8 @@ namespace {
 // Names that a careless line would break: blanks, quotes, a comment sign, line
 // breaks and other control bytes, keywords, a calculator key, an escape's look.
 const char* const HOSTILE[] = {
-    "a b",    "say \"hi\"", "#x",     "two\nlines", "to",        "x",
-    "\x1b]0;t\a", "tab\there", "cr\rlf", "back\\012", "\"",  "fitted",
+    "a b",        "say \"hi\"", "#x",     "two\nlines", "to", "x",
+    "\x1b]0;t\a", "tab\there",  "cr\rlf", "back\\012",  "\"", "fitted",
 };
 const int N = sizeof HOSTILE / sizeof HOSTILE[0];
 
@@ -86,6 +87,16 @@ std::vector<Case> cases() {
     all.push_back(round_trip("label", LabelRequest{""}));
     all.push_back(round_trip("import", ImportRequest{true, tricky}));
     all.push_back(round_trip("import", ImportRequest{false, "rows.txt"}));
+    CsvOptions csv{';', true, CSV_HEADER_NO, {tricky, "missing", "n/a", "-99"}};
+    all.push_back(round_trip("import", ImportRequest{false, tricky, IMPORT_CSV, csv, ""}));
+    all.push_back(round_trip("import", ImportRequest{false, "a.csv", IMPORT_CSV, {'\t'}, ""}));
+    all.push_back(round_trip(
+        "import", ImportRequest{false, "b.csv", IMPORT_CSV, {' ', false, CSV_HEADER_YES}, ""}));
+    for (ImportFormat f : {IMPORT_SAV, IMPORT_DTA, IMPORT_SAS})
+        all.push_back(round_trip("import", ImportRequest{false, tricky, f, {}, ""}));
+    all.push_back(round_trip("import", ImportRequest{false, tricky, IMPORT_SQLITE, {}, tricky}));
+    all.push_back(round_trip("export", CsvExportRequest{tricky, {}}));
+    all.push_back(round_trip("export", CsvExportRequest{"out.csv", {1, 3}}));
     all.push_back(round_trip("log", LogFileRequest{LOG_TEX, tricky}));
     all.push_back(round_trip("logging", LogFlagRequest{LOG_HTML, true}));
     all.push_back(round_trip("verbose", LogFlagRequest{LOG_STANDARD, false}));
@@ -116,8 +127,8 @@ std::vector<Case> cases() {
     all.push_back(round_trip("durbinwatson", TestRequest{3, -1, 2, 5, 0.5}));
     all.push_back(round_trip("outliers", FilterRequest{FILTER_OUTLIERS, {3, 9}, 1, 5}));
     all.push_back(round_trip("detrend", FilterRequest{FILTER_DETREND, {0, 10}, 2, 5}));
-    GenerateRequest generate{"x", {{"+"}, {"", 5}, {"lag1"}, {"go"}, {"x"}, {"1.5"}, {"go"}},
-                             tricky, true, 2, 4};
+    GenerateRequest generate{
+        "x", {{"+"}, {"", 5}, {"lag1"}, {"go"}, {"x"}, {"1.5"}, {"go"}}, tricky, true, 2, 4};
     all.push_back(round_trip("generate", generate));
     all.push_back(round_trip("generate", GenerateRequest{"two\nlines", {{"from=3"}}, "", false}));
     for (int v = 0; v < N; v++)

@@ -131,6 +131,7 @@ const std::map<std::string, std::string> SAMPLES = {
     {"KEY...", "+ a go"},
     {"SETTINGS", "title \"two words\" xlabel a ylabel b xrange 0:10 format png options small"},
     {"OPTION", "-log"},
+    {"QUERY", "\"SELECT * FROM t\""},
 };
 
 bool is_placeholder(const std::string& word) {
