@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "testutil.h"
 

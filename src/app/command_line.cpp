@@ -4,7 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/ascii_import.h"
 #include "data/data_file.h"
 #include "data/zvd_file.h"

@@ -40,22 +40,17 @@ struct MenuLayout {
     int x, w;
     const char* shortcut;
     const char* tip;
-    const char* items;
 };
 
 const MenuLayout MENU_LAYOUTS[MENUS] = {
-    {"File", 10, 40, "F", "Move data in and out of zorvat", "About|Load|Save|Append|Import|Quit"},
-    {"Data", 60, 40, "D", "Examine and edit current dataset",
-     "Input|Edit|Drop|Rename|Describe|List|Label|Generate"},
-    {"Log", 110, 40, "L", "Log zorvat output in various formats", "Standard Log|TeX Log|HTML Log"},
-    {"Graph", 160, 45, "G", "Use gnuplot to graph data", "Histogram|Plot"},
-    {"Analysis", 220, 55, "A", "Perform statistical operations",
-     "Summarize|Correlation|Regress|GA Fit|NN Fit|ANOVA"},
-    {"Test", 280, 55, "T", "Perform statistical tests", "Sign|Equality of Means|Durbin-Watson"},
-    {"Filter", 330, 55, "i", "Filter existing data", "Remove Outliers|De-Trend"},
-    {"Help", 590, 40, "H", "Get help on zorvat",
-     "General Help|File commands|Data commands|Log commands|Graph commands|Analysis "
-     "commands|Test commands|Filter commands|See the License|See the Tutorials"},
+    {"File", 10, 40, "F", "Move data in and out of zorvat"},
+    {"Data", 60, 40, "D", "Examine and edit current dataset"},
+    {"Log", 110, 40, "L", "Log zorvat output in various formats"},
+    {"Graph", 160, 45, "G", "Use gnuplot to graph data"},
+    {"Analysis", 220, 55, "A", "Perform statistical operations"},
+    {"Test", 280, 55, "T", "Perform statistical tests"},
+    {"Filter", 330, 55, "i", "Filter existing data"},
+    {"Help", 590, 40, "H", "Get help on zorvat"},
 };
 
 struct ButtonLayout {
@@ -78,43 +73,103 @@ const Menu BUSY_MENUS[] = {MENU_FILE, MENU_DATA, MENU_LOG, MENU_ANALYSIS, MENU_T
 const Button BUSY_BUTTONS[] = {BUTTON_LOAD,    BUTTON_SAVE,        BUTTON_DESCRIBE,
                                BUTTON_REGRESS, BUTTON_PREFERENCES, BUTTON_CLEAR};
 
-void file_menu(Application& a, int item) {
+// The commands that talk to the core through the seams alone.
+template <void (*command)(Workbench&, Host&)>
+void with_host(AppContext& a) {
     Host host = a.host();
-    switch (item) {
-        case 1: show_about(a); break;
-        case 2: load_command(a.wb, host); break;
-        case 3: save_command(a.wb, host); break;
-        case 4: append_command(a.wb, host); break;
-        case 5: ascii_import_command(a.wb, host); break;
-        case 6: quit_immediately(); break;
-        default: break;
-    }
+    command(a.wb, host);
 }
 
-void data_menu(Application& a, int item) {
-    if (item == 1 && a.wb.data.variable_count >= MAX_VARS) {
+void data_input(AppContext& a) {
+    if (a.wb.data.variable_count >= MAX_VARS) {
         a.dialogs->alert("No Room to Add More Variables!",
                          "You can compile a \"bigger\" version of zorvat by editing the",
                          "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
         return;
     }
-    Host host = a.host();
-    switch (item) {
-        case 1: input_command(a); break;
-        case 2: edit_command(a); break;
-        case 3: drop_command(a); break;
-        case 4: rename_command(a); break;
-        case 5: describe_command(a.wb, host); break;
-        case 6: list_command(a); break;
-        case 7: label_command(a.wb, host); break;
-        case 8: generate_command(a); break;
-        default: break;
-    }
+    input_command(a);
 }
 
+template <int topic>
+void help_topic(AppContext& a) {
+    show_help(a, topic);
+}
+template <int topic>
+constexpr ItemRule HELP_FILE_READABLE = {ItemNeeds::HELP_FILE, topic};
+
+constexpr ItemRule WITH_DATA = {ItemNeeds::DATA};
+constexpr ItemRule NOTHING_UNSAVED = {ItemNeeds::SAVED_DATA};
+
+}  // namespace
+
+std::span<const MenuRow> menu_rows() {
+    using enum MenuItem;
+
+    // Every menu item, menu by menu, top to bottom. A row's place among its menu's rows
+    // is its place in the menu; everything else follows its name.
+    static const MenuRow rows[] = {
+        {FILE_ABOUT, MENU_FILE, "About", show_about},
+        {FILE_LOAD, MENU_FILE, "Load", with_host<load_command>, NOTHING_UNSAVED},
+        {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
+        {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
+        {FILE_IMPORT, MENU_FILE, "Import", with_host<ascii_import_command>},
+        {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
+
+        {DATA_INPUT, MENU_DATA, "Input", data_input},
+        {DATA_EDIT, MENU_DATA, "Edit", edit_command, WITH_DATA},
+        {DATA_DROP, MENU_DATA, "Drop", drop_command, WITH_DATA},
+        {DATA_RENAME, MENU_DATA, "Rename", rename_command, WITH_DATA},
+        {DATA_DESCRIBE, MENU_DATA, "Describe", with_host<describe_command>, WITH_DATA},
+        {DATA_LIST, MENU_DATA, "List", list_command, WITH_DATA},
+        {DATA_LABEL, MENU_DATA, "Label", with_host<label_command>, WITH_DATA},
+        {DATA_GENERATE, MENU_DATA, "Generate", generate_command},
+
+        {LOG_STANDARD, MENU_LOG, "Standard Log",
+         [](AppContext& a) { show_log_settings(a, ::LOG_STANDARD); }},
+        {LOG_TEX, MENU_LOG, "TeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_TEX); }},
+        {LOG_HTML, MENU_LOG, "HTML Log", [](AppContext& a) { show_log_settings(a, ::LOG_HTML); }},
+
+        {GRAPH_HISTOGRAM, MENU_GRAPH, "Histogram",
+         [](AppContext& a) { show_graph_window(a, ::GRAPH_HISTOGRAM); }},
+        {GRAPH_PLOT, MENU_GRAPH, "Plot", [](AppContext& a) { show_graph_window(a, ::GRAPH_PLOT); }},
+
+        {ANALYSIS_SUMMARIZE, MENU_ANALYSIS, "Summarize", open_summarize_window},
+        {ANALYSIS_CORRELATION, MENU_ANALYSIS, "Correlation", open_correlation_window},
+        {ANALYSIS_REGRESS, MENU_ANALYSIS, "Regress", open_regression_window},
+        {ANALYSIS_GA_FIT, MENU_ANALYSIS, "GA Fit", open_ga_window},
+        {ANALYSIS_NN_FIT, MENU_ANALYSIS, "NN Fit", open_nn_window},
+        {ANALYSIS_ANOVA, MENU_ANALYSIS, "ANOVA", open_anova_window},
+
+        {TEST_SIGN, MENU_TEST, "Sign", [](AppContext& a) { open_test_window(a, ::TEST_SIGN); }},
+        {TEST_MEANS, MENU_TEST, "Equality of Means",
+         [](AppContext& a) { open_test_window(a, ::TEST_MEANS); }},
+        {TEST_DURBIN_WATSON, MENU_TEST, "Durbin-Watson",
+         [](AppContext& a) { open_test_window(a, ::TEST_DURBIN_WATSON); }},
+
+        {FILTER_OUTLIERS, MENU_FILTER, "Remove Outliers",
+         [](AppContext& a) { open_filter_window(a, ::FILTER_OUTLIERS); }},
+        {FILTER_DETREND, MENU_FILTER, "De-Trend",
+         [](AppContext& a) { open_filter_window(a, ::FILTER_DETREND); }},
+
+        {HELP_GENERAL, MENU_HELP, "General Help", help_topic<1>, HELP_FILE_READABLE<1>},
+        {HELP_FILE, MENU_HELP, "File commands", help_topic<2>, HELP_FILE_READABLE<2>},
+        {HELP_DATA, MENU_HELP, "Data commands", help_topic<3>, HELP_FILE_READABLE<3>},
+        {HELP_LOG, MENU_HELP, "Log commands", help_topic<4>, HELP_FILE_READABLE<4>},
+        {HELP_GRAPH, MENU_HELP, "Graph commands", help_topic<5>, HELP_FILE_READABLE<5>},
+        {HELP_ANALYSIS, MENU_HELP, "Analysis commands", help_topic<6>, HELP_FILE_READABLE<6>},
+        {HELP_TEST, MENU_HELP, "Test commands", help_topic<7>, HELP_FILE_READABLE<7>},
+        {HELP_FILTER, MENU_HELP, "Filter commands", help_topic<8>, HELP_FILE_READABLE<8>},
+        {HELP_LICENSE, MENU_HELP, "See the License", help_topic<9>, HELP_FILE_READABLE<9>},
+        {HELP_TUTORIALS, MENU_HELP, "See the Tutorials", help_topic<10>, HELP_FILE_READABLE<10>},
+    };
+    return rows;
+}
+
+namespace {
+
 void menu_callback(FL_OBJECT* obj, long which) {
-    int item = fl_get_menu(obj);
-    if (item >= 1) run_menu_item(main_app(), (int)which, item);
+    if (const MenuRow* row = chosen_row(menu_rows(), (Menu)which, fl_get_menu(obj)))
+        run_menu_item(main_app(), row->id);
 }
 
 void button_callback(FL_OBJECT*, long which) { run_button(main_app(), (int)which); }
@@ -146,7 +201,6 @@ void create_main_window(Application& a) {
         fl_set_object_boxtype(menu, FL_FLAT_BOX);
         fl_set_object_lsize(menu, 12);
         fl_set_object_shortcut(menu, s.shortcut, 1);
-        fl_addto_menu(menu, s.items);
         fl_set_object_callback(menu, menu_callback, m_index);
         with_tip(menu, s.tip);
         return menu;
@@ -163,6 +217,7 @@ void create_main_window(Application& a) {
     obj = add_menu(MENU_HELP);
     fl_set_object_gravity(obj, FL_NorthEast, FL_NorthEast);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
+    add_menu_items(m.menu, menu_rows());
 
     obj = fl_bgn_group();
     for (int i = 0; i < BUTTONS; i++)
@@ -182,7 +237,7 @@ void create_main_window(Application& a) {
     fl_set_object_callback(obj, about_callback, 0);
     with_tip(obj, "About zorvat");
 
-    // Five pixels left of the layout's place, the colon clears the status line.
+    // At x = 10 the caption's colon clears the status line.
     obj = caption(10, 443, 620, 30, "Status:");
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthWest);
     fl_set_object_resize(obj, FL_RESIZE_NONE);
@@ -208,36 +263,49 @@ void create_main_window(Application& a) {
 
 }  // namespace
 
-void run_menu_item(Application& a, int menu, int item) {
-    switch (menu) {
-        case MENU_FILE: file_menu(a, item); break;
-        case MENU_DATA: data_menu(a, item); break;
-        case MENU_LOG:
-            if (item >= 1 && item <= LOG_KINDS) show_log_settings(a, (LogKind)(item - 1));
-            break;
-        case MENU_ANALYSIS:
-            if (item == 1) open_summarize_window(a);
-            if (item == 2) open_correlation_window(a);
-            if (item == 3) open_regression_window(a);
-            if (item == 4) open_ga_window(a);
-            if (item == 5) open_nn_window(a);
-            if (item == 6) open_anova_window(a);
-            break;
-        case MENU_TEST:
-            if (item >= 1 && item <= TEST_KINDS) open_test_window(a, (TestKind)(item - 1));
-            break;
-        case MENU_FILTER:
-            if (item == 1) open_filter_window(a, FILTER_OUTLIERS);
-            if (item == 2) open_filter_window(a, FILTER_DETREND);
-            break;
-        case MENU_GRAPH:
-            if (item == 1) show_graph_window(a, GRAPH_HISTOGRAM);
-            if (item == 2) show_graph_window(a, GRAPH_PLOT);
-            break;
-        case MENU_HELP: show_help(a, item); break;
-        default: break;  // the other menus' windows are added with their commands
+const MenuRow& menu_row(MenuItem id) {
+    for (const MenuRow& row : menu_rows())
+        if (row.id == id) return row;
+    abort();  // every item has its row: the menu tests check it
+}
+
+// A row's item number: one more than the rows of its menu before it.
+static int toolkit_item(std::span<const MenuRow> rows, size_t index) {
+    int item = 1;
+    for (size_t i = 0; i < index; i++) item += rows[i].menu == rows[index].menu;
+    return item;
+}
+
+void add_menu_items(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows) {
+    for (size_t i = 0; i < rows.size(); i++) {
+        FL_OBJECT* menu = menus[rows[i].menu];
+        fl_addto_menu(menu, rows[i].label);
+        if (rows[i].shortcut)
+            fl_set_menu_item_shortcut(menu, toolkit_item(rows, i), rows[i].shortcut);
     }
 }
+
+void apply_item_rules(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows,
+                      const CommandInputs& in) {
+    for (size_t i = 0; i < rows.size(); i++)
+        fl_set_menu_item_mode(menus[rows[i].menu], toolkit_item(rows, i),
+                              item_available(rows[i].rule, in) ? FL_PUP_NONE : FL_PUP_GREY);
+}
+
+const MenuRow* chosen_row(std::span<const MenuRow> rows, Menu menu, int item) {
+    for (size_t i = 0; i < rows.size(); i++)
+        if (rows[i].menu == menu && toolkit_item(rows, i) == item) return &rows[i];
+    return nullptr;
+}
+
+bool item_greyed(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows, MenuItem id) {
+    for (size_t i = 0; i < rows.size(); i++)
+        if (rows[i].id == id)
+            return fl_get_menu_item_mode(menus[rows[i].menu], toolkit_item(rows, i)) & FL_PUP_GREY;
+    return false;
+}
+
+void run_menu_item(Application& a, MenuItem id) { menu_row(id).action(a); }
 
 void run_button(Application& a, int button) {
     Host host = a.host();
@@ -347,11 +415,8 @@ void refresh_commands(Application& a) {
         in.graph_open = false;
         av = command_availability(in);
     }
-    for (int m = 0; m < MENUS; m++) {
-        set_available(a.main.menu[m], av.menu[m]);
-        for (int k = 1; k <= MENU_ITEM_COUNT[m]; k++)
-            fl_set_menu_item_mode(a.main.menu[m], k, av.item[m][k] ? FL_PUP_NONE : FL_PUP_GREY);
-    }
+    for (int m = 0; m < MENUS; m++) set_available(a.main.menu[m], av.menu[m]);
+    apply_item_rules(a.main.menu, menu_rows(), in);
     for (int b = 0; b < BUTTONS; b++) set_available(a.main.button[b], av.button[b]);
     set_help_topic_buttons(av.help_button);
 }

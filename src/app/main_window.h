@@ -5,11 +5,81 @@
 #include <forms.h>
 
 #include <chrono>
+#include <span>
 
 #include "core/availability.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
 #include "ui/xforms_host.h"
+
+// Every item of the main window's menus, by name. The toolkit numbers items by
+// their place in a menu; those numbers exist only where the menus are filled and
+// read (main_window.cpp), so inserting an item moves nothing else.
+enum class MenuItem {
+    FILE_ABOUT,
+    FILE_LOAD,
+    FILE_SAVE,
+    FILE_APPEND,
+    FILE_IMPORT,
+    FILE_QUIT,
+    DATA_INPUT,
+    DATA_EDIT,
+    DATA_DROP,
+    DATA_RENAME,
+    DATA_DESCRIBE,
+    DATA_LIST,
+    DATA_LABEL,
+    DATA_GENERATE,
+    LOG_STANDARD,
+    LOG_TEX,
+    LOG_HTML,
+    GRAPH_HISTOGRAM,
+    GRAPH_PLOT,
+    ANALYSIS_SUMMARIZE,
+    ANALYSIS_CORRELATION,
+    ANALYSIS_REGRESS,
+    ANALYSIS_GA_FIT,
+    ANALYSIS_NN_FIT,
+    ANALYSIS_ANOVA,
+    TEST_SIGN,
+    TEST_MEANS,
+    TEST_DURBIN_WATSON,
+    FILTER_OUTLIERS,
+    FILTER_DETREND,
+    HELP_GENERAL,
+    HELP_FILE,
+    HELP_DATA,
+    HELP_LOG,
+    HELP_GRAPH,
+    HELP_ANALYSIS,
+    HELP_TEST,
+    HELP_FILTER,
+    HELP_LICENSE,
+    HELP_TUTORIALS,
+};
+
+// One menu item: the rows of a menu, in table order, are its items from the top.
+struct MenuRow {
+    MenuItem id;
+    Menu menu;
+    const char* label;
+    void (*action)(AppContext& a);
+    ItemRule rule = {};
+    const char* shortcut = nullptr;  // the item's own key (fl_set_menu_item_shortcut)
+};
+
+// The main window's items.
+std::span<const MenuRow> menu_rows();
+const MenuRow& menu_row(MenuItem id);
+
+// Fills the menus with the rows' items; greys each item whose rule fails; the row
+// an item number chosen in a menu stands for (null for none).
+void add_menu_items(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows);
+void apply_item_rules(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows,
+                      const CommandInputs& in);
+const MenuRow* chosen_row(std::span<const MenuRow> rows, Menu menu, int item);
+// Whether an item is greyed in the menus built from these rows.
+bool item_greyed(FL_OBJECT* const menus[MENUS], std::span<const MenuRow> rows, MenuItem id);
 
 struct MainWindow {
     FL_FORM* form = nullptr;
@@ -57,8 +127,8 @@ struct Application : AppContext {
 // Creates every form, hidden, and wires the output area to the output channel.
 void create_forms(Application& a);
 void refresh_commands(Application& a);
-// What a menu item (numbered as the toolkit numbers them) or a toolbar button does.
-void run_menu_item(Application& a, int menu, int item);
+// What a menu item or a toolbar button does.
+void run_menu_item(Application& a, MenuItem id);
 void run_button(Application& a, int button);
 
 void quit_immediately();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "help/quotations.h"
 
 PreferencesOutcome reset_state(Workbench& wb) {

@@ -7,5 +7,5 @@ struct Workbench;
 
 // The start-up state, the defaults and the preferences file.
 PreferencesOutcome reset_state(Workbench& wb);
-// Steps 11 to 13: tell the user how the preferences file went.
+// Tells the user how reading the preferences file went (created, read, refused).
 void report_preferences(Workbench& wb, Host& host, PreferencesOutcome result);

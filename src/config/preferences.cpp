@@ -9,7 +9,7 @@
 
 #include "core/file_ptr.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "output/output.h"
 
 // The build names the installed help directory; /usr/local is the default prefix.

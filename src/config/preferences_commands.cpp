@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "core/file_ptr.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 bool preferences_file_path(char (&path)[TEXT_SIZE]) {
     const char* home = getenv("HOME");

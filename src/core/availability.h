@@ -1,4 +1,4 @@
-// Which menus, menu items and buttons are available: one pure function of the
+// Which menus, menu items and buttons are available: pure functions of the
 // program's state, so the rules are tested as a table and the toolkit side only
 // applies the answer.
 #pragma once
@@ -27,8 +27,6 @@ enum Button {
     BUTTONS
 };
 
-#define MAX_MENU_ITEMS 10
-
 struct CommandInputs {
     bool present = false;
     bool saved = true;
@@ -37,17 +35,28 @@ struct CommandInputs {
     int help_topic[HELP_TOPICS] = {};
 };
 
+// What a menu item needs before it is offered (its menu's own rule comes first).
+enum class ItemNeeds {
+    NOTHING,
+    DATA,        // a dataset to work on
+    SAVED_DATA,  // nothing unsaved that the item would throw away
+    HELP_FILE,   // its help topic's file is readable
+};
+
+struct ItemRule {
+    ItemNeeds needs = ItemNeeds::NOTHING;
+    int topic = 0;  // HELP_FILE: the topic, 1-based as the Help menu counts them
+};
+
+bool item_available(ItemRule rule, const CommandInputs& in);
+
 struct Availability {
     bool menu[MENUS];
-    // item[m][k] for item number k (1-based, as the toolkit counts them).
-    bool item[MENUS][MAX_MENU_ITEMS + 1];
     bool button[BUTTONS];
     // The help browser's topic buttons follow the Help menu's items.
     bool help_button[HELP_TOPICS];
     // The dataset is gone while the graph window is open: close it.
     bool close_graph_window;
 };
-
-extern const int MENU_ITEM_COUNT[MENUS];
 
 Availability command_availability(const CommandInputs& in);

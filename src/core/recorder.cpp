@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 RecordLine& RecordLine::key(const char* word) {

@@ -7,7 +7,7 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 #include "data/file_items.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/busy_scope.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {

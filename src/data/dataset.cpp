@@ -6,7 +6,7 @@
 
 #include "core/host.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
     for (int v = 0; v < d.variable_count; v++)
@@ -145,6 +145,17 @@ int largest_count(const Dataset& d) {
     for (int v = 0; v < d.variable_count; v++)
         if (d.variables[v].count > largest) largest = d.variables[v].count;
     return largest;
+}
+
+DataView view_of(const Dataset& d, float missing) {
+    DataView view;
+    view.missing = missing;
+    view.columns.reserve(d.variable_count);
+    for (int v = 0; v < d.variable_count; v++) {
+        const Variable& var = d.variables[v];
+        view.columns.push_back({var.name, std::span<const float>(var.values.get(), var.count)});
+    }
+    return view;
 }
 
 bool is_missing(const Workbench& wb, float value) { return value == wb.prefs.missing_value; }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/data_view.h"
 #include "core/text_buffer.h"
 #include "zorvat.h"
 
@@ -23,11 +24,8 @@ struct Dataset {
     int saved = 1;
 };
 
-// The range chosen in the last dialog that ran (1-based, inclusive).
-struct ObservationRange {
-    int from = 1;
-    int to = 0;
-};
+// The numerics' read-only view of d's columns, with missing as its missing code.
+DataView view_of(const Dataset& d, float missing);
 
 enum RefreshMode { REFRESH_ADDED = 0, REFRESH_COUNTS = 1, REFRESH_ALL = 2 };
 

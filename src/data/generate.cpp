@@ -6,7 +6,7 @@
 
 #include "core/numbers.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {

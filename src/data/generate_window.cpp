@@ -121,8 +121,8 @@ void cancel_pressed(FL_OBJECT*, long) {
         close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
 }
 
-// The column of inputs and counters stands 7 pixels right of the layout's 130 (right
-// edges kept), so that "Name:" clears the Done button and the others the buttons below.
+// The column of inputs and counters starts at x = 137, so that "Name:" clears the
+// Done button and the others the buttons below; its right edge is at 280.
 const int FIELD_X = 137;
 const int FIELD_W = 143;
 

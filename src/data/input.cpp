@@ -4,7 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/numbers.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/dataset.h"
 
 namespace {

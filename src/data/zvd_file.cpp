@@ -19,7 +19,7 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/parallel.h"
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fit/worker_pool.h"
 
 namespace {
@@ -126,13 +126,13 @@ GaShape ga_shape(int bits, int n) {
     return s;
 }
 
-std::vector<char> ga_negative_inputs(const Workbench& wb, const std::vector<int>& independents,
+std::vector<char> ga_negative_inputs(const DataView& data, const std::vector<int>& independents,
                                      int from, int to) {
     std::vector<char> negative(independents.size(), 0);
     for (size_t k = 0; k < independents.size(); k++) {
-        const Variable& var = wb.data.variables[independents[k]];
-        for (int i = from; i <= to && i <= var.count; i++)
-            if (var.values[i - 1] < 0) negative[k] = 1;
+        std::span<const float> values = data.values(independents[k]);
+        for (int i = from; i <= to && i <= (int)values.size(); i++)
+            if (values[i - 1] < 0) negative[k] = 1;
     }
     return negative;
 }
@@ -175,19 +175,16 @@ GaModel decode_ga_string(const unsigned char* string, const GaShape& shape, cons
     return model;
 }
 
-GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& independents, int from,
+GaRows ga_rows(const DataView& data, int dependent, const std::vector<int>& independents, int from,
                int to) {
     GaRows rows;
     rows.n = (int)independents.size();
-    const Dataset& d = wb.data;
     for (int i = from; i <= to; i++) {
-        bool usable = observation_available(wb, dependent, i);
-        for (int k = 0; k < rows.n && usable; k++)
-            usable = observation_available(wb, independents[k], i);
+        bool usable = data.available(dependent, i);
+        for (int k = 0; k < rows.n && usable; k++) usable = data.available(independents[k], i);
         if (!usable) continue;
-        for (int k = 0; k < rows.n; k++)
-            rows.x.push_back(d.variables[independents[k]].values[i - 1]);
-        rows.y.push_back(d.variables[dependent].values[i - 1]);
+        for (int k = 0; k < rows.n; k++) rows.x.push_back(data.at(independents[k], i));
+        rows.y.push_back(data.at(dependent, i));
         rows.count++;
     }
     return rows;
@@ -249,7 +246,7 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     const int n = (int)request.independents.size();
     const int pool = pool_size(p);
     GaShape shape = ga_shape(segment_bits(p), n);
-    shape.negative_inputs = ga_negative_inputs(wb, request.independents, request.from, request.to);
+    shape.negative_inputs = ga_negative_inputs(wb.view(), request.independents, request.from, request.to);
     const int length = shape.length;
 
     std::unique_ptr<unsigned char[]> bits(new (std::nothrow) unsigned char[(size_t)pool * length]);
@@ -489,7 +486,7 @@ void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& give
         host.dialogs.alert("No Independent Variable(s) Selected!", "", "");
         return;
     }
-    GaRows rows = ga_rows(wb, request.dependent, request.independents, request.from, request.to);
+    GaRows rows = ga_rows(wb.view(), request.dependent, request.independents, request.from, request.to);
     if (rows.count == 0) {
         host.dialogs.alert("No Observation in Range without Missing Values!",
                            "(the dependent and every independent variable", "must be there)");

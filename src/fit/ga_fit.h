@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "zorvat.h"
 
@@ -37,7 +38,7 @@ struct GaShape {
 GaShape ga_shape(int bits, int n);
 // Per regressor: a value below zero among its observations from..to (the missing
 // code included), which allows it whole powers only.
-std::vector<char> ga_negative_inputs(const Workbench& wb, const std::vector<int>& independents,
+std::vector<char> ga_negative_inputs(const DataView& data, const std::vector<int>& independents,
                                      int from, int to);
 
 // The decoded parameters; term t of regressor k is entry 4k + t.
@@ -57,7 +58,7 @@ struct GaRows {
     int n = 0, count = 0;
     std::vector<float> x, y;
 };
-GaRows ga_rows(const Workbench& wb, int dependent, const std::vector<int>& independents, int from,
+GaRows ga_rows(const DataView& data, int dependent, const std::vector<int>& independents, int from,
                int to);
 // The model's value for one row of n regressors: from the intercept, each term
 // added in order and rounded to single precision after each addition.

@@ -170,8 +170,8 @@ void create_ga_window() {
     fl_set_object_lsize(obj, FL_TINY_SIZE);  // wider than its list at the toolkit's size
     obj = window.independents = fl_add_browser(FL_MULTI_BROWSER, 160, 230, 140, 150, "");
     fl_set_object_callback(obj, do_nothing, 0);
-    // Even at the smallest size its label needs two pixels more than the tabled 90;
-    // the button has no box, so the wider one looks the same.
+    // 92 pixels: even at the smallest size its label needs two more than 90; the
+    // button has no box, so the wider one looks the same.
     window.force =
         flag(330, "Force Inclusion", "Force at least one term for each selected variable", 92);
     fl_set_object_lsize(window.force, FL_TINY_SIZE);

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/recorder.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ const char* const SQUASHER_NAMES[] = {"", "step", "straight", "sigmoid"};
 
 }  // namespace
 
-bool nn_columns(const Workbench& wb, int output, const std::vector<int>& inputs, int from, int to,
+bool nn_columns(const DataView& view, int output, const std::vector<int>& inputs, int from, int to,
                 NnData& data) {
-    const Dataset& d = wb.data;
     int n = (int)inputs.size();
     int m = to - from + 1;
     data.n = n;
@@ -49,8 +48,7 @@ bool nn_columns(const Workbench& wb, int output, const std::vector<int>& inputs,
         return false;
     }
     auto value = [&](int v, int i) {
-        const Variable& var = d.variables[v];
-        return i >= 1 && i <= var.count ? var.values[i - 1] : wb.prefs.missing_value;
+        return i >= 1 && i <= view.count(v) ? view.at(v, i) : view.missing;
     };
     for (int r = 0; r < m; r++) {
         data.y[r] = value(output, from + r);
@@ -59,12 +57,12 @@ bool nn_columns(const Workbench& wb, int output, const std::vector<int>& inputs,
     return true;
 }
 
-NnPrepared zap_nn_rows(const Workbench& wb, NnData& data) {
+NnPrepared zap_nn_rows(const DataView& view, NnData& data) {
     int kept = 0;
     for (int r = 0; r < data.rows; r++) {
-        bool missing = is_missing(wb, data.y[r]);
+        bool missing = view.is_missing(data.y[r]);
         for (int k = 0; k < data.n && !missing; k++)
-            missing = is_missing(wb, data.x[(size_t)r * data.n + k]);
+            missing = view.is_missing(data.x[(size_t)r * data.n + k]);
         if (missing) continue;
         data.y[kept] = data.y[r];
         for (int k = 0; k < data.n; k++)
@@ -422,11 +420,11 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
 
     NnData data;
     host.state.show_status("Building Neural Net Matrix..");
-    if (!nn_columns(wb, request.output, request.inputs, request.from, request.to, data))
+    if (!nn_columns(wb.view(), request.output, request.inputs, request.from, request.to, data))
         return stop("Not Enough Memory to Build Neural Net Matrix",
                     "Man, that sounds like something from Star Trek!");
     host.state.show_status("Zapping Missing Elements");
-    if (zap_nn_rows(wb, data) == NN_NO_ROWS)
+    if (zap_nn_rows(wb.view(), data) == NN_NO_ROWS)
         return stop("No set of observations without missing values!", "");
     host.state.show_status("Converting to 0-1");
     int flat = 0;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "zorvat.h"
 
@@ -47,10 +48,10 @@ enum NnPrepared { NN_READY, NN_NO_ROWS, NN_FLAT_INPUT, NN_FLAT_OUTPUT };
 
 // Rows from..to of the output and the inputs, the missing code where a variable
 // has no such observation; false when there is no room for them.
-bool nn_columns(const Workbench& wb, int output, const std::vector<int>& inputs, int from, int to,
+bool nn_columns(const DataView& view, int output, const std::vector<int>& inputs, int from, int to,
                 NnData& data);
 // Removes every row with a missing value, keeping the order of the rest.
-NnPrepared zap_nn_rows(const Workbench& wb, NnData& data);
+NnPrepared zap_nn_rows(const DataView& view, NnData& data);
 // To 0..1; *flat is the input (0-based) without variation.
 NnPrepared scale_nn_data(NnData& data, int* flat);
 

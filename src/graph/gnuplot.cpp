@@ -15,7 +15,7 @@
 
 #include "core/file_ptr.h"
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 

@@ -205,7 +205,7 @@ void create_graph_window(AppContext& a) {
     g.done = button(300, 180, 80, 30, "Done", done_callback, 0, "I'm done graphing variables");
     fl_set_object_lcol(g.done, FL_YELLOW);
 
-    // Two pixels right of the layout's column, "Save As:" clears the Y list.
+    // At x = 442 the label "Save As:" clears the Y list on its left.
     g.save_as = input(442, 20, 138, 30, "Save As:");
     g.title = input(442, 60, 138, 30, "Title:");
     g.y_label = input(442, 100, 138, 30, "Y Label:");
@@ -246,8 +246,8 @@ void create_graph_window(AppContext& a) {
     g.x_auto = check_button(850, 20, 60, 20, "Auto", prefill_axis_range, AXIS_X,
                             "Let zorvat set the range");
     fl_set_button(g.x_auto, 1);
-    // The axis counters stand two pixels right of the layout's column, so that their
-    // "From:" clears the counters and inputs of the middle column.
+    // At x = 812 the axis counters' "From:" clears the counters and inputs of the
+    // middle column.
     g.x_from = axis_counter(812, 40, "From:");
     g.x_to = axis_counter(812, 80, "To:");
     caption(780, 120, 100, 20, "Y Range");

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 

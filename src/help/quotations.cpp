@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 // Every remark is in the manual's "Pearls of wisdom" (general.help), which is the
 // source each one names.

@@ -103,7 +103,7 @@ void cancel(TipNode& n) {
 }
 
 // Entering the object: the balloon is made and placed now, and shown by the timer.
-void pend(TipNode& n) {
+void pend(TipNode& n, double delay) {
     Balloon* b = make_balloon(n.text);
     if (!b) return;
     n.balloon = b;
@@ -118,7 +118,7 @@ void pend(TipNode& n) {
     fl_end_form();
     fl_set_form_geometry(n.timer_form, x, y, w, h);
     fl_show_form(n.timer_form, FL_PLACE_GEOMETRY, TIP_BORDER, "");
-    fl_set_timer(n.timer, TIP_DELAY);
+    fl_set_timer(n.timer, delay);
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ void TipModule::event(FL_OBJECT* object, int event) {
     TipNode* n = find(object);
     if (!n || !n->active) return;
     if (event == FL_ENTER) {
-        if (!n->balloon && !n->timer_form) pend(*n);
+        if (!n->balloon && !n->timer_form) pend(*n, delay_);
     } else if (event == FL_PUSH || event == FL_LEAVE) {
         cancel(*n);
     }
@@ -228,6 +228,11 @@ void TipModule::timer_expired(FL_OBJECT* object) {
     }
     fl_show_form(n->balloon->form, FL_PLACE_GEOMETRY, TIP_BORDER, "");
     n->shown = true;
+}
+
+void TipModule::expire_pending() {
+    for (TipNode* n = list_; n; n = n->next)
+        if (n->timer_form) timer_expired(n->object);
 }
 
 TipModule& tips() {

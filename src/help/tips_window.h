@@ -51,7 +51,15 @@ public:
     void event(FL_OBJECT* object, int event);
     void timer_expired(FL_OBJECT* object);
 
+    // How long the pointer must rest; balloons already pending keep their timer.
+    void set_delay(double seconds) { delay_ = seconds; }
+    double delay() const { return delay_; }
+    // Every pending balloon shows now, as when its rest has lasted the delay: the
+    // tests let the delay pass without waiting for it.
+    void expire_pending();
+
 private:
+    double delay_ = TIP_DELAY;
     bool initialised_ = false;
     bool suppressed_ = false;
     TipNode* list_ = nullptr;  // newest first

@@ -5,7 +5,7 @@
 
 #include "config/preferences.h"
 #include "core/busy_scope.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "output/typeset.h"
 
 bool open_log_file(Output& out, LogKind kind, const char* file_name) {

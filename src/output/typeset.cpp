@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/file_ptr.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "output/shell.h"
 
 namespace {

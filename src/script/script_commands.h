@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/generate.h"
 #include "script/script_dialogs.h"
 #include "script/script_parser.h"

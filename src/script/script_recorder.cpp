@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
 

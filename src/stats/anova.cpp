@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void blanks(Output& out, int count) {
 
 }  // namespace
 
-OneWayAnova one_way_anova(const Workbench& wb, const AnovaRequest& request) {
+OneWayAnova one_way_anova(const DataView& data, const AnovaRequest& request) {
     OneWayAnova r;
     r.groups = request.variables;
     int k = (int)r.groups.size();
@@ -73,8 +73,8 @@ OneWayAnova one_way_anova(const Workbench& wb, const AnovaRequest& request) {
         int v = r.groups[g];
         double sum = 0;
         for (int q = request.from; q <= request.to; q++)
-            if (observation_available(wb, v, q)) {
-                float x = wb.data.variables[v].values[q - 1];
+            if (data.available(v, q)) {
+                float x = data.at(v, q);
                 values[g].push_back(x);
                 sum += x;
             }
@@ -122,12 +122,11 @@ int block_category(float b, float lo, float hi, int categories) {
 namespace {
 
 // The block's smallest and largest value in the range; false when it has none.
-bool block_range(const Workbench& wb, const AnovaRequest& request, float* lo, float* hi) {
-    const Variable& block = wb.data.variables[request.block];
+bool block_range(const DataView& data, const AnovaRequest& request, float* lo, float* hi) {
     bool any = false;
     for (int q = request.from; q <= request.to; q++) {
-        if (!observation_available(wb, request.block, q)) continue;
-        float b = block.values[q - 1];
+        if (!data.available(request.block, q)) continue;
+        float b = data.at(request.block, q);
         if (!any || b < *lo) *lo = b;
         if (!any || b > *hi) *hi = b;
         any = true;
@@ -148,7 +147,7 @@ struct TwoWayCells {
     std::vector<int> group_n, category_n, cell_n;
 };
 
-TwoWayCells collect_cells(const Workbench& wb, const AnovaRequest& request, const TwoWayAnova& r) {
+TwoWayCells collect_cells(const DataView& data, const AnovaRequest& request, const TwoWayAnova& r) {
     int k = (int)r.groups.size(), categories = r.categories;
     TwoWayCells cells;
     cells.group_sum.assign(k, 0);
@@ -157,14 +156,11 @@ TwoWayCells collect_cells(const Workbench& wb, const AnovaRequest& request, cons
     cells.group_n.assign(k, 0);
     cells.category_n.assign(categories, 0);
     cells.cell_n.assign(k * categories, 0);
-    const Variable& block = wb.data.variables[r.block];
     for (int t = 0; t < k; t++)
         for (int q = request.from; q <= request.to; q++) {
-            if (!observation_available(wb, r.groups[t], q) ||
-                !observation_available(wb, r.block, q))
-                continue;
-            float x = wb.data.variables[r.groups[t]].values[q - 1];
-            int c = block_category(block.values[q - 1], r.lo, r.hi, categories);
+            if (!data.available(r.groups[t], q) || !data.available(r.block, q)) continue;
+            float x = data.at(r.groups[t], q);
+            int c = block_category(data.at(r.block, q), r.lo, r.hi, categories);
             cells.obs.push_back({t, c, x});
             cells.group_sum[t] += x;
             cells.group_n[t]++;
@@ -253,7 +249,7 @@ void two_way_sums(const TwoWayCells& cells, TwoWayAnova& r) {
 
 }  // namespace
 
-TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
+TwoWayAnova two_way_anova(const DataView& data, const AnovaRequest& request) {
     TwoWayAnova r;
     r.block = request.block;
     r.categories = std::clamp(request.categories, 1, MAX_CATEGORIES);
@@ -267,12 +263,12 @@ TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request) {
         if (v != r.block) r.groups.push_back(v);
     int k = (int)r.groups.size();
     if (k < 2) return refuse(k == 0 ? ANOVA_NO_VARIABLES : ANOVA_ONE_VARIABLE);
-    if (wb.data.variables[r.block].count < request.from) return refuse(ANOVA_BLOCK_BEFORE_RANGE);
-    if (!block_range(wb, request, &r.lo, &r.hi)) return refuse(ANOVA_NO_BLOCK_VALUES);
+    if (data.count(r.block) < request.from) return refuse(ANOVA_BLOCK_BEFORE_RANGE);
+    if (!block_range(data, request, &r.lo, &r.hi)) return refuse(ANOVA_NO_BLOCK_VALUES);
     if (r.lo == r.hi) return refuse(ANOVA_CONSTANT_BLOCK);
     r.width = ((double)r.hi - r.lo) / r.categories;
 
-    TwoWayCells cells = collect_cells(wb, request, r);
+    TwoWayCells cells = collect_cells(data, request, r);
     if (AnovaStatus s = check_cells(cells, r); s != ANOVA_OK) return refuse(s);
     two_way_sums(cells, r);
     f_ratio(r.groups_source, r.error, r.convergence);
@@ -430,7 +426,7 @@ void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
     wb.range.to = request.to;
     if (request.mode == ANOVA_ONE_WAY) {
         host.state.show_status("Doing One Way ANOVA");
-        OneWayAnova r = one_way_anova(wb, request);
+        OneWayAnova r = one_way_anova(wb.view(), request);
         if (!alert_refusal(wb, host, r.status, r.group, 0)) {
             warn_unconverged(host.dialogs, r.convergence);
             host.state.show_status("Displaying ANOVA Table");
@@ -438,7 +434,7 @@ void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
         }
     } else {
         host.state.show_status("Doing Two Way ANOVA");
-        TwoWayAnova r = two_way_anova(wb, request);
+        TwoWayAnova r = two_way_anova(wb.view(), request);
         bool bounded = r.status == ANOVA_OK || r.status >= ANOVA_GROUP_WITHOUT_BLOCK;
         if (bounded) print_block_boundaries(wb, r);
         if (!alert_refusal(wb, host, r.status, r.group, r.category)) {

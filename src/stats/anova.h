@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "stats/significance.h"
 
@@ -76,8 +77,8 @@ struct TwoWayAnova {
 
 // From and To are taken as given (the counters hold them within 1 .. the largest
 // count).
-OneWayAnova one_way_anova(const Workbench& wb, const AnovaRequest& request);
-TwoWayAnova two_way_anova(const Workbench& wb, const AnovaRequest& request);
+OneWayAnova one_way_anova(const DataView& data, const AnovaRequest& request);
+TwoWayAnova two_way_anova(const DataView& data, const AnovaRequest& request);
 // The 0-based category of block value b: the last one for hi, else the c with
 // lo + c w <= b < lo + (c + 1) w, decided without rounding the boundaries.
 int block_category(float b, float lo, float hi, int categories);

@@ -6,7 +6,7 @@
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "stats/probability.h"
 
 namespace {
@@ -47,13 +47,12 @@ struct Complete {
     bool flat = true;  // every value the same
 };
 
-Complete complete_over(const Workbench& wb, int v, int from, int to) {
-    const Variable& var = wb.data.variables[v];
+Complete complete_over(const DataView& data, int v, int from, int to) {
     Complete c;
-    if (from < 1 || to > var.count) return c;
-    const float* x = var.values.get() + (from - 1);
+    if (from < 1 || to > data.count(v)) return c;
+    const float* x = data.values(v).data() + (from - 1);
     int n = to - from + 1;
-    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
+    const float missing = data.missing;  // is_missing's exact comparison
     double sx = 0;
     for (int i = 0; i < n; i++) {
         if (x[i] == missing) return c;
@@ -77,14 +76,14 @@ CorrelationCell cell_of(float r, int pairs) {
 }
 
 // x and y are scratch, kept across the cells so that they are allocated once.
-CorrelationCell correlate_pair(const Workbench& wb, int a, int b, int from, int to,
+CorrelationCell correlate_pair(const DataView& data, int a, int b, int from, int to,
                                std::vector<float>& x, std::vector<float>& y) {
     x.clear();
     y.clear();
     for (int p = from; p <= to; p++) {
-        if (!observation_available(wb, a, p) || !observation_available(wb, b, p)) continue;
-        x.push_back(wb.data.variables[a].values[p - 1]);
-        y.push_back(wb.data.variables[b].values[p - 1]);
+        if (!data.available(a, p) || !data.available(b, p)) continue;
+        x.push_back(data.at(a, p));
+        y.push_back(data.at(b, p));
     }
     CorrelationCell cell;
     cell.pairs = (int)x.size();
@@ -165,14 +164,14 @@ BetaResult correlation_significance(const float* x, const float* y, int n) {
     return significance_of(correlation_coefficient(x, y, n), n);
 }
 
-CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
-                                   int to) {
+CorrelationTable correlation_table(const DataView& data, const std::vector<int>& variables,
+                                   int from, int to) {
     CorrelationTable table;
     table.variables = variables;
     size_t k = variables.size();
     table.cells.resize(k * k);
     std::vector<Complete> complete;
-    for (int v : variables) complete.push_back(complete_over(wb, v, from, to));
+    for (int v : variables) complete.push_back(complete_over(data, v, from, to));
     std::vector<std::pair<int, int>> pairs;
     for (size_t i = 1; i < k; i++)
         for (size_t j = 0; j < i; j++) pairs.push_back({(int)i, (int)j});
@@ -192,7 +191,7 @@ CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& 
             table.cells[i * k + j] =
                 complete[i].values && complete[j].values
                     ? correlate_complete(complete[i], complete[j], to - from + 1)
-                    : correlate_pair(wb, variables[i], variables[j], from, to, x[t], y[t]);
+                    : correlate_pair(data, variables[i], variables[j], from, to, x[t], y[t]);
         }
     });
     return table;
@@ -219,7 +218,7 @@ void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
         return;
     }
     host.state.show_status("Correlating Variable(s)");
-    CorrelationTable table = correlation_table(wb, request.variables, request.from, request.to);
+    CorrelationTable table = correlation_table(wb.view(), request.variables, request.from, request.to);
     for (const CorrelationCell& c : table.cells)
         if (!c.converged) host.dialogs.warn(BETA_NOT_CONVERGED, BETA_NOT_CONVERGED_HINT, "");
     print_correlations(wb, table);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "stats/probability.h"
 
@@ -37,8 +38,8 @@ struct CorrelationTable {
     const CorrelationCell& at(int i, int j) const { return cells[i * variables.size() + j]; }
 };
 
-CorrelationTable correlation_table(const Workbench& wb, const std::vector<int>& variables, int from,
-                                   int to);
+CorrelationTable correlation_table(const DataView& data, const std::vector<int>& variables,
+                                   int from, int to);
 
 // The OK button: prints the lower triangle and always ends idle.
 void correlate(Workbench& wb, Host& host, const CorrelationRequest& request);

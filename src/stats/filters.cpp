@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <new>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -14,23 +13,39 @@ struct Span {
     int first, last;  // 0-based, inclusive; empty when last < first
 };
 
-Span filter_span(const Workbench& wb, int from, int to, int v) {
-    int e = std::min(to, wb.data.variables[v].count);
+Span filter_span(const DataView& data, int from, int to, int v) {
+    int e = std::min(to, data.count(v));
     return {std::max(from, 1) - 1, e - 1};
+}
+
+// The span's values as they stand, for the filter to change.
+bool copy_span(const DataView& data, Span s, int v, FilteredValues& f) {
+    f.first = s.first;
+    try {
+        std::span<const float> values = data.values(v);
+        if (s.last >= s.first) f.values.assign(values.begin() + s.first, values.begin() + s.last + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-OutlierResult remove_outliers(Workbench& wb, int from, int to, int v) {
+OutlierResult find_outliers(const DataView& data, int from, int to, int v) {
     OutlierResult r;
-    Variable& var = wb.data.variables[v];
-    Span s = filter_span(wb, from, to, v);
+    Span s = filter_span(data, from, to, v);
+    if (!copy_span(data, s, v, r.filtered)) {
+        r.status = FILTER_NO_MEMORY;
+        return r;
+    }
+    std::vector<float>& y = r.filtered.values;
     int n = 0;
     double sum = 0;
-    for (int i = s.first; i <= s.last; i++)
-        if (!is_missing(wb, var.values[i])) {
+    for (float x : y)
+        if (!data.is_missing(x)) {
             n++;
-            sum += var.values[i];
+            sum += x;
         }
     if (n < 2) {
         r.status = FILTER_TOO_FEW;
@@ -39,38 +54,41 @@ OutlierResult remove_outliers(Workbench& wb, int from, int to, int v) {
     // The corrected two-pass variance, divisor n, in double.
     r.mean = sum / n;
     double d = 0, d2 = 0;
-    for (int i = s.first; i <= s.last; i++)
-        if (!is_missing(wb, var.values[i])) {
-            d += var.values[i] - r.mean;
-            d2 += (var.values[i] - r.mean) * (var.values[i] - r.mean);
+    for (float x : y)
+        if (!data.is_missing(x)) {
+            d += x - r.mean;
+            d2 += (x - r.mean) * (x - r.mean);
         }
     r.sd = std::sqrt((d2 - d * d / n) / n);
     double low = r.mean - 3 * r.sd, high = r.mean + 3 * r.sd;
-    for (int i = s.first; i <= s.last; i++) {
-        float x = var.values[i];
-        if (!is_missing(wb, x) && (x < low || x > high)) {
-            var.values[i] = wb.prefs.missing_value;
+    for (float& x : y) {
+        if (!data.is_missing(x) && (x < low || x > high)) {
+            x = data.missing;
             r.changed++;
         }
     }
-    if (r.changed > 0) wb.data.saved = 0;
     return r;
 }
 
-DetrendResult detrend(Workbench& wb, int from, int to, int v) {
+DetrendResult detrend(const DataView& data, int from, int to, int v) {
     DetrendResult r;
-    Variable& var = wb.data.variables[v];
-    Span s = filter_span(wb, from, to, v);
-    int size = std::max(0, s.last - s.first + 1);
+    Span s = filter_span(data, from, to, v);
     // Where each non-missing value stands; missing ones keep no time index.
-    std::unique_ptr<int[]> at(new (std::nothrow) int[size > 0 ? size : 1]);
-    if (!at) {
+    std::vector<int> at;
+    if (!copy_span(data, s, v, r.filtered)) {
         r.status = FILTER_NO_MEMORY;
         return r;
     }
-    int n = 0;
-    for (int i = s.first; i <= s.last; i++)
-        if (!is_missing(wb, var.values[i])) at[n++] = i;
+    std::vector<float>& y = r.filtered.values;
+    try {
+        at.reserve(y.size());
+    } catch (const std::bad_alloc&) {
+        r.status = FILTER_NO_MEMORY;
+        return r;
+    }
+    for (int i = 0; i < (int)y.size(); i++)
+        if (!data.is_missing(y[i])) at.push_back(i);
+    int n = (int)at.size();
     if (n < 2) {
         r.status = FILTER_TOO_FEW;
         return r;
@@ -82,13 +100,13 @@ DetrendResult detrend(Workbench& wb, int from, int to, int v) {
     // single time index.
     using Real = long double;
     Real y_sum = 0;
-    for (int k = 0; k < n; k++) y_sum += var.values[at[k]];
+    for (int k = 0; k < n; k++) y_sum += y[at[k]];
     Real y_mean = y_sum / n, t_mean = (n + 1) / (Real)2;
     Real stt = 0, sty = 0;
     for (int k = 0; k < n; k++) {
         Real dt = (k + 1) - t_mean;
         stt += dt * dt;
-        sty += dt * (var.values[at[k]] - y_mean);
+        sty += dt * (y[at[k]] - y_mean);
     }
     if (stt == 0) {
         r.status = FILTER_SINGULAR;
@@ -99,10 +117,15 @@ DetrendResult detrend(Workbench& wb, int from, int to, int v) {
     r.intercept = (double)a;
     r.slope = (double)b;
     // y + mean - (a + b t) = y - b (t - mean t): the line goes, the mean stays.
-    for (int k = 0; k < n; k++)
-        var.values[at[k]] = (float)(var.values[at[k]] - b * ((k + 1) - t_mean));
-    wb.data.saved = 0;
+    for (int k = 0; k < n; k++) y[at[k]] = (float)(y[at[k]] - b * ((k + 1) - t_mean));
+    r.changed = true;
     return r;
+}
+
+void store_filtered(Workbench& wb, int v, const FilteredValues& f) {
+    Variable& var = wb.data.variables[v];
+    std::copy(f.values.begin(), f.values.end(), &var.values[f.first]);
+    wb.data.saved = 0;
 }
 
 void filter_go(Workbench& wb, Host& host, const FilterRequest& given) {
@@ -127,17 +150,21 @@ void filter_go(Workbench& wb, Host& host, const FilterRequest& given) {
         const char* name = wb.data.variables[v].name;
         FilterStatus status;
         if (given.kind == FILTER_OUTLIERS) {
-            OutlierResult r = remove_outliers(wb, from, to, v);
+            OutlierResult r = find_outliers(wb.view(), from, to, v);
             status = r.status;
-            if (status == FILTER_OK)
+            if (status == FILTER_OK) {
+                if (r.changed > 0) store_filtered(wb, v, r.filtered);
                 wb.out.print_linef("filter", "Outliers removed from %s (%d value(s) changed)", name,
                                    r.changed);
+            }
         } else {
-            DetrendResult r = detrend(wb, from, to, v);
+            DetrendResult r = detrend(wb.view(), from, to, v);
             status = r.status;
-            if (status == FILTER_OK)
+            if (status == FILTER_OK) {
+                store_filtered(wb, v, r.filtered);
                 wb.out.print_linef("filter", "%s detrended (intercept = %f, slope %f)", name,
                                    r.intercept, r.slope);
+            }
         }
         switch (status) {
             case FILTER_OK: break;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 
 struct Workbench;
@@ -25,21 +26,32 @@ enum FilterStatus {
     FILTER_NO_MEMORY,  // no room for the working values
 };
 
+// A filter's new values for observations first + 1 .. first + values.size() of
+// its variable (first 0-based), computed apart from the dataset and stored after.
+struct FilteredValues {
+    int first = 0;
+    std::vector<float> values;
+};
+
 struct OutlierResult {
     FilterStatus status = FILTER_OK;
     int changed = 0;
     double mean = 0, sd = 0;  // divisor n
+    FilteredValues filtered;  // the outliers as the missing code
 };
 
 struct DetrendResult {
     FilterStatus status = FILTER_OK;
     double intercept = 0, slope = 0;  // against the time index 1 .. n of the values
+    bool changed = false;
+    FilteredValues filtered;
 };
 
-// Each replaces values of variable v at From .. min(To, count), skipping missing
-// ones, and clears `saved` when it changes the dataset.
-OutlierResult remove_outliers(Workbench& wb, int from, int to, int v);
-DetrendResult detrend(Workbench& wb, int from, int to, int v);
+// Each filters variable v at From .. min(To, count), skipping missing values,
+// into a copy; store_filtered writes the copy back and clears `saved`.
+OutlierResult find_outliers(const DataView& data, int from, int to, int v);
+DetrendResult detrend(const DataView& data, int from, int to, int v);
+void store_filtered(Workbench& wb, int v, const FilteredValues& filtered);
 
 // Runs the request's filter on each variable in turn; a variable that cannot be
 // filtered is a warning, and the others are still filtered.

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "core/parallel.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
 
@@ -63,22 +63,22 @@ struct Design {
     FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
 };
 
-OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independents, int k,
+OlsOutcome design_matrix(const DataView& data, int dependent, const int* independents, int k,
                          int from, int to, Design& x, const OlsProgress& progress) {
     int p = k + 1;
     report(progress, OLS_BUILDING_MATRIX);
-    std::vector<const Variable*> vars(p);
-    for (int j = 0; j < k; j++) vars[j] = &wb.data.variables[independents[j]];
-    vars[k] = &wb.data.variables[dependent];
+    std::vector<std::span<const float>> vars(p);
+    for (int j = 0; j < k; j++) vars[j] = data.values(independents[j]);
+    vars[k] = data.values(dependent);
     report(progress, OLS_ZAPPING_MISSINGS);
     // A variable at a time, so that each is read in order; an observation beyond a
     // variable's count is missing.
     std::vector<char> keep(to - from + 1, 1);
-    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
-    for (const Variable* v : vars) {
-        int last = std::min(to, v->count);
+    const float missing = data.missing;  // is_missing's exact comparison
+    for (std::span<const float> v : vars) {
+        int last = std::min(to, (int)v.size());
         for (int q = last + 1; q <= to; q++) keep[q - from] = 0;
-        const float* values = v->values.get();
+        const float* values = v.data();
         for (int q = from; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
     }
     std::vector<int> rows;
@@ -88,8 +88,8 @@ OlsOutcome design_matrix(const Workbench& wb, int dependent, const int* independ
     x.p = p;
     if (x.n <= p) return OLS_TOO_FEW_ROWS;
     bool all_kept = x.n == to - from + 1;
-    auto column = [&](const Variable* v) -> const float* {
-        const float* values = v->values.get();
+    auto column = [&](std::span<const float> v) -> const float* {
+        const float* values = v.data();
         if (all_kept) return values + (from - 1);
         x.kept.emplace_back(x.n);
         for (int i = 0; i < x.n; i++) x.kept.back()[i] = values[rows[i]];
@@ -406,7 +406,7 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     }
 }
 
-OlsOutcome fit_ols_unguarded(const Workbench& wb, int dependent, const int* independents, int k,
+OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* independents, int k,
                              int from, int to, OlsFit& fit, const OlsProgress& progress,
                              RankTest rank_test) {
     int p = k + 1;
@@ -414,7 +414,7 @@ OlsOutcome fit_ols_unguarded(const Workbench& wb, int dependent, const int* inde
     if (n <= p) return OLS_MORE_VARIABLES;
     if (n - p - 1 <= 0) return OLS_TOO_FEW_POSITIONS;
     Design x;
-    OlsOutcome outcome = design_matrix(wb, dependent, independents, k, from, to, x, progress);
+    OlsOutcome outcome = design_matrix(data, dependent, independents, k, from, to, x, progress);
     if (outcome != OLS_OK) return outcome;
     report(progress, OLS_BUILDING_SYSTEM);
     Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION);
@@ -434,10 +434,10 @@ OlsOutcome fit_ols_unguarded(const Workbench& wb, int dependent, const int* inde
 
 }  // namespace
 
-OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
+OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test) {
     try {
-        return fit_ols_unguarded(wb, dependent, independents, k, from, to, fit, progress,
+        return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
                                  rank_test);
     } catch (const std::bad_alloc&) {
         return OLS_NO_MEMORY;
@@ -609,7 +609,7 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
                     int from, int to, const FittedTarget& fitted) {
     OlsFit fit;
     auto progress = [&host](OlsStage stage) { host.state.show_status(stage_status(stage)); };
-    OlsOutcome outcome = fit_ols(wb, dependent, independents, k, from, to, fit, progress);
+    OlsOutcome outcome = fit_ols(wb.view(), dependent, independents, k, from, to, fit, progress);
     if (const char* alert = outcome_alert(outcome)) {
         host.dialogs.alert(alert, "", "");
         return;

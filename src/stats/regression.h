@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "zorvat.h"
 
@@ -69,7 +70,7 @@ enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 // The computation alone: no printing and no boxes; the caller turns the outcome and
 // fit.not_converged into what the user sees. progress, when given, hears each step
 // as it begins.
-OlsOutcome fit_ols(const Workbench& wb, int dependent, const int* independents, int k, int from,
+OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress = {},
                    RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT);
 

@@ -51,7 +51,7 @@ void create_regression_window() {
     window.done = button(160, 310, 130, 30, "DONE", done_callback, 0, "I'm done doing regressions",
                          FL_NORMAL_SIZE);
     window.fitted_name = input(105, 220, 185, 30, "Fitted Values in:", NAME_SIZE - 1);
-    // No smaller size fits "Overwrite" in the layout's 70 pixels.
+    // 90 pixels wide: no label size fits "Overwrite" in 70.
     window.overwrite = check_button(100, 250, 90, 30, "Overwrite", do_nothing, 0,
                                     "Overwrite existing values in Fit:");
     fl_end_form();

@@ -5,7 +5,7 @@
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -85,28 +85,32 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
 
 }  // namespace
 
-VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last) {
-    std::vector<float> scratch;
-    scratch.reserve(last - first + 1);
-    return summarize_variable(wb, v, first, last, scratch);
+Divisor divisor_of(const Preferences& prefs) {
+    return prefs.assume_sample == 1 ? DIVIDE_BY_N_MINUS_1 : DIVIDE_BY_N;
 }
 
-VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last,
-                                   std::vector<float>& real) {
-    const Variable& var = wb.data.variables[v];
+VariableSummary summarize_variable(const DataView& data, int v, int first, int last,
+                                   Divisor divisor) {
+    std::vector<float> scratch;
+    scratch.reserve(last - first + 1);
+    return summarize_variable(data, v, first, last, divisor, scratch);
+}
+
+VariableSummary summarize_variable(const DataView& data, int v, int first, int last,
+                                   Divisor divisor, std::vector<float>& real) {
+    const float* values = data.values(v).data();
     VariableSummary r;
     r.variable = v;
     r.first = first;
     r.last = last;
     r.apparent = last - first + 1;
-    r.smallest = r.largest = var.values[first - 1];
+    r.smallest = r.largest = values[first - 1];
 
     // The real values, their sum and extremes; then the central moments in one
     // pass about the mean, in double: the one-pass (sum of squares - n mean^2)
     // cancels away every digit once the values are large against their spread.
     real.clear();
-    const float missing = wb.prefs.missing_value;  // is_missing's exact comparison
-    const float* values = var.values.get();
+    const float missing = data.missing;  // is_missing's exact comparison
     double sum = 0;
     for (int k = first; k <= last; k++) {
         float x = values[k - 1];
@@ -118,7 +122,7 @@ VariableSummary summarize_variable(const Workbench& wb, int v, int first, int la
     }
     r.real = (int)real.size();
     double n = r.real;
-    double d = wb.prefs.assume_sample == 1 && r.real > 1 ? n - 1 : n;
+    double d = divisor == DIVIDE_BY_N_MINUS_1 && r.real > 1 ? n - 1 : n;
     double mean = sum / n;
     double abs_dev = 0, squares = 0, cubes = 0, fourths = 0;
     for (float x : real) {
@@ -179,10 +183,12 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
             longest = std::max(longest, rows[i].last - request.from + 1);
         scratch[t].reserve(longest);
     }
+    DataView data = wb.view();
+    Divisor divisor = divisor_of(wb.prefs);
     parallel_for(threads, [&](int t) {
         for (size_t i = t; i < rows.size(); i += threads)
-            rows[i] =
-                summarize_variable(wb, rows[i].variable, request.from, rows[i].last, scratch[t]);
+            rows[i] = summarize_variable(data, rows[i].variable, request.from, rows[i].last,
+                                         divisor, scratch[t]);
     });
 
     Output& out = wb.out;

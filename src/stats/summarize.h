@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 
+struct Preferences;
 struct Workbench;
 
 struct VariableSummary {
@@ -18,14 +20,19 @@ struct VariableSummary {
     float skewness = 0, kurtosis = 0;
 };
 
+// The variance's divisor: n, or n - 1 for a sample (the Assume Sample preference).
+enum Divisor { DIVIDE_BY_N, DIVIDE_BY_N_MINUS_1 };
+Divisor divisor_of(const Preferences& prefs);
+
 // Statistics of variable v's real values at observations first..last (last no
 // greater than its count). With no real value the moments are nan and so are the
 // order statistics; smallest and largest stay the missing-value code.
-VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last);
+VariableSummary summarize_variable(const DataView& data, int v, int first, int last,
+                                   Divisor divisor);
 // The same with the caller's scratch for the real values: with room for
 // last - first + 1 of them it allocates nothing.
-VariableSummary summarize_variable(const Workbench& wb, int v, int first, int last,
-                                   std::vector<float>& scratch);
+VariableSummary summarize_variable(const DataView& data, int v, int first, int last,
+                                   Divisor divisor, std::vector<float>& scratch);
 
 struct SummarizeRequest {
     std::vector<int> variables;  // highlighted, in dataset order

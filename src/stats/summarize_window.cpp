@@ -37,8 +37,8 @@ void create_summarize_window() {
     const char* tip = "Limit the number of observations summarized.";
     window.from = range_counter(50, 200, 140, 20, "", tip);
     window.to = range_counter(50, 230, 140, 20, "", tip);
-    // Ten pixels left of the layout's place, "From:" clears its counter; "To:" keeps
-    // in line with it.
+    // Captions of their own at x = 0, so that "From:" clears its counter; "To:"
+    // keeps in line with it.
     caption(0, 200, 50, 20, "From:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     caption(0, 230, 50, 20, "To:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     fl_end_form();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ void number_row(Output& out, const char* label, const char* prefix, double value
 const char* name(const Workbench& wb, int v) { return wb.data.variables[v].name; }
 
 // The values of v at From .. To that exist and are not missing.
-std::vector<float> available_values(const Workbench& wb, int v, int from, int to) {
+std::vector<float> available_values(const DataView& data, int v, int from, int to) {
     std::vector<float> values;
     for (int q = from; q <= to; q++)
-        if (observation_available(wb, v, q)) values.push_back(wb.data.variables[v].values[q - 1]);
+        if (data.available(v, q)) values.push_back(data.at(v, q));
     return values;
 }
 
@@ -98,16 +98,14 @@ TestStatus check_pair(const TestRequest& request) {
 
 }  // namespace
 
-SignTest sign_test(const Workbench& wb, const TestRequest& request) {
+SignTest sign_test(const DataView& data, const TestRequest& request) {
     SignTest r;
     r.status = check_pair(request);
     if (r.status != TEST_OK) return r;
-    const float* a = wb.data.variables[request.first].values.get();
-    const float* b = wb.data.variables[request.second].values.get();
+    const float* a = data.values(request.first).data();
+    const float* b = data.values(request.second).data();
     for (int q = request.from; q <= request.to; q++) {
-        if (!observation_available(wb, request.first, q) ||
-            !observation_available(wb, request.second, q))
-            continue;
+        if (!data.available(request.first, q) || !data.available(request.second, q)) continue;
         r.n++;
         float x = a[q - 1], y = b[q - 1];
         if (x > y) r.greater++;
@@ -129,13 +127,13 @@ SignTest sign_test(const Workbench& wb, const TestRequest& request) {
     return r;
 }
 
-MeansTest means_test(const Workbench& wb, const TestRequest& request) {
+MeansTest means_test(const DataView& data, const TestRequest& request) {
     MeansTest r;
     r.status = check_pair(request);
     if (r.status != TEST_OK) return r;
     // Independent samples: a missing value removes only itself.
-    std::vector<float> x = available_values(wb, request.first, request.from, request.to);
-    std::vector<float> y = available_values(wb, request.second, request.from, request.to);
+    std::vector<float> x = available_values(data, request.first, request.from, request.to);
+    std::vector<float> y = available_values(data, request.second, request.from, request.to);
     r.n1 = (int)x.size();
     r.n2 = (int)y.size();
     if (r.n1 <= 1 || r.n2 <= 1) {
@@ -151,22 +149,23 @@ MeansTest means_test(const Workbench& wb, const TestRequest& request) {
     return r;
 }
 
-DurbinWatson durbin_watson(const Workbench& wb, const TestRequest& request) {
+DurbinWatson durbin_watson(const DataView& data, const TestRequest& request) {
     DurbinWatson r;
     if (request.first < 0) {
         r.status = TEST_NO_CHOICE;
         return r;
     }
-    const Variable& var = wb.data.variables[request.first];
-    r.from = std::min(request.from, var.count);
-    r.to = std::min(request.to, var.count);
+    std::span<const float> values = data.values(request.first);
+    int count = (int)values.size();
+    r.from = std::min(request.from, count);
+    r.to = std::min(request.to, count);
     if (r.to < r.from) {
         r.status = TEST_FROM_AFTER_TO;
         return r;
     }
     std::vector<float> e;
     for (int q = std::max(r.from, 1); q <= r.to; q++)
-        if (!is_missing(wb, var.values[q - 1])) e.push_back(var.values[q - 1]);
+        if (!data.is_missing(values[q - 1])) e.push_back(values[q - 1]);
     r.n = (int)e.size();
     if (r.n <= 1) {
         r.status = TEST_TOO_FEW;
@@ -232,7 +231,7 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
     if (given.null_p != 0.5) line.key("p").real(given.null_p);
     Recording record(wb, line);
     TestRequest request = within_range(wb, given);
-    SignTest r = sign_test(wb, request);
+    SignTest r = sign_test(wb.view(), request);
     switch (r.status) {
         case TEST_SAME_VARIABLE:
             host.dialogs.alert("There is little point in Sign Testing a variable against itself",
@@ -257,7 +256,7 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
     Recording record(wb, test_line("ttest", wb, given));
     TestRequest request = within_range(wb, given);
-    MeansTest r = means_test(wb, request);
+    MeansTest r = means_test(wb.view(), request);
     switch (r.status) {
         case TEST_SAME_VARIABLE:
             host.dialogs.alert("I can tell you right now that they're equal",
@@ -277,7 +276,7 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
     Recording record(wb, test_line("durbinwatson", wb, given));
     TestRequest request = within_range(wb, given);
-    DurbinWatson r = durbin_watson(wb, request);
+    DurbinWatson r = durbin_watson(wb.view(), request);
     if (r.status != TEST_NO_CHOICE) {
         wb.range.from = r.from;
         wb.range.to = r.to;

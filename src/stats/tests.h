@@ -4,6 +4,7 @@
 // functions are the windows' Go buttons and the script's commands.
 #pragma once
 
+#include "core/data_view.h"
 #include "core/host.h"
 #include "stats/significance.h"
 
@@ -59,9 +60,9 @@ struct BinomialTails {
 };
 BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence);
 
-SignTest sign_test(const Workbench& wb, const TestRequest& request);
-MeansTest means_test(const Workbench& wb, const TestRequest& request);
-DurbinWatson durbin_watson(const Workbench& wb, const TestRequest& request);
+SignTest sign_test(const DataView& data, const TestRequest& request);
+MeansTest means_test(const DataView& data, const TestRequest& request);
+DurbinWatson durbin_watson(const DataView& data, const TestRequest& request);
 
 void print_sign_test(Workbench& wb, const TestRequest& request, const SignTest& r);
 void print_means_test(Workbench& wb, const TestRequest& request, const MeansTest& r);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 struct AppContext {
     AppContext(Dialogs* d, CommandState& s) : dialogs(d), state(s) {}

@@ -5,13 +5,14 @@
 #include <forms.h>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 #define NO_SLOT -1
 
-// Step 1 before the widgets are refilled: busy, and the waiting text.
+// Opening a command window, before its lists and counters are refilled: the
+// other commands greyed, and the text that says what the window waits for.
 void begin_dialog(CommandState& state, const char* waiting_text);
-// Step 1 after: the remembered geometry, then the window itself.
+// Then the window itself, where it was last left.
 void show_dialog_form(Workbench& wb, FL_FORM* form, const char* title, int slot);
 void remember_geometry(Workbench& wb, FL_FORM* form, int slot);
 // Closing by the window's own Done button.

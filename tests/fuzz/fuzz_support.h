@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/host.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 
 // Yes to every question, no text for any prompt, the given file for a selector.
 class AnsweringDialogs : public Dialogs {

@@ -40,7 +40,7 @@ TEST_F(BatchEquivalence, WindowsAndScriptPrintTheSameStandardLog) {
                "y\n_\n6\n2.5\n3\n5.5\n7\n9.5\n12\nz\n_\n6\n1\n0\n1\n0\n1\n-999999\n");
 
     // In the windows: the standard log's File: input, Load, Summarize, Regression.
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     LogWindow& lw = log_windows().log[LOG_STANDARD];
     fl_set_input(lw.file, log.c_str());
     fl_call_object_callback(lw.file);
@@ -51,7 +51,7 @@ TEST_F(BatchEquivalence, WindowsAndScriptPrintTheSameStandardLog) {
     run_button(a, BUTTON_LOAD);
 
     SummarizeWindow& s = summarize_window();
-    run_menu_item(a, MENU_ANALYSIS, 1);
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     fl_select_browser_line(s.variables, 1);
     fl_select_browser_line(s.variables, 3);
     fl_set_counter_value(s.from, 2);
@@ -59,7 +59,7 @@ TEST_F(BatchEquivalence, WindowsAndScriptPrintTheSameStandardLog) {
     fl_check_forms();
 
     RegressionWindow& r = regression_window();
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(r.dependent, 2);
     fl_select_browser_line(r.independents, 1);
     fl_select_browser_line(r.independents, 3);

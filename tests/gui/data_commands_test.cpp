@@ -33,7 +33,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     add("A", {1, 2, 3, 4, 5});
     add("B", {1});
     add("C", {1, 2});
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     EXPECT_TRUE(w.form->visible);
     EXPECT_EQ(shown("Drop Variables"), status());
     EXPECT_FALSE(active(a.main.menu[MENU_DATA]));
@@ -67,7 +67,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     EXPECT_TRUE(active(a.main.menu[MENU_DATA]));
 
     // The mode is kept for the next opening.
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     EXPECT_TRUE(fl_get_button(w.in_range));
     press(w.done);
 }
@@ -77,21 +77,21 @@ TEST_F(DataCommandsWindows, DropAllEmptiesTheDataset) {
     add("A", {1});
     add("B", {2});
     a.wb.data.saved = 0;
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     press(w.all);
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ(0, a.wb.data.variable_count);
     EXPECT_EQ(1, a.wb.data.saved);
     EXPECT_EQ(shown("Ready"), status());
     // With no data left, Drop is greyed again.
-    EXPECT_TRUE(fl_get_menu_item_mode(a.main.menu[MENU_DATA], 3) & FL_PUP_GREY);
+    EXPECT_TRUE(greyed_item(MenuItem::DATA_DROP));
 }
 
 TEST_F(DataCommandsWindows, RenameStaysOpenForTheNextVariable) {
     RenameWindow& w = command_windows().rename;
     add("x", {1});
     add("y", {2});
-    run_menu_item(a, MENU_DATA, 4);
+    run_menu_item(a, MenuItem::DATA_RENAME);
     EXPECT_EQ(shown("Waiting for Variable Selection"), status());
     fl_select_browser_line(w.list, 2);
     dialogs->expect_input("New Variable Name (May be truncated to Name Length)", "z");
@@ -123,7 +123,7 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     add("x", {});
     a.wb.data.variables[0].count = MAX_OBS;
     for (int k = 0; k < MAX_OBS; k++) a.wb.data.variables[0].values[k] = 1;
-    run_menu_item(a, MENU_DATA, 6);
+    run_menu_item(a, MenuItem::DATA_LIST);
     EXPECT_EQ(shown("Waiting for Variable(s) Selection"), status());
     EXPECT_EQ((double)MAX_OBS, fl_get_counter_value(w.to));
     fl_select_browser_line(w.list, 1);
@@ -149,7 +149,7 @@ void list_all(Application& a) {
     Variable& v = a.wb.data.variables[0];
     v.count = MAX_OBS;
     for (int k = 0; k < MAX_OBS; k++) v.values[k] = (float)k;
-    run_menu_item(a, MENU_DATA, 6);
+    run_menu_item(a, MenuItem::DATA_LIST);
     fl_select_browser_line(w.list, 1);
     press(w.ok);
 }
@@ -216,7 +216,7 @@ TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
     write_file(dir + "/t.txt", "a b\n1 2\n3 4\n");
     dialogs->expect_file("Import a Dataset", dir + "/t.txt");
     dialogs->expect_choice("ASCII data is in which format?", "", "", 1);
-    run_menu_item(a, MENU_FILE, 5);
+    run_menu_item(a, MenuItem::FILE_IMPORT);
     EXPECT_EQ("col0col1", names(a));
     EXPECT_EQ(2, a.wb.data.variables[1].count);
     EXPECT_EQ(shown("Ready"), status());

@@ -34,7 +34,7 @@ TEST_F(DataGenerateWindow, KeysDisplaysAndWrite) {
     GenerateWindow& w = generate_window();
     add("y", {1, 2, 3, 4, 5});
     refresh_commands(a);
-    run_menu_item(a, MENU_DATA, 8);
+    run_menu_item(a, MenuItem::DATA_GENERATE);
     ASSERT_TRUE(w.form->visible);
     EXPECT_STREQ("Do Some Math", w.form->label);
     EXPECT_EQ(shown("Doing Math"), status());
@@ -95,7 +95,7 @@ TEST_F(DataGenerateWindow, KeysDisplaysAndWrite) {
 
 TEST_F(DataGenerateWindow, UnsavedArithmeticIsAskedAboutOnCancelAndClose) {
     GenerateWindow& w = generate_window();
-    run_menu_item(a, MENU_DATA, 8);
+    run_menu_item(a, MenuItem::DATA_GENERATE);
     EXPECT_EQ(Strings{"0.000000"}, lines(w.list));
     press(w.digit[7]);
     press(w.go);
@@ -113,7 +113,7 @@ TEST_F(DataGenerateWindow, UnsavedArithmeticIsAskedAboutOnCancelAndClose) {
     EXPECT_TRUE(active(a.main.menu[MENU_DATA]));
 
     // Done on a changed list stores it.
-    run_menu_item(a, MENU_DATA, 8);
+    run_menu_item(a, MenuItem::DATA_GENERATE);
     press(w.digit[3]);
     press(w.go);
     fl_set_input(w.name, "");
@@ -130,7 +130,7 @@ TEST_F(DataGenerateWindow, EveryNameIsOneOperandWhateverItsCharacters) {
     add("a|b", {1, 2});
     add("c%s", {10, 20});
     add("d", {100, 200});
-    run_menu_item(a, MENU_DATA, 8);
+    run_menu_item(a, MenuItem::DATA_GENERATE);
     ASSERT_EQ(4, fl_get_choice_maxitems(w.operand_choice));
     EXPECT_STREQ("a|b", fl_get_choice_item_text(w.operand_choice, 2));
     EXPECT_STREQ("c%s", fl_get_choice_item_text(w.operand_choice, 3));

@@ -32,7 +32,7 @@ using DataInputWindow = GuiTest;
 
 TEST_F(DataInputWindow, TypingAndTheListButtons) {
     InputWindow& w = input_window();
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
     ASSERT_TRUE(w.form->visible);
     EXPECT_STREQ("Input A New Variable", w.form->label);
     EXPECT_EQ(shown("Inputing data from User"), status());
@@ -80,7 +80,7 @@ TEST_F(DataInputWindow, TypingAndTheListButtons) {
 
 TEST_F(DataInputWindow, ClosingByTheWindowManagerStoresTheVariable) {
     InputWindow& w = input_window();
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
     fl_set_input(w.name, "v");
     type("4");
     EXPECT_EQ(FL_OK, input_window_closed(w.form, nullptr));
@@ -93,7 +93,7 @@ TEST_F(DataInputWindow, ClosingByTheWindowManagerStoresTheVariable) {
 TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {
     InputWindow& w = input_window();
     add("x", {1});
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
     fl_set_input(w.name, "x");
     type("5");
     dialogs->expect_input(
@@ -117,7 +117,7 @@ TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {
 
 TEST_F(DataInputWindow, TheListStopsAtMaxObsWithAnAlert) {
     InputWindow& w = input_window();
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
     fl_freeze_form(w.form);
     for (int i = 0; i < MAX_OBS; i++) fl_add_browser_line(w.list, "1");
     fl_unfreeze_form(w.form);
@@ -147,7 +147,7 @@ TEST_F(DataInputWindow, EditMovesTheVariableToTheLastSlot) {
     add("B", {3});
     add("C", {4});
     refresh_commands(a);
-    run_menu_item(a, MENU_DATA, 2);
+    run_menu_item(a, MenuItem::DATA_EDIT);
     ASSERT_TRUE(c.form->visible);
     EXPECT_EQ(shown("Waiting for Variable Selection"), status());
     EXPECT_EQ((Strings{"A", "B", "C"}), lines(c.list));
@@ -167,7 +167,7 @@ TEST_F(DataInputWindow, EditMovesTheVariableToTheLastSlot) {
     EXPECT_STREQ("A", a.wb.data.variables[2].name);
 
     // Emptying the list deletes the variable.
-    run_menu_item(a, MENU_DATA, 2);
+    run_menu_item(a, MenuItem::DATA_EDIT);
     fl_select_browser_line(c.list, 3);
     press(c.ok);
     dialogs->expect_choice("About to delete all observations!", "Are you sure?", "", 1);
@@ -178,7 +178,7 @@ TEST_F(DataInputWindow, EditMovesTheVariableToTheLastSlot) {
     EXPECT_EQ(shown("Ready"), status());
 
     // OK with nothing chosen returns to idle.
-    run_menu_item(a, MENU_DATA, 2);
+    run_menu_item(a, MenuItem::DATA_EDIT);
     fl_deselect_browser(c.list);
     press(c.ok);
     EXPECT_FALSE(w.form->visible);

@@ -145,7 +145,7 @@ TEST_F(FitWindowTest, GaWindowLayout) {
         {ga.chart, 10, 10, 670, 190, "", nullptr},
         {ga.dependent, 10, 230, 140, 150, "", nullptr},
         {ga.independents, 160, 230, 140, 150, "", nullptr},
-        // Two pixels wider than tabled, so that its label fits at the smallest size.
+        // 92 wide, so that its label fits at the smallest size.
         {ga.force, 330, 210, 92, 20, "Force Inclusion",
          "Force at least one term for each selected variable"},
         {ga.mutation, 430, 210, 90, 20, "Mutation", "Turn mutation on/off"},
@@ -202,7 +202,7 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     Preferences& p = a.wb.prefs;
     p.ga_cycles = 77;
     p.ga_mutate_ok = 0;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_check_forms();
     EXPECT_TRUE(ga.form->visible);
     EXPECT_STREQ("Fit Data Using a Genetic Algorithm", ga.form->label);
@@ -263,7 +263,7 @@ TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
     p.ga_cycles = 1000;
     p.ga_poolsize = 6;
     p.ga_update = 1;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_check_forms();
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
@@ -324,7 +324,7 @@ TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
 
 TEST_F(FitWindowTest, GaAbortInTheFirstCycle) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
     fl_set_input(ga.fitted, "never");
@@ -344,7 +344,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     smooth_data();
     a.wb.prefs.ga_cycles = 4;
     a.wb.prefs.ga_poolsize = 5;
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 2);
     bool busy_after_close = false;
@@ -361,7 +361,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     EXPECT_EQ(690, a.wb.geometry[SLOT_GA_FIT].w);
 
     // Closed while idle, it ends the busy state at once.
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     close_by_window_manager(ga.form);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
@@ -369,7 +369,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
 
 TEST_F(FitWindowTest, GaRefusalKeepsTheWindowWaiting) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 4);
+    run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);
     fl_select_browser_line(ga.dependent, 1);
     fl_select_browser_line(ga.independents, 1);
     dialogs->expect_alert("No Independent Variable(s) Selected!");
@@ -438,7 +438,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
     p.nn_squash = 2;
     p.nn_pictex = 1;
     p.nn_cycles = 321;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_check_forms();
     EXPECT_STREQ("Neural Network Fit", nn.form->label);
     EXPECT_EQ("@M@C3Waiting for Variables for Neural Network", status());
@@ -457,7 +457,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
 
     std::string dir = make_temp_dir();
     ASSERT_EQ(1, open_log(a.wb.out, p, LOG_TEX, (dir + "/t.tex").c_str()));
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     EXPECT_EQ(1, fl_get_button(nn.pictex));
     EXPECT_TRUE(active(nn.pictex));
 
@@ -485,7 +485,7 @@ TEST_F(FitWindowTest, NnOpensWithItsSettingsAndPictexFollowsTheTexLog) {
 TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
     smooth_data();
     a.wb.prefs.nn_cycles = 5000;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_check_forms();
     fl_select_browser_line(nn.output, 1);
     fl_select_browser_line(nn.inputs, 2);
@@ -542,7 +542,7 @@ TEST_F(FitWindowTest, NnRunShowsProgressGreysTheWindowAndTakesNewSettings) {
 TEST_F(FitWindowTest, NnAbortAndCloseDuringTraining) {
     smooth_data();
     a.wb.prefs.nn_cycles = 5000;
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_select_browser_line(nn.output, 1);
     fl_select_browser_line(nn.inputs, 2);
     during_the_run({[&] { fl_trigger_object(nn.abort); }});
@@ -568,7 +568,7 @@ TEST_F(FitWindowTest, NnAbortAndCloseDuringTraining) {
 
 TEST_F(FitWindowTest, NnRefusalNeverShowsTheProgressWindow) {
     smooth_data();
-    run_menu_item(a, MENU_ANALYSIS, 5);
+    run_menu_item(a, MenuItem::ANALYSIS_NN_FIT);
     fl_select_browser_line(nn.output, 1);
     dialogs->expect_alert("No Input Variable(s) Selected");
     press(nn.go);

@@ -73,7 +73,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     refresh_commands(a);
     ASSERT_TRUE(graph_entry_points_available());
 
-    run_menu_item(a, MENU_GRAPH, 1);
+    run_menu_item(a, MenuItem::GRAPH_HISTOGRAM);
     ASSERT_TRUE(g.form->visible);
     EXPECT_STREQ("Graph", g.form->label);
     EXPECT_EQ(950, g.form->w);
@@ -125,7 +125,7 @@ TEST_F(GraphWindowTest, OpensInTheModeOfItsEntryPointAndGreysThem) {
     ASSERT_TRUE(g.form->visible);
     EXPECT_EQ(0, fl_get_button(g.histogram));
     EXPECT_EQ(1, fl_get_button(g.plot));
-    run_menu_item(a, MENU_GRAPH, 2);  // a second window never opens
+    run_menu_item(a, MenuItem::GRAPH_PLOT);  // a second window never opens
     EXPECT_TRUE(a.wb.gnuplot.window_open);
     close_graph_window(a);
     a.state.leave_busy();
@@ -143,7 +143,7 @@ TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
     dialogs->expect_alert("Hmmmm I can't seen to run gnuplot",
                           "Sorry, can't graph anything without it",
                           "You can get it from http://www.gnuplot.info/");
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(g.form->visible);
     EXPECT_FALSE(a.wb.gnuplot.window_open);
@@ -155,7 +155,7 @@ TEST_F(GraphWindowTest, NoGnuplotNoWindow) {
 TEST_F(GraphWindowTest, TurningAutoOffPrefillsTheAxisRange) {
     add("a", {1, 5, 3});
     add("b", {2, M, 9});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_counter_value(g.x_from, 0.5);
     fl_set_counter_value(g.x_to, 0.7);
 
@@ -197,7 +197,7 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
     add("a", {4, 5, 6});
     add("b", {7, 8, 9});
     a.wb.prefs.numb_bars = 9;
-    run_menu_item(a, MENU_GRAPH, 1);
+    run_menu_item(a, MenuItem::GRAPH_HISTOGRAM);
 
     // Bars: kept within 1 to 50, and the histogram uses the value at once.
     fl_set_counter_value(g.bars, 80);
@@ -257,7 +257,7 @@ TEST_F(GraphWindowTest, GoDrawsWhatTheWindowSays) {
 TEST_F(GraphWindowTest, HostileFormatOrOptionsAreRefusedBeforeAnythingIsDrawn) {
     add("x", {1, 2, 3});
     add("a", {4, 5, 6});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_select_browser_line(g.x_browser, 1);
     fl_select_browser_line(g.y_browser, 2);
     fl_set_input(g.save_as, (dir + "/p.png").c_str());
@@ -288,7 +288,7 @@ TEST_F(GraphWindowTest, HostileFormatOrOptionsAreRefusedBeforeAnythingIsDrawn) {
 TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     add("x", {1, 2});
     add("a", {3, 4});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_select_browser_line(g.y_browser, 2);
     show_plot_attributes(g.y_browser, 0);
     ASSERT_TRUE(attr.form->visible);
@@ -330,7 +330,7 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
 TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     add("x", {1, 2});
     add("a", {3, 4});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_input(g.title, "kept");
     fl_set_form_geometry(g.form, 40, 60, 900, 240);
     fl_check_forms();
@@ -351,7 +351,7 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     EXPECT_EQ(240, slot.h);
 
     fl_set_form_geometry(g.form, 5, 5, 950, 220);
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_check_forms();
     EXPECT_EQ(slot.x, g.form->x);
     EXPECT_EQ(slot.y, g.form->y);
@@ -369,7 +369,7 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
 
 TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
     add("x", {1, 2, 3});
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_set_counter_value(g.to, 2);
 
     Dataset& d = a.wb.data;

@@ -45,9 +45,11 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
-    // Tips on, as the default preferences have them, and no balloon left over.
+    // Tips on, as the default preferences have them, and no balloon left over. A
+    // balloon shows only when a test lets the delay pass (let_tip_delay_pass).
     tips_off();
     tips_on();
+    tips().set_delay(TEST_TIP_DELAY);
     hide_other_windows(a);
     a.area.clear();
     a.state.leave_busy();

@@ -3,10 +3,10 @@
 // the XTEST extension (xdotool), so the toolkit hands the tips' pre-handler exactly
 // what a user's mouse would.
 #include "gui_harness.h"
+#include "pointer.h"
 
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -34,39 +34,10 @@
 
 namespace {
 
-void pump(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        fl_check_forms();
-        usleep(2000);
-    }
+void click() {
+    ASSERT_EQ(0, system("xdotool click 1"));
+    settle();
 }
-
-FL_Coord screen_w() {
-    FL_Coord w, h;
-    fl_get_winsize(fl_root, &w, &h);
-    return w;
-}
-FL_Coord screen_h() {
-    FL_Coord w, h;
-    fl_get_winsize(fl_root, &w, &h);
-    return h;
-}
-
-void pointer_to(int x, int y) {
-    XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, x, y);
-    XFlush(fl_get_display());
-    pump(0.05);
-}
-
-// Into the middle of an object, from a corner of the screen no window covers.
-void rest_on(FL_OBJECT* obj) {
-    pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
-    pointer_to((int)(obj->form->x + obj->x + obj->w / 2),
-               (int)(obj->form->y + obj->y + obj->h / 2));
-}
-
-void click() { ASSERT_EQ(0, system("xdotool click 1")); }
 
 // The colour drawn at a point of the screen, as 0xRRGGBB.
 unsigned long pixel_at(int x, int y) {
@@ -116,7 +87,7 @@ void show_tip_form(int x, int y) {
     if (t.form->visible) fl_hide_form(t.form);
     fl_set_form_position(t.form, x, y);
     fl_show_form(t.form, FL_PLACE_POSITION, FL_NOBORDER, "tips");
-    pump(0.1);
+    settle();
 }
 
 // The balloon's text object.
@@ -141,7 +112,7 @@ Placed expected_place(FL_OBJECT* obj, const char* text) {
     p.y = fy + (int)obj->y + (int)obj->h + 5;
     if (p.y + p.h > screen_h()) p.y = fy + (int)obj->y - p.h - 5;
     if (p.x < 0) p.x = 0;
-    if (p.x + p.w > screen_w()) p.x = (int)screen_w() - p.w;
+    if (p.x + p.w > screen_w()) p.x = screen_w() - p.w;
     return p;
 }
 
@@ -158,10 +129,10 @@ void expect_balloon_at(FL_OBJECT* obj, const Placed& want) {
 struct TipsTest : GuiTest {
     void SetUp() override {
         GuiTest::SetUp();
-        pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
+        pointer_away();
     }
     void TearDown() override {
-        pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
+        pointer_away();
         if (tf.form && tf.form->visible) fl_hide_form(tf.form);
         tips_on();
         GuiTest::TearDown();
@@ -204,14 +175,12 @@ TEST_F(TipsTest, ASecondTipForAnObjectIsRefusedAndTheFirstStays) {
     EXPECT_EQ(nullptr, tip_text(t.untipped));
 }
 
-TEST_F(TipsTest, RestingHalfASecondShowsTheBalloonBelowTheObject) {
+TEST_F(TipsTest, RestingForTheDelayShowsTheBalloonBelowTheObject) {
     show_tip_form(200, 200);
     rest_on(tf.plain);
     EXPECT_EQ(TIP_PENDING, tip_state(tf.plain));
-    pump(0.3);
-    EXPECT_EQ(TIP_PENDING, tip_state(tf.plain));
     EXPECT_NE(FL_VISIBLE, tip_balloon(tf.plain)->visible);
-    pump(0.35);
+    let_tip_delay_pass();
     ASSERT_EQ(TIP_SHOWN, tip_state(tf.plain));
     Placed want = expected_place(tf.plain, "A plain tip");
     // Its left edge at the object's middle, five pixels under it.
@@ -223,22 +192,37 @@ TEST_F(TipsTest, RestingHalfASecondShowsTheBalloonBelowTheObject) {
     EXPECT_STREQ("A plain tip", text->label);
     EXPECT_EQ((FL_COLOR)TIP_COLOUR, text->col1);
     // What is on the screen: light yellow inside the black border.
-    pump(0.05);
+    settle();
     EXPECT_EQ(0xFFFFCCu, pixel_at(want.x + 2, want.y + 2));
     EXPECT_EQ(0x000000u, pixel_at(want.x, want.y + want.h / 2));
 
-    pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
+    pointer_away();
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
     EXPECT_EQ(nullptr, tip_balloon(tf.plain));
+}
+
+// The toolkit's timer shows the balloon once the rest has lasted the delay: half a
+// second in the program, a moment here.
+TEST_F(TipsTest, TheTimerShowsTheBalloonOnceTheDelayHasPassed) {
+    EXPECT_EQ(0.5, TipModule().delay());
+    show_tip_form(200, 200);
+    tips().set_delay(0.001);
+    rest_on(tf.plain);  // the balloon may show while the pointer's events are handled
+    EXPECT_NE(TIP_IDLE, tip_state(tf.plain));
+    for (int i = 0; i < 5000 && tip_state(tf.plain) != TIP_SHOWN; i++) {
+        fl_check_forms();
+        usleep(1000);
+    }
+    EXPECT_EQ(TIP_SHOWN, tip_state(tf.plain));
+    EXPECT_EQ(FL_VISIBLE, tip_balloon(tf.plain)->visible);
 }
 
 TEST_F(TipsTest, CrossingAnObjectQuicklyShowsNoBalloon) {
     show_tip_form(200, 200);
     rest_on(tf.plain);
-    pump(0.2);
     pointer_to(200 + 5, 200 + 95);  // onto the form beside the objects
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
-    pump(0.5);
+    let_tip_delay_pass();
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
     EXPECT_EQ(nullptr, tip_balloon(tf.plain));
 }
@@ -247,18 +231,17 @@ TEST_F(TipsTest, PressingRemovesTheBalloonBeforeTheButtonActs) {
     show_tip_form(200, 200);
     tf.presses = 0;
     rest_on(tf.pressed);
-    pump(0.6);
+    let_tip_delay_pass();
     ASSERT_EQ(TIP_SHOWN, tip_state(tf.pressed));
     click();
-    pump(0.1);
     EXPECT_EQ(1, tf.presses);
     EXPECT_EQ(TIP_IDLE, tf.state_when_pressed);
     EXPECT_EQ(TIP_IDLE, tip_state(tf.pressed));
     // A press while pending cancels the balloon as well.
-    pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
+    pointer_away();
     rest_on(tf.pressed);
     click();
-    pump(0.6);
+    let_tip_delay_pass();
     EXPECT_EQ(TIP_IDLE, tip_state(tf.pressed));
 }
 
@@ -269,8 +252,8 @@ TEST_F(TipsTest, BalloonsStayOnTheScreenAtItsEdges) {
         FL_OBJECT* obj;
         const char* text;
     } cases[] = {
-        {"bottom", 200, (int)screen_h() - 100, tf.pressed, "Press me"},
-        {"right", (int)screen_w() - 300, 200, tf.lines, "First line\nSecond line\nThird line"},
+        {"bottom", 200, screen_h() - 100, tf.pressed, "Press me"},
+        {"right", screen_w() - 300, 200, tf.lines, "First line\nSecond line\nThird line"},
         {"left", 0, 200, tf.left, "Left"},
     };
     tip_form();
@@ -284,7 +267,7 @@ TEST_F(TipsTest, BalloonsStayOnTheScreenAtItsEdges) {
             pointer_to(20, c.form_y + 75);
         else
             rest_on(c.obj);
-        pump(0.6);
+        let_tip_delay_pass();
         ASSERT_EQ(TIP_SHOWN, tip_state(c.obj));
         Placed want = expected_place(c.obj, c.text);
         expect_balloon_at(c.obj, want);
@@ -297,7 +280,7 @@ TEST_F(TipsTest, BalloonsStayOnTheScreenAtItsEdges) {
         } else {
             EXPECT_EQ(0, b->x);
         }
-        pointer_to((int)screen_w() - 1, (int)screen_h() - 1);
+        pointer_away();
     }
 }
 
@@ -309,7 +292,7 @@ TEST_F(TipsTest, SeveralLinesMakeABalloonAsTallAsTheLines) {
     EXPECT_EQ(3 * h1, h3);
     show_tip_form(200, 200);
     rest_on(tf.lines);
-    pump(0.6);
+    let_tip_delay_pass();
     ASSERT_NE(nullptr, tip_balloon(tf.lines));
     EXPECT_EQ(h3 + 8, tip_balloon(tf.lines)->h);
 }
@@ -320,15 +303,15 @@ TEST_F(TipsTest, SwitchedOffNoBalloonShowsAndPendingOnesGo) {
     ASSERT_EQ(TIP_PENDING, tip_state(tf.plain));
     EXPECT_EQ(TIP_DONE, tips_off());
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
-    pump(0.6);
+    let_tip_delay_pass();
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
     rest_on(tf.plain);
-    pump(0.6);
+    let_tip_delay_pass();
     EXPECT_EQ(TIP_IDLE, tip_state(tf.plain));
 
     EXPECT_EQ(TIP_DONE, tips_on());
     rest_on(tf.plain);
-    pump(0.6);
+    let_tip_delay_pass();
     ASSERT_EQ(TIP_SHOWN, tip_state(tf.plain));
     tips_off();
     EXPECT_EQ(nullptr, tip_balloon(tf.plain));
@@ -336,7 +319,7 @@ TEST_F(TipsTest, SwitchedOffNoBalloonShowsAndPendingOnesGo) {
 
 TEST_F(TipsTest, TheMainWindowsButtonsShowTheirTips) {
     rest_on(a.main.button[BUTTON_LOAD]);
-    pump(0.6);
+    let_tip_delay_pass();
     ASSERT_EQ(TIP_SHOWN, tip_state(a.main.button[BUTTON_LOAD]));
     EXPECT_STREQ("Load in a .zvd dataset file",
                  balloon_text(tip_balloon(a.main.button[BUTTON_LOAD]))->label);

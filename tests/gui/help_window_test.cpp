@@ -18,6 +18,15 @@ namespace {
 
 HelpWindow& hw() { return help_window(); }
 
+// The Help menu's item for topic k (1-based).
+MenuItem help_item(int k) {
+    const MenuItem items[HELP_TOPICS] = {
+        MenuItem::HELP_GENERAL, MenuItem::HELP_FILE,     MenuItem::HELP_DATA, MenuItem::HELP_LOG,
+        MenuItem::HELP_GRAPH,   MenuItem::HELP_ANALYSIS, MenuItem::HELP_TEST, MenuItem::HELP_FILTER,
+        MenuItem::HELP_LICENSE, MenuItem::HELP_TUTORIALS};
+    return items[k - 1];
+}
+
 const char* const BUTTONS_IN_TOPIC_ORDER[HELP_TOPICS] = {"General", "File",     "Data", "Log",
                                                          "Graph",   "Analysis", "Test", "Filter",
                                                          "License", "Tutorials"};
@@ -87,7 +96,7 @@ TEST_F(HelpWindowTest, TheWindowAsLaidOut) {
 
 TEST_F(HelpWindowTest, EachHelpItemShowsItsTopicWithItsButtonPressed) {
     for (int k = 1; k <= HELP_TOPICS; k++) {
-        run_menu_item(a, MENU_HELP, k);
+        run_menu_item(a, help_item(k));
         EXPECT_EQ(FL_VISIBLE, hw().form->visible);
         EXPECT_STREQ("Help", hw().form->label);
         EXPECT_EQ("@M@C3Displaying Help", status());
@@ -97,7 +106,7 @@ TEST_F(HelpWindowTest, EachHelpItemShowsItsTopicWithItsButtonPressed) {
         EXPECT_EQ(1, pressed_count());
     }
     // "See the License", then the Data button replaces the text.
-    run_menu_item(a, MENU_HELP, 9);
+    run_menu_item(a, MenuItem::HELP_LICENSE);
     EXPECT_EQ("topic 9", first_line());
     press(hw().topic[2]);
     EXPECT_EQ("topic 3", first_line());
@@ -106,9 +115,9 @@ TEST_F(HelpWindowTest, EachHelpItemShowsItsTopicWithItsButtonPressed) {
 TEST_F(HelpWindowTest, ItStaysOutsideTheBusyState) {
     add("x", {1, 2, 3});
     refresh_commands(a);
-    run_menu_item(a, MENU_ANALYSIS, 1);  // Summarize: busy
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);  // Summarize: busy
     ASSERT_FALSE(active(a.main.menu[MENU_FILE]));
-    run_menu_item(a, MENU_HELP, 1);
+    run_menu_item(a, MenuItem::HELP_GENERAL);
     EXPECT_EQ(FL_VISIBLE, hw().form->visible);
     press(hw().dismiss);
     EXPECT_FALSE(active(a.main.menu[MENU_FILE]));
@@ -121,20 +130,18 @@ TEST_F(HelpWindowTest, MissingFilesGreyTheirItemsAndButtons) {
     use_help_dir(dir);
     for (int k = 1; k <= HELP_TOPICS; k++) {
         bool missing = k == 8 || k == 9;
-        EXPECT_EQ(missing ? FL_PUP_GREY : FL_PUP_NONE,
-                  fl_get_menu_item_mode(a.main.menu[MENU_HELP], k) & FL_PUP_GREY)
-            << k;
+        EXPECT_EQ(missing, greyed_item(help_item(k))) << k;
         EXPECT_EQ(!missing, active(hw().topic[k - 1])) << BUTTONS_IN_TOPIC_ORDER[k - 1];
     }
     EXPECT_STREQ("Filter", hw().topic[7]->label);
     // A file that goes after start-up leaves the browser empty.
     unlink((dir + "/data.help").c_str());
-    run_menu_item(a, MENU_HELP, 3);
+    run_menu_item(a, MenuItem::HELP_DATA);
     EXPECT_EQ(0, fl_get_browser_maxline(hw().browser));
 }
 
 TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
-    run_menu_item(a, MENU_HELP, 1);
+    run_menu_item(a, MenuItem::HELP_GENERAL);
     XSizeHints hints;
     long supplied;
     ASSERT_TRUE(XGetWMNormalHints(fl_get_display(), hw().form->window, &hints, &supplied));
@@ -150,7 +157,7 @@ TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
     WindowGeometry& g = a.wb.geometry[SLOT_HELP];
     EXPECT_EQ(600, g.w);
     EXPECT_EQ(300, g.h);
-    run_menu_item(a, MENU_HELP, 2);
+    run_menu_item(a, MenuItem::HELP_FILE);
     EXPECT_EQ(600, hw().form->w);
     EXPECT_EQ(300, hw().form->h);
     EXPECT_EQ(g.x, hw().form->x);
@@ -176,7 +183,7 @@ TEST_F(HelpWindowTest, TheHelpFilesInTheTreeAreAllThere) {
     use_help_dir(std::string(ZORVAT_SOURCE_DIR) + "/help");
     for (int k = 1; k <= HELP_TOPICS; k++) {
         EXPECT_EQ(1, a.wb.prefs.help_topic[k - 1]) << HELP_TOPIC_FILES[k - 1];
-        run_menu_item(a, MENU_HELP, k);
+        run_menu_item(a, help_item(k));
         EXPECT_GT(fl_get_browser_maxline(hw().browser), 20) << HELP_TOPIC_FILES[k - 1];
     }
 }
@@ -185,7 +192,7 @@ using AboutTest = GuiTest;
 
 TEST_F(AboutTest, FileAboutAndTheAboutButtonShowIt) {
     AboutWindow& w = about_window();
-    run_menu_item(a, MENU_FILE, 1);
+    run_menu_item(a, MenuItem::FILE_ABOUT);
     EXPECT_EQ(FL_VISIBLE, w.form->visible);
     EXPECT_STREQ("About zorvat", w.form->label);
     EXPECT_EQ("@M@C3Displaying information about zorvat", status());

@@ -85,11 +85,12 @@ struct LogWindowTest : GuiTest {
     LogEntry& entry(LogKind k) { return a.wb.out.logs.log[k]; }
 };
 
-TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
+TEST_F(LogWindowTest, EachMenuItemOpensItsOwnSettingsWindow) {
     for (int k = 0; k < LOG_KINDS; k++) {
         const WindowLayout& layout = WINDOWS[k];
         LogWindow& lw = w.log[k];
-        run_menu_item(a, MENU_LOG, k + 1);
+        const MenuItem items[] = {MenuItem::LOG_STANDARD, MenuItem::LOG_TEX, MenuItem::LOG_HTML};
+        run_menu_item(a, items[k]);
         fl_check_forms();
         EXPECT_TRUE(lw.form->visible) << k;
         EXPECT_EQ(210, lw.form->w);
@@ -139,7 +140,7 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsWindowAsTabled) {
 
 TEST_F(LogWindowTest, TypingAFileNameOpensTheLogAfterWhatItHolds) {
     write_file(path("s.log"), "kept\n");
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     LogWindow& lw = w.log[LOG_STANDARD];
     type_file(LOG_STANDARD, path("s.log"));
     EXPECT_EQ(path("s.log"), entry(LOG_STANDARD).name);
@@ -158,13 +159,13 @@ TEST_F(LogWindowTest, TypingAFileNameOpensTheLogAfterWhatItHolds) {
     EXPECT_FALSE(a.main_state.busy());
 
     // The window opens again on the log as it is.
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     EXPECT_EQ(path("s.log"), fl_get_input(lw.file));
     EXPECT_EQ(1, fl_get_button(lw.logging));
 }
 
 TEST_F(LogWindowTest, FailedOpenShowsThePreviousFileStill) {
-    run_menu_item(a, MENU_LOG, 2);
+    run_menu_item(a, MenuItem::LOG_TEX);
     LogWindow& lw = w.log[LOG_TEX];
     type_file(LOG_TEX, path("t.tex"));
     dialogs->expect_alert("Sorry, could not open the requested file for writing",
@@ -184,10 +185,10 @@ TEST_F(LogWindowTest, FailedOpenShowsThePreviousFileStill) {
 }
 
 TEST_F(LogWindowTest, CheckbuttonsSetTheirOwnLogsFlags) {
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     type_file(LOG_STANDARD, path("s.log"));
     press(w.log[LOG_STANDARD].done);
-    run_menu_item(a, MENU_LOG, 2);
+    run_menu_item(a, MenuItem::LOG_TEX);
     type_file(LOG_TEX, path("t.tex"));
     toggle(w.log[LOG_TEX].verbose, 0);
     toggle(w.log[LOG_TEX].logging, 0);
@@ -201,7 +202,7 @@ TEST_F(LogWindowTest, CheckbuttonsSetTheirOwnLogsFlags) {
 }
 
 TEST_F(LogWindowTest, ViewLogShowsEverythingWrittenSoFar) {
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     LogWindow& lw = w.log[LOG_STANDARD];
     type_file(LOG_STANDARD, path("s.log"));
     a.wb.out.print_line("t", "@ a line that looks like a browser code");
@@ -267,7 +268,7 @@ TEST_F(LogWindowTest, TheViewerShowsLogsInTheFixedWidthFont) {
 TEST_F(LogWindowTest, LostFileGreysLogging) {
     std::string sub = dir + "/sub";
     ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
-    run_menu_item(a, MENU_LOG, 3);
+    run_menu_item(a, MenuItem::LOG_HTML);
     LogWindow& lw = w.log[LOG_HTML];
     type_file(LOG_HTML, sub + "/h.html");
     remove_tree(sub);
@@ -281,7 +282,7 @@ TEST_F(LogWindowTest, LostFileGreysLogging) {
 
 // /dev/full takes the open but no write: the header already fails.
 TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
-    run_menu_item(a, MENU_LOG, 3);
+    run_menu_item(a, MenuItem::LOG_HTML);
     LogWindow& lw = w.log[LOG_HTML];
     dialogs->expect_warn("Could not write the HTML log file /dev/full", "No space left on device",
                          "Logging to it is off");
@@ -297,7 +298,7 @@ TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
     // again, still says why.
     a.wb.out.open_table(1, "T");
     a.wb.out.close_table(1);
-    run_menu_item(a, MENU_LOG, 3);
+    run_menu_item(a, MenuItem::LOG_HTML);
     EXPECT_TRUE(greyed(lw.logging));
     EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
 
@@ -308,7 +309,7 @@ TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
 }
 
 TEST_F(LogWindowTest, WindowManagersCloseEndsTheBusyState) {
-    run_menu_item(a, MENU_LOG, 2);
+    run_menu_item(a, MenuItem::LOG_TEX);
     EXPECT_EQ(FL_OK, close_log_window(w.log[LOG_TEX].form, nullptr));
     EXPECT_FALSE(a.main_state.busy());
     EXPECT_EQ("@M@C3Ready", status());

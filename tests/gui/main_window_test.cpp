@@ -5,7 +5,11 @@
 #include "testutil.h"
 #include "ui/dialog_protocol.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <set>
+#include <vector>
 
 #include <unistd.h>
 
@@ -49,11 +53,39 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
         std::erase(label, '\b');
         EXPECT_EQ(labels[i], label);
         EXPECT_GEOMETRY(m.menu[i], xs[i], 10, ws[i], 20);
-        EXPECT_EQ(MENU_ITEM_COUNT[i], fl_get_menu_maxitems(m.menu[i]));
     }
-    EXPECT_STREQ("Equality of Means", fl_get_menu_item_text(m.menu[MENU_TEST], 2));
-    EXPECT_STREQ("See the Tutorials", fl_get_menu_item_text(m.menu[MENU_HELP], 10));
-    EXPECT_STREQ("Move data in and out of zorvat", tip_text(m.menu[MENU_FILE]));
+    // Each menu's items from the top, as the user reads them.
+    const std::vector<std::string> items[MENUS] = {
+        {"About", "Load", "Save", "Append", "Import", "Quit"},
+        {"Input", "Edit", "Drop", "Rename", "Describe", "List", "Label", "Generate"},
+        {"Standard Log", "TeX Log", "HTML Log"},
+        {"Histogram", "Plot"},
+        {"Summarize", "Correlation", "Regress", "GA Fit", "NN Fit", "ANOVA"},
+        {"Sign", "Equality of Means", "Durbin-Watson"},
+        {"Remove Outliers", "De-Trend"},
+        {"General Help", "File commands", "Data commands", "Log commands", "Graph commands",
+         "Analysis commands", "Test commands", "Filter commands", "See the License",
+         "See the Tutorials"},
+    };
+    for (int i = 0; i < MENUS; i++) {
+        ASSERT_EQ((int)items[i].size(), fl_get_menu_maxitems(m.menu[i])) << labels[i];
+        for (int k = 1; k <= (int)items[i].size(); k++) {
+            EXPECT_EQ(items[i][k - 1], fl_get_menu_item_text(m.menu[i], k)) << labels[i];
+            // Choosing it runs the row that holds that label.
+            const MenuRow* row = chosen_row(menu_rows(), (Menu)i, k);
+            ASSERT_NE(nullptr, row);
+            EXPECT_EQ(items[i][k - 1], row->label);
+        }
+    }
+    const char* tips[MENUS] = {"Move data in and out of zorvat",
+                               "Examine and edit current dataset",
+                               "Log zorvat output in various formats",
+                               "Use gnuplot to graph data",
+                               "Perform statistical operations",
+                               "Perform statistical tests",
+                               "Filter existing data",
+                               "Get help on zorvat"};
+    for (int i = 0; i < MENUS; i++) EXPECT_STREQ(tips[i], tip_text(m.menu[i])) << labels[i];
 
     const char* buttons[] = {"Load", "Save", "Describe", "Plot", "Regress", "Preferences", "Clear"};
     for (int i = 0; i < BUTTONS; i++) {
@@ -90,16 +122,15 @@ struct Expect {
 // Each state of the program and what it leaves available.
 TEST_F(MainWindowTest, AvailabilityRulesAreAppliedToTheWidgets) {
     MainWindow& m = a.main;
-    auto item = [&](Menu menu, int k) {
-        return !(fl_get_menu_item_mode(m.menu[menu], k) & FL_PUP_GREY);
-    };
+    using enum MenuItem;
+    const MenuItem need_data[] = {FILE_SAVE,     DATA_EDIT, DATA_DROP, DATA_RENAME,
+                                  DATA_DESCRIBE, DATA_LIST, DATA_LABEL};
 
     // No data.
     refresh_commands(a);
-    EXPECT_FALSE(item(MENU_FILE, 3));
-    for (int k = 2; k <= 7; k++) EXPECT_FALSE(item(MENU_DATA, k)) << k;
-    EXPECT_TRUE(item(MENU_DATA, 1));
-    EXPECT_TRUE(item(MENU_DATA, 8));
+    for (MenuItem id : need_data) EXPECT_TRUE(greyed_item(id)) << menu_row(id).label;
+    EXPECT_FALSE(greyed_item(DATA_INPUT));
+    EXPECT_FALSE(greyed_item(DATA_GENERATE));
     for (Menu menu : {MENU_GRAPH, MENU_ANALYSIS, MENU_TEST, MENU_FILTER})
         EXPECT_FALSE(active(m.menu[menu])) << menu;
     for (Button b : {BUTTON_SAVE, BUTTON_DESCRIBE, BUTTON_PLOT, BUTTON_REGRESS})
@@ -116,17 +147,18 @@ TEST_F(MainWindowTest, AvailabilityRulesAreAppliedToTheWidgets) {
     refresh_commands(a);
     for (Menu menu : {MENU_GRAPH, MENU_ANALYSIS, MENU_TEST, MENU_FILTER})
         EXPECT_TRUE(active(m.menu[menu])) << menu;
-    EXPECT_TRUE(item(MENU_FILE, 2));
-    EXPECT_TRUE(item(MENU_FILE, 6));
+    for (MenuItem id : need_data) EXPECT_FALSE(greyed_item(id)) << menu_row(id).label;
+    EXPECT_FALSE(greyed_item(FILE_LOAD));
+    EXPECT_FALSE(greyed_item(FILE_QUIT));
     EXPECT_TRUE(active(m.button[BUTTON_LOAD]));
 
     // Unsaved.
     a.wb.data.saved = 0;
     refresh_commands(a);
-    EXPECT_FALSE(item(MENU_FILE, 2));
-    EXPECT_FALSE(item(MENU_FILE, 6));
+    EXPECT_TRUE(greyed_item(FILE_LOAD));
+    EXPECT_TRUE(greyed_item(FILE_QUIT));
     EXPECT_FALSE(active(m.button[BUTTON_LOAD]));
-    EXPECT_TRUE(item(MENU_FILE, 3));
+    EXPECT_FALSE(greyed_item(FILE_SAVE));
 
     // Busy: the twelve objects greyed, graph and help left alone.
     a.state.enter_busy();
@@ -158,13 +190,93 @@ TEST_F(MainWindowTest, StatusLineHoldsOneColouredLine) {
     EXPECT_EQ("@M@C3Loading Dataset", status());
 }
 
+// The toolkit item in a menu that shows this label (0: none).
+int item_showing(FL_OBJECT* menu, const char* label) {
+    for (int k = 1; k <= fl_get_menu_maxitems(menu); k++)
+        if (std::string(fl_get_menu_item_text(menu, k)) == label) return k;
+    return 0;
+}
+
+void inserted_action(AppContext&) {}
+
+// Items inserted anywhere move nothing else: in menus built from a table with new
+// rows, every other item still runs its own action and is greyed by its own rule,
+// whatever the state.
+TEST_F(MainWindowTest, InsertedItemsLeaveEveryOtherItemItsActionAndGreying) {
+    std::vector<MenuRow> rows(menu_rows().begin(), menu_rows().end());
+    auto before = [&](MenuItem id) {
+        return std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.id == id; });
+    };
+    // Ids no real item has, with rules unlike their neighbours'.
+    const MenuItem csv = MenuItem(1000), welcome = MenuItem(1001), welch = MenuItem(1002);
+    rows.insert(before(MenuItem::FILE_QUIT),
+                {csv, MENU_FILE, "Import CSV...", inserted_action, {ItemNeeds::DATA}});
+    rows.insert(before(MenuItem::HELP_GENERAL),
+                {welcome, MENU_HELP, "Welcome", inserted_action, {ItemNeeds::NOTHING}});
+    rows.insert(before(MenuItem::TEST_DURBIN_WATSON),
+                {welch, MENU_TEST, "Welch", inserted_action, {ItemNeeds::SAVED_DATA}});
+
+    FL_FORM* form = fl_bgn_form(FL_NO_BOX, 100, 100);
+    FL_OBJECT* menus[MENUS];
+    for (FL_OBJECT*& menu : menus) menu = fl_add_menu(FL_PULLDOWN_MENU, 0, 0, 50, 20, "m");
+    fl_end_form();
+    add_menu_items(menus, rows);
+    EXPECT_EQ(7, fl_get_menu_maxitems(menus[MENU_FILE]));
+    EXPECT_EQ(11, fl_get_menu_maxitems(menus[MENU_HELP]));
+    EXPECT_EQ(6, item_showing(menus[MENU_FILE], "Import CSV..."));
+    EXPECT_EQ(csv, chosen_row(rows, MENU_FILE, 6)->id);
+
+    struct State {
+        bool present, saved;
+        int readable_topics_mod;  // topic k is readable when k % 2 == this
+    } states[] = {{false, true, 0}, {true, false, 1}, {true, true, 0}};
+    for (const State& st : states) {
+        CommandInputs in;
+        in.present = st.present;
+        in.saved = st.saved;
+        for (int k = 1; k <= HELP_TOPICS; k++)
+            in.help_topic[k - 1] = k % 2 == st.readable_topics_mod;
+        apply_item_rules(menus, rows, in);
+        apply_item_rules(a.main.menu, menu_rows(), in);
+        for (const MenuRow& real : menu_rows()) {
+            SCOPED_TRACE(real.label);
+            int k = item_showing(menus[real.menu], real.label);
+            int k_real = item_showing(a.main.menu[real.menu], real.label);
+            ASSERT_NE(0, k);
+            const MenuRow* chosen = chosen_row(rows, real.menu, k);
+            ASSERT_NE(nullptr, chosen);
+            EXPECT_EQ(real.id, chosen->id);
+            EXPECT_EQ(real.action, chosen->action);
+            EXPECT_EQ(fl_get_menu_item_mode(a.main.menu[real.menu], k_real) & FL_PUP_GREY,
+                      fl_get_menu_item_mode(menus[real.menu], k) & FL_PUP_GREY);
+        }
+        EXPECT_EQ(!st.present, item_greyed(menus, rows, csv));
+        EXPECT_FALSE(item_greyed(menus, rows, welcome));
+        EXPECT_EQ(!st.saved, item_greyed(menus, rows, welch));
+    }
+    fl_free_form(form);
+    refresh_commands(a);
+}
+
+// Every item has one row, and its label goes to the toolkit as one item.
+TEST_F(MainWindowTest, EveryItemHasOneRowAndAPlainLabel) {
+    std::set<MenuItem> ids;
+    for (const MenuRow& row : menu_rows()) {
+        EXPECT_TRUE(ids.insert(row.id).second) << row.label;
+        EXPECT_EQ(&row, &menu_row(row.id));
+        EXPECT_EQ(nullptr, strpbrk(row.label, "|%")) << row.label;
+        EXPECT_NE(nullptr, row.action) << row.label;
+    }
+}
+
 TEST_F(MainWindowTest, HelpItemsFollowTheReadableTopicFiles) {
     a.wb.prefs.help_topic[0] = 1;
     a.wb.prefs.help_topic[7] = 1;
     refresh_commands(a);
-    for (int k = 1; k <= 10; k++) {
-        bool grey = fl_get_menu_item_mode(a.main.menu[MENU_HELP], k) & FL_PUP_GREY;
-        EXPECT_EQ(k != 1 && k != 8, grey) << k;
+    for (const MenuRow& row : menu_rows()) {
+        if (row.menu != MENU_HELP) continue;
+        bool readable = row.id == MenuItem::HELP_GENERAL || row.id == MenuItem::HELP_FILTER;
+        EXPECT_EQ(!readable, greyed_item(row.id)) << row.label;
     }
 }
 
@@ -173,7 +285,7 @@ TEST_F(MainWindowTest, DataInputRefusesAFullDataset) {
     dialogs->expect_alert("No Room to Add More Variables!",
                           "You can compile a \"bigger\" version of zorvat by editing the",
                           "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheOutputAreaAndScrollSetsTheTopLine) {
@@ -267,15 +379,15 @@ TEST_F(MainWindowCommands, LoadButtonLoadsAndTheCommandsFollow) {
 
     // Appending leaves unsaved data: Load and Quit are greyed until a save.
     dialogs->expect_file("Append a Dataset", path);
-    run_menu_item(a, MENU_FILE, 4);
+    run_menu_item(a, MenuItem::FILE_APPEND);
     EXPECT_EQ(4, a.wb.data.variables[0].count);
     EXPECT_FALSE(active(a.main.button[BUTTON_LOAD]));
-    EXPECT_TRUE(fl_get_menu_item_mode(a.main.menu[MENU_FILE], 6) & FL_PUP_GREY);
+    EXPECT_TRUE(greyed_item(MenuItem::FILE_QUIT));
 
     dialogs->expect_file("Save a Dataset", dir + "/saved.zvd");
-    run_menu_item(a, MENU_FILE, 3);
+    run_menu_item(a, MenuItem::FILE_SAVE);
     EXPECT_TRUE(active(a.main.button[BUTTON_LOAD]));
-    EXPECT_FALSE(fl_get_menu_item_mode(a.main.menu[MENU_FILE], 6) & FL_PUP_GREY);
+    EXPECT_FALSE(greyed_item(MenuItem::FILE_QUIT));
     remove_tree(dir);
 }
 

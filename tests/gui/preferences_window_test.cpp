@@ -1,6 +1,6 @@
 #include "gui_harness.h"
+#include "pointer.h"
 
-#include <chrono>
 #include <cstring>
 
 #include <unistd.h>
@@ -17,14 +17,6 @@ namespace {
 PreferencesWindow& pw() { return preferences_window(); }
 
 std::string rc_path() { return std::string(getenv("HOME")) + "/.zorvatrc"; }
-
-void pump(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        fl_check_forms();
-        usleep(2000);
-    }
-}
 
 struct PreferencesWindowTest : GuiTest {
     void SetUp() override {
@@ -247,11 +239,8 @@ TEST_F(PreferencesWindowTest, SaveWritesTheWholeRecord) {
 TEST_F(PreferencesWindowTest, UntickingBalloonHelpRemovesTheBalloonAndKeepsThemAway) {
     FL_OBJECT* done = pw().done;
     auto rest_on_done = [&] {
-        XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1279, 1023);
-        pump(0.05);
-        XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, (int)(pw().form->x + 550),
-                     (int)(pw().form->y + 305));
-        pump(0.6);
+        rest_on(done);
+        let_tip_delay_pass();
     };
     rest_on_done();
     ASSERT_EQ(TIP_SHOWN, tip_state(done));
@@ -263,8 +252,7 @@ TEST_F(PreferencesWindowTest, UntickingBalloonHelpRemovesTheBalloonAndKeepsThemA
     toggle(pw().check[11]);
     rest_on_done();
     EXPECT_EQ(TIP_SHOWN, tip_state(done));
-    XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1279, 1023);
-    pump(0.05);
+    pointer_away();
 }
 
 TEST_F(PreferencesWindowTest, DoneAndTheWindowManagerKeepTheChangesAndEndTheBusyState) {

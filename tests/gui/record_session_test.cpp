@@ -92,7 +92,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
                "age\n_\n8\n30\n41\n35\n28\n52\n47\n39\n44\n");
 
     // The standard log, from its window.
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     LogWindow& lw = log_windows().log[LOG_STANDARD];
     fl_set_input(lw.file, log.c_str());
     fl_call_object_callback(lw.file);
@@ -103,7 +103,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
 
     // A variable typed in, a blank line handled as missing.
     InputWindow& in = input_window();
-    run_menu_item(a, MENU_DATA, 1);
+    run_menu_item(a, MenuItem::DATA_INPUT);
     fl_set_input(in.name, "rooms \"big\"");
     fl_set_input(in.desc, "typed in");
     for (const char* v : {"3", "4", "", "5", "6", "4", "5", "3"}) {
@@ -115,7 +115,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
 
     // Generate: income per head, then random numbers on observations 3 to 6.
     GenerateWindow& g = generate_window();
-    run_menu_item(a, MENU_DATA, 8);
+    run_menu_item(a, MenuItem::DATA_GENERATE);
     fl_set_choice(g.operand_choice, 2);  // income
     fl_call_object_callback(g.operand_choice);
     press(g.go);
@@ -135,14 +135,14 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     press(g.done);
 
     SummarizeWindow& s = summarize_window();
-    run_menu_item(a, MENU_ANALYSIS, 1);
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     fl_select_browser_line(s.variables, 1);
     fl_select_browser_line(s.variables, 4);
     fl_set_counter_value(s.from, 2);
     press(s.ok);
 
     // A refusal: From after To.
-    run_menu_item(a, MENU_ANALYSIS, 1);
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     fl_select_browser_line(s.variables, 2);
     fl_set_counter_value(s.from, 7);
     fl_set_counter_value(s.to, 3);
@@ -150,7 +150,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     press(s.ok);
 
     RegressionWindow& r = regression_window();
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(r.dependent, 1);
     fl_select_browser_line(r.independents, 2);
     fl_select_browser_line(r.independents, 3);
@@ -161,7 +161,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     // A histogram saved, through the real gnuplot without a screen.
     a.wb.gnuplot.screen_terminal = false;
     GraphWindow& gw = graph_window();
-    run_menu_item(a, MENU_GRAPH, 1);
+    run_menu_item(a, MenuItem::GRAPH_HISTOGRAM);
     fl_select_browser_line(gw.x_browser, 3);
     set_counter(gw.bars, 4);
     fl_set_button(gw.normal, 0);
@@ -175,20 +175,20 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     press(gw.done);
 
     AnovaWindow& an = anova_window();
-    run_menu_item(a, MENU_ANALYSIS, 6);
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
     fl_select_browser_line(an.variables, 1);
     fl_select_browser_line(an.variables, 2);
     press(an.go);
     press(an.done);
 
     FilterWindow& f = filter_window();
-    run_menu_item(a, MENU_FILTER, 2);
+    run_menu_item(a, MenuItem::FILTER_DETREND);
     fl_select_browser_line(f.variables, 3);
     press(f.go);
     press(f.done);
 
     RenameWindow& rn = command_windows().rename;
-    run_menu_item(a, MENU_DATA, 4);
+    run_menu_item(a, MenuItem::DATA_RENAME);
     fl_select_browser_line(rn.list, 2);
     dialogs->expect_input("New Variable Name (May be truncated to Name Length)", "people here");
     press(rn.ok);
@@ -196,7 +196,7 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     press(rn.ok);
 
     DropWindow& dw = command_windows().drop;
-    run_menu_item(a, MENU_DATA, 3);
+    run_menu_item(a, MenuItem::DATA_DROP);
     fl_select_browser_line(dw.list, 5);  // per head
     press(dw.drop);
     press(dw.done);
@@ -267,7 +267,7 @@ TEST_F(RecordSession, GraphSettingsReachGnuplotAgain) {
 
     GraphWindow& g = graph_window();
     PlotAttributesWindow& attr = plot_attributes_window();
-    run_menu_item(a, MENU_GRAPH, 2);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
     fl_select_browser_line(g.x_browser, 1);
     fl_select_browser_line(g.y_browser, 2);
     fl_select_browser_line(g.y_browser, 3);

@@ -131,28 +131,27 @@ TEST_F(Screenshots, EveryWindow) {
     bool gnuplot_taken = false;
     // File's items but About ask for files or quit; everything else opens as a user
     // opens it.
-    for (int m = 0; m < MENUS; m++)
-        for (int item = 1; item <= MENU_ITEM_COUNT[m]; item++) {
-            if (m == MENU_FILE && item > 1) continue;
-            std::set<FL_FORM*> before = visible_forms();
-            run_menu_item(a, m, item);
-            for (int i = 0; i < 3; i++) fl_check_forms();
-            for (FL_FORM* f : visible_forms())
-                if (!before.count(f) && !shooter.taken(f)) shooter.shoot(f);
-            if (a.wb.gnuplot.window_open) {
-                Window w = gnuplot_taken ? 0 : gnuplot_window();
-                if (w) shooter.shoot(w, "gnuplot");
-                gnuplot_taken = gnuplot_taken || w;
-                close_graph_window(a);
-            }
-            reset_gui();
-            fresh();
+    for (const MenuRow& row : menu_rows()) {
+        if (row.menu == MENU_FILE && row.id != MenuItem::FILE_ABOUT) continue;
+        std::set<FL_FORM*> before = visible_forms();
+        run_menu_item(a, row.id);
+        for (int i = 0; i < 3; i++) fl_check_forms();
+        for (FL_FORM* f : visible_forms())
+            if (!before.count(f) && !shooter.taken(f)) shooter.shoot(f);
+        if (a.wb.gnuplot.window_open) {
+            Window w = gnuplot_taken ? 0 : gnuplot_window();
+            if (w) shooter.shoot(w, "gnuplot");
+            gnuplot_taken = gnuplot_taken || w;
+            close_graph_window(a);
         }
+        reset_gui();
+        fresh();
+    }
 
     // The log viewer, on a log holding a table.
     std::string log_dir = make_temp_dir();
     LogWindow& lw = log_windows().log[LOG_STANDARD];
-    run_menu_item(a, MENU_LOG, 1);
+    run_menu_item(a, MenuItem::LOG_STANDARD);
     fl_set_input(lw.file, (log_dir + "/zorvat.log").c_str());
     fl_call_object_callback(lw.file);
     Host host = a.host();

@@ -66,7 +66,7 @@ TEST_F(AnovaWindowTest, ModeButtonsAndReopening) {
     add("a", {1, 2, 3});
     add("b", {2, 4, 6});
     add("blk", {1, 2, 3});
-    run_menu_item(a, MENU_ANALYSIS, 6);
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
     fl_check_forms();
     EXPECT_TRUE(w.form->visible);
     EXPECT_STREQ("Analysis of Variance", w.form->label);
@@ -111,7 +111,7 @@ TEST_F(AnovaWindowTest, ModeButtonsAndReopening) {
     EXPECT_EQ(310, a.wb.geometry[SLOT_ANOVA].w);
     EXPECT_EQ(360, a.wb.geometry[SLOT_ANOVA].h);
 
-    run_menu_item(a, MENU_ANALYSIS, 6);
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
     fl_check_forms();
     EXPECT_EQ(310, w.form->w);
     EXPECT_EQ(1, fl_get_button(w.two_way));
@@ -134,7 +134,7 @@ TEST_F(AnovaWindowTest, GoRunsTheModeOnTheChosenVariables) {
     add("a", {1, 2, 3});
     add("b", {2, 4, 6});
     add("blk", {1, 2, 3});
-    run_menu_item(a, MENU_ANALYSIS, 6);
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
     dialogs->expect_alert("No variables Selected", "", "");
     go();
     fl_select_browser_line(w.variables, 1);

@@ -9,7 +9,7 @@ TEST_F(CorrelationWindowTest, OkHidesTheWindowPrintsAndGoesIdle) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
     CorrelationWindow& w = correlation_window();
-    run_menu_item(a, MENU_ANALYSIS, 2);
+    run_menu_item(a, MenuItem::ANALYSIS_CORRELATION);
     fl_check_forms();
     EXPECT_TRUE(w.form->visible);
     EXPECT_STREQ("Select Variable(s) for Corr", w.form->label);
@@ -33,7 +33,7 @@ TEST_F(CorrelationWindowTest, FromAboveToIsRefusedAndTheWindowCloses) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
     CorrelationWindow& w = correlation_window();
-    run_menu_item(a, MENU_ANALYSIS, 2);
+    run_menu_item(a, MenuItem::ANALYSIS_CORRELATION);
     fl_select_browser_line(w.variables, 1);
     fl_select_browser_line(w.variables, 2);
     fl_set_counter_value(w.from, 4);

@@ -59,7 +59,7 @@ TEST_F(FilterWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
 // closes the window, and remembers its place.
 TEST_F(FilterWindowTest, PreselectionIgnoreCloseAndDone) {
     add("y", {1, 3, 2, 4, 3, 5});
-    run_menu_item(a, MENU_FILTER, 2);
+    run_menu_item(a, MenuItem::FILTER_DETREND);
     fl_check_forms();
     EXPECT_TRUE(w.form->visible);
     EXPECT_STREQ("Do Some Filtering", w.form->label);
@@ -79,13 +79,13 @@ TEST_F(FilterWindowTest, PreselectionIgnoreCloseAndDone) {
     EXPECT_TRUE(active(a.main.menu[MENU_FILTER]));
     EXPECT_EQ(290, a.wb.geometry[SLOT_FILTER].h);
 
-    run_menu_item(a, MENU_FILTER, 1);
+    run_menu_item(a, MenuItem::FILTER_OUTLIERS);
     fl_check_forms();
     EXPECT_EQ(290, w.form->h);
     EXPECT_EQ(1, fl_get_button(w.outliers));
     EXPECT_EQ(0, fl_get_button(w.detrend));
     press(w.done);
-    run_menu_item(a, MENU_FILTER, 2);
+    run_menu_item(a, MenuItem::FILTER_DETREND);
     EXPECT_EQ(1, fl_get_button(w.detrend));
 }
 
@@ -93,7 +93,7 @@ TEST_F(FilterWindowTest, GoFiltersTheHighlightedVariables) {
     add("y", {1, 3, 2, 4, 3, 5});
     add("z", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
     a.wb.data.saved = 1;
-    run_menu_item(a, MENU_FILTER, 1);
+    run_menu_item(a, MenuItem::FILTER_OUTLIERS);
     dialogs->expect_alert("No Variable(s) Selected", "", "");
     press(w.go);
     fl_select_browser_line(w.variables, 1);

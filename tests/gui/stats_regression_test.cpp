@@ -95,7 +95,7 @@ TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
     EXPECT_EQ(370, a.wb.geometry[SLOT_REGRESSION].h);
 
     // The menu item opens it again, where it was left.
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_check_forms();
     EXPECT_TRUE(w.form->visible);
     EXPECT_EQ(320, w.form->w);
@@ -108,7 +108,7 @@ TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
 TEST_F(RegressionWindowTest, InputErrorsKeepTheWindowOpenAndBusy) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
 
     dialogs->expect_alert("No Dependent Variable Selected!", "", "");
     go();
@@ -137,7 +137,7 @@ TEST_F(RegressionWindowTest, InputErrorsKeepTheWindowOpenAndBusy) {
 TEST_F(RegressionWindowTest, FittedValuesFromThirdObservationAndOverwrite) {
     add("x", {1, 2, 3, 4, 5, 6});
     add("y", {3, 5, 7, 9, 11, 13});
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(w.dependent, 2);
     fl_select_browser_line(w.independents, 1);
     fl_set_counter_value(w.from, 3);
@@ -165,7 +165,7 @@ TEST_F(RegressionWindowTest, FittedValuesFromThirdObservationAndOverwrite) {
 
     // The name and the Overwrite setting survive closing and opening.
     fl_trigger_object(w.done);
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     EXPECT_STREQ("yhat", fl_get_input(w.fitted_name));
     EXPECT_EQ(1, fl_get_button(w.overwrite));
 }
@@ -175,7 +175,7 @@ TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     add("y", {2, 4, 5, 4, 5});
     while (a.wb.data.variable_count < MAX_VARS)
         add(("v" + std::to_string(a.wb.data.variable_count)).c_str(), {1});
-    run_menu_item(a, MENU_ANALYSIS, 3);
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(w.dependent, 2);
     fl_select_browser_line(w.independents, 1);
     fl_set_input(w.fitted_name, "fit");

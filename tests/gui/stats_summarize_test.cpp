@@ -10,7 +10,7 @@ TEST_F(SummarizeWindowTest, OkHidesTheWindowPrintsAndGoesIdle) {
     add("y", {1, 2, 3});
     add("w", {5, 6});
     SummarizeWindow& w = summarize_window();
-    run_menu_item(a, MENU_ANALYSIS, 1);
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     fl_check_forms();
     EXPECT_TRUE(w.form->visible);
     EXPECT_STREQ("Choose Variable(s)", w.form->label);
@@ -45,7 +45,7 @@ TEST_F(SummarizeWindowTest, OkHidesTheWindowPrintsAndGoesIdle) {
               fl_get_browser_line(a.main.output_area, 6));
 
     // The next opening starts afresh.
-    run_menu_item(a, MENU_ANALYSIS, 1);
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     for (int line = 1; line <= 3; line++)
         EXPECT_FALSE(fl_isselected_browser_line(w.variables, line));
     EXPECT_EQ(1.0, fl_get_counter_value(w.from));

@@ -80,20 +80,22 @@ TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
     add("b", {3, 4, 5, 6, 7, 8});
     struct Case {
         TestKind kind;
+        MenuItem item;
         const char* title;
         const char* waiting;
         GeometrySlot slot;
     } cases[] = {
-        {TEST_SIGN, "Sign Test", "Waiting for Sign Test Specifications...", SLOT_SIGN_TEST},
-        {TEST_MEANS, "Test Equality of Means", "Waiting for Mean Equality Test Specifications...",
-         SLOT_MEANS_TEST},
-        {TEST_DURBIN_WATSON, "Durbin-Watson Test",
+        {TEST_SIGN, MenuItem::TEST_SIGN, "Sign Test", "Waiting for Sign Test Specifications...",
+         SLOT_SIGN_TEST},
+        {TEST_MEANS, MenuItem::TEST_MEANS, "Test Equality of Means",
+         "Waiting for Mean Equality Test Specifications...", SLOT_MEANS_TEST},
+        {TEST_DURBIN_WATSON, MenuItem::TEST_DURBIN_WATSON, "Durbin-Watson Test",
          "Waiting for Durbin-Watson Test variable specification...", SLOT_DURBIN_WATSON},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TestWindow& w = test_window(c.kind);
-        run_menu_item(a, MENU_TEST, c.kind + 1);
+        run_menu_item(a, c.item);
         fl_check_forms();
         EXPECT_TRUE(w.form->visible);
         EXPECT_STREQ(c.title, w.form->label);
@@ -125,11 +127,11 @@ TEST_F(TestWindowsTest, SignTestKeepsItsNullProbability) {
     add("a", {5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     add("b", {1, 2, 3, 4, 5, 6, 7, 8, 9, 20});
     TestWindow& w = test_window(TEST_SIGN);
-    run_menu_item(a, MENU_TEST, 1);
+    run_menu_item(a, MenuItem::TEST_SIGN);
     EXPECT_DOUBLE_EQ(0.5, fl_get_counter_value(w.null_p));
     fl_set_counter_value(w.null_p, 0.3);
     press(w.done);
-    run_menu_item(a, MENU_TEST, 1);
+    run_menu_item(a, MenuItem::TEST_SIGN);
     EXPECT_DOUBLE_EQ(0.3, fl_get_counter_value(w.null_p));
 
     dialogs->expect_alert("You have to choose two variables to perform the test on", "", "");
@@ -157,7 +159,7 @@ TEST_F(TestWindowsTest, MeansAndDurbinWatsonGo) {
     add("y", {3, 4, 5, 6, 7});
     add("e", {1, -1, 1, -1});
     TestWindow& m = test_window(TEST_MEANS);
-    run_menu_item(a, MENU_TEST, 2);
+    run_menu_item(a, MenuItem::TEST_MEANS);
     fl_select_browser_line(m.first, 2);
     fl_select_browser_line(m.second, 2);
     dialogs->expect_alert("I can tell you right now that they're equal",
@@ -171,7 +173,7 @@ TEST_F(TestWindowsTest, MeansAndDurbinWatsonGo) {
 
     a.area.clear();
     TestWindow& d = test_window(TEST_DURBIN_WATSON);
-    run_menu_item(a, MENU_TEST, 3);
+    run_menu_item(a, MenuItem::TEST_DURBIN_WATSON);
     dialogs->expect_alert("You have to choose a variable to perform the test on", "", "");
     press(d.go);
     fl_select_browser_line(d.first, 3);

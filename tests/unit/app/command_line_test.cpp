@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/quit.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "core_fixture.h"
 #include "testutil.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "default_zorvatrc.h"
 #include "fakes.h"
 #include "testutil.h"

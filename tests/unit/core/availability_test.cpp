@@ -13,7 +13,8 @@ TEST(Availability, TableOfStates) {
         bool menus[MENUS];
         // Load Save Describe Plot Regress Preferences Clear
         bool buttons[BUTTONS];
-        bool load_and_quit_items, save_and_data_items, close_graph;
+        // Items that need nothing unsaved, items that need data; the graph window closed.
+        bool saved_items, data_items, close_graph;
     } rows[] = {
         {"no data", 0, 1, 0, 0, {1, 1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 1}, 1, 0, 0},
         {"data saved", 1, 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, 1, 1, 0},
@@ -43,16 +44,10 @@ TEST(Availability, TableOfStates) {
             EXPECT_EQ(r.menus[m], a.menu[m]) << r.state << " menu " << m;
         for (int b = 0; b < BUTTONS; b++)
             EXPECT_EQ(r.buttons[b], a.button[b]) << r.state << " button " << b;
-        EXPECT_EQ(r.load_and_quit_items, a.item[MENU_FILE][2]) << r.state;
-        EXPECT_EQ(r.load_and_quit_items, a.item[MENU_FILE][6]) << r.state;
-        EXPECT_EQ(r.save_and_data_items, a.item[MENU_FILE][3]) << r.state;
-        for (int k = 2; k <= 7; k++) EXPECT_EQ(r.save_and_data_items, a.item[MENU_DATA][k]);
+        EXPECT_EQ(r.saved_items, item_available({ItemNeeds::SAVED_DATA}, in)) << r.state;
+        EXPECT_EQ(r.data_items, item_available({ItemNeeds::DATA}, in)) << r.state;
+        EXPECT_TRUE(item_available({ItemNeeds::NOTHING}, in)) << r.state;
         EXPECT_EQ(r.close_graph, a.close_graph_window) << r.state;
-        // Never greyed by the rules: Input, Generate, About, Append, Import, the logs.
-        for (int k : {1, 4, 5}) EXPECT_TRUE(a.item[MENU_FILE][k]);
-        EXPECT_TRUE(a.item[MENU_DATA][1]);
-        EXPECT_TRUE(a.item[MENU_DATA][8]);
-        for (int k = 1; k <= 3; k++) EXPECT_TRUE(a.item[MENU_LOG][k]);
     }
 }
 
@@ -62,9 +57,13 @@ TEST(Availability, HelpTopicsFollowTheirFiles) {
     in.help_topic[7] = 1;
     Availability a = command_availability(in);
     for (int k = 0; k < HELP_TOPICS; k++) {
-        EXPECT_EQ(k == 2 || k == 7, a.item[MENU_HELP][k + 1]) << k;
+        EXPECT_EQ(k == 2 || k == 7, item_available({ItemNeeds::HELP_FILE, k + 1}, in)) << k;
         EXPECT_EQ(k == 2 || k == 7, a.help_button[k]) << k;
     }
+    // A topic outside the Help menu is never offered.
+    in.help_topic[0] = 1;
+    EXPECT_FALSE(item_available({ItemNeeds::HELP_FILE, 0}, in));
+    EXPECT_FALSE(item_available({ItemNeeds::HELP_FILE, HELP_TOPICS + 1}, in));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/commands.h"
 #include "fakes.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 
 namespace {
@@ -177,6 +177,25 @@ TEST_F(DatasetTest, AvailabilityOfObservations) {
     EXPECT_TRUE(observation_available(wb, 0, 3));
     EXPECT_FALSE(observation_available(wb, 0, 4));
     EXPECT_FALSE(observation_available(wb, 0, 0));
+}
+
+TEST_F(DatasetTest, TheViewShowsTheColumnsAsTheyStandAndTheMissingCode) {
+    add("x", {1, M, 3});
+    add("y", {7});
+    wb.prefs.missing_value = M;
+    DataView view = wb.view();
+    ASSERT_EQ(2, view.variable_count());
+    EXPECT_STREQ("y", view.name(1));
+    EXPECT_EQ(3, view.count(0));
+    EXPECT_EQ(1, view.count(1));
+    EXPECT_EQ(3, view.largest_count());
+    EXPECT_EQ(3.0f, view.at(0, 3));
+    EXPECT_EQ(&wb.data.variables[0].values[0], view.values(0).data());  // no copy
+    for (int i = 0; i <= 4; i++) EXPECT_EQ(observation_available(wb, 0, i), view.available(0, i));
+    // A new code changes what is missing; the view read it when it was taken.
+    wb.prefs.missing_value = 3;
+    EXPECT_FALSE(view.is_missing(3));
+    EXPECT_TRUE(wb.view().is_missing(3));
 }
 
 TEST_F(DatasetTest, RangeCountersSpanTheLongestVariable) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/ascii_import.h"
 #include "fakes.h"
 #include "testutil.h"

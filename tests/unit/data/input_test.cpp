@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/input.h"
 #include "fakes.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/command_line.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "data/ascii_import.h"
 #include "data/zvd_file.h"
 #include "fakes.h"

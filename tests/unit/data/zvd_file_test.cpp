@@ -14,7 +14,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "core_fixture.h"
 #include "data/zvd_file.h"
 #include "testutil.h"

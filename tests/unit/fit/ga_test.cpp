@@ -328,9 +328,9 @@ TEST_F(GaTest, AnyValueBelowZeroInTheRangeMeansWholePowers) {
     add("gap", {1, wb.prefs.missing_value, 3, 4});
     add("late", {1, 2, 3, -4});
     add("short", {1, 2});
-    EXPECT_EQ((std::vector<char>{0, 1, 0, 0}), ga_negative_inputs(wb, {0, 1, 2, 3}, 1, 3));
-    EXPECT_EQ((std::vector<char>{0, 1, 1, 0}), ga_negative_inputs(wb, {0, 1, 2, 3}, 1, 4));
-    EXPECT_EQ((std::vector<char>{0, 0, 1}), ga_negative_inputs(wb, {0, 1, 2}, 3, 4));
+    EXPECT_EQ((std::vector<char>{0, 1, 0, 0}), ga_negative_inputs(wb.view(), {0, 1, 2, 3}, 1, 3));
+    EXPECT_EQ((std::vector<char>{0, 1, 1, 0}), ga_negative_inputs(wb.view(), {0, 1, 2, 3}, 1, 4));
+    EXPECT_EQ((std::vector<char>{0, 0, 1}), ga_negative_inputs(wb.view(), {0, 1, 2}, 3, 4));
 }
 
 // ---- a whole run -----------------------------------------------------------------
@@ -364,7 +364,7 @@ TEST_F(GaTest, ARunDrawsAndComputesExactlyAsDescribed) {
         srand(1234);
         GaRequest r = request(2, 38);
         r.threads = 1;
-        GaResult got = run_ga_fit(wb, polls, nullptr, r, ga_rows(wb, 0, {1, 2}, 2, 38));
+        GaResult got = run_ga_fit(wb, polls, nullptr, r, ga_rows(wb.view(), 0, {1, 2}, 2, 38));
         ASSERT_EQ(GA_DONE, got.status);
         EXPECT_EQ(want_error, got.error) << s.force << s.cross_ok << s.mutate_ok;
         EXPECT_EQ(want.a, got.model.intercept);
@@ -415,7 +415,7 @@ TEST_F(GaTest, ChartAndPollOncePerCycleAndToleranceEndsTheRun) {
     RecordingView view;
     GaRequest r = request(1, 4);
     r.independents = {1};
-    GaRows rows = ga_rows(wb, 0, r.independents, 1, 4);
+    GaRows rows = ga_rows(wb.view(), 0, r.independents, 1, 4);
     run_ga_fit(wb, polls, &view, r, rows);
     EXPECT_EQ(25, polls.polls);
     EXPECT_EQ((std::vector<int>{0, 9, 19, 24}), view.cycles_shown);
@@ -448,7 +448,7 @@ TEST_F(GaTest, SettingsOutsideTheCountersAreHeldToThem) {
     RecordingView view;
     GaRequest r = request(1, 4);
     r.independents = {1};
-    GaResult result = run_ga_fit(wb, polls, &view, r, ga_rows(wb, 0, {1}, 1, 4));
+    GaResult result = run_ga_fit(wb, polls, &view, r, ga_rows(wb.view(), 0, {1}, 1, 4));
     EXPECT_EQ(GA_DONE, result.status);
     EXPECT_EQ("chart 256", view.calls[0]);
     EXPECT_FALSE(std::isnan(result.error));

@@ -280,8 +280,8 @@ TEST_F(NnTest, TwoCyclesAsTheDescriptionComputesThem) {
 
         srand(77);
         NnData data;
-        ASSERT_TRUE(nn_columns(wb, 0, {1, 2}, 2, 13, data));
-        ASSERT_EQ(NN_READY, zap_nn_rows(wb, data));
+        ASSERT_TRUE(nn_columns(wb.view(), 0, {1, 2}, 2, 13, data));
+        ASSERT_EQ(NN_READY, zap_nn_rows(wb.view(), data));
         int flat = -1;
         ASSERT_EQ(NN_READY, scale_nn_data(data, &flat));
         NeuralNet net = initial_nn_weights(2, 3);

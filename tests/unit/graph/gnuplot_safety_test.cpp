@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "batch_run.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"

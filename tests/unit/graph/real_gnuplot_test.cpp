@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"

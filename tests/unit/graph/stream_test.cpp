@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "output/logs.h"
 #include "testutil.h"

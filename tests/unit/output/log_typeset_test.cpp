@@ -9,7 +9,7 @@
 #include <set>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "output/logs.h"
 #include "output/typeset.h"

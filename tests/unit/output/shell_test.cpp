@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/preferences.h"
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "fakes.h"
 #include "output/shell.h"
 #include "output/typeset.h"

@@ -47,7 +47,7 @@ TEST_F(CorrelationTest, TableHoldsTheLowerTriangleOfPairwiseResults) {
     add("b", {2, 4, 5, 4, 5});
     add("c", {2, -999999, 1, 2, 8, 9});
     add("d", {-999999, 3});
-    CorrelationTable t = correlation_table(wb, {2, 0, 1, 3}, 1, 6);
+    CorrelationTable t = correlation_table(wb.view(), {2, 0, 1, 3}, 1, 6);
     ASSERT_EQ((std::vector<int>{2, 0, 1, 3}), t.variables);
     ASSERT_EQ(16u, t.cells.size());
 

@@ -7,7 +7,14 @@
 
 namespace {
 
-using FiltersTest = StatsTest;
+struct FiltersTest : StatsTest {
+    // The Outliers filter on one variable, stored as filter_go stores it.
+    OutlierResult remove_outliers(int from, int to, int v) {
+        OutlierResult r = find_outliers(wb.view(), from, to, v);
+        if (r.status == FILTER_OK && r.changed > 0) store_filtered(wb, v, r.filtered);
+        return r;
+    }
+};
 
 const float M = -999999;  // the default missing-value code
 const char DETRENDED[] = "filter>\ty detrended (intercept = 0.800000, slope 0.628571)";
@@ -49,7 +56,7 @@ TEST_F(FiltersTest, OutlierBeyondThreeDeviationsBecomesMissing) {
     EXPECT_EQ("Waiting for filter specs...", state.status);
     EXPECT_EQ("status:Filtering...", state.calls[0]);
 
-    OutlierResult r = remove_outliers(wb, 1, 21, 1);
+    OutlierResult r = remove_outliers(1, 21, 1);
     EXPECT_NEAR(2.5, r.mean, 1e-12);
     EXPECT_NEAR(std::sqrt(1.25), r.sd, 1e-12);
 }
@@ -59,15 +66,15 @@ TEST_F(FiltersTest, OutlierBeyondThreeDeviationsBecomesMissing) {
 TEST_F(FiltersTest, OutliersCompareStrictlyAndARerunCanRemoveMore) {
     // Nine values -1 and one 9: mean 0, s = sqrt(90 / 10) = 3, upper limit exactly 9.
     add("edge", {-1, -1, -1, -1, -1, -1, -1, -1, -1, 9});
-    EXPECT_EQ(0, remove_outliers(wb, 1, 10, 0).changed);
+    EXPECT_EQ(0, remove_outliers(1, 10, 0).changed);
 
     std::vector<float> x(30, 0.0f);
     x[0] = 1;
     x[1] = 1;
     x.push_back(100);
     add("x", x);
-    EXPECT_EQ(1, remove_outliers(wb, 1, 31, 1).changed);
-    EXPECT_EQ(2, remove_outliers(wb, 1, 31, 1).changed);
+    EXPECT_EQ(1, remove_outliers(1, 31, 1).changed);
+    EXPECT_EQ(2, remove_outliers(1, 31, 1).changed);
     EXPECT_EQ(M, values(wb, 1)[0]);
 }
 
@@ -105,7 +112,7 @@ TEST_F(FiltersTest, MissingValuesKeepTheirPlaceAndUseNoTimeIndex) {
     // A lone 9 among eleven zeros lies sqrt(11) deviations out; the missing ends
     // take no part.
     add("z", {M, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, M});
-    EXPECT_EQ(1, remove_outliers(wb, 1, 14, 2).changed);
+    EXPECT_EQ(1, remove_outliers(1, 14, 2).changed);
     std::vector<float> z(14, 0.0f);
     z[0] = z[12] = z[13] = M;
     EXPECT_EQ(z, values(wb, 2));

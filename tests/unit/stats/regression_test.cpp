@@ -83,7 +83,7 @@ TEST_F(RegressionTest, CorrelatedRegressorsMatchTheExactSolution) {
 
     int regressors[] = {0, 1, 2};
     OlsFit fit;
-    ASSERT_EQ(OLS_OK, fit_ols(wb, 3, regressors, 3, 1, 10, fit));
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 3, regressors, 3, 1, 10, fit));
     EXPECT_EQ(10, fit.observations);
     for (int j = 0; j < p; j++)
         EXPECT_NEAR(e.b[j].get_d(), (double)fit.coefficient[j], 1e-12 * std::fabs(e.b[j].get_d()))
@@ -142,7 +142,7 @@ TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
     }
     EXPECT_LT(worst, 1e-6);
     OlsFit fit;
-    fit_ols(wb, dependent, regressors.data(), degree, 1, n, fit);
+    fit_ols(wb.view(), dependent, regressors.data(), degree, 1, n, fit);
     EXPECT_NEAR(mpq_class(e.ssr / e.sst).get_d(), fit.r_square, 1e-6);
     EXPECT_NEAR(std::sqrt(mpq_class(e.sse / (n - degree - 1)).get_d()), fit.root_mse,
                 1e-5 * fit.root_mse);
@@ -440,10 +440,10 @@ TEST_F(RegressionTest, RankVerdictsAreTheSameWithAndWithoutTheShortcut) {
     for (const Case& k : cases) {
         OlsFit shortcut, always;
         int m = (int)k.regressors.size();
-        EXPECT_EQ(k.want, fit_ols(wb, y, k.regressors.data(), m, 1, n, shortcut)) << k.what;
+        EXPECT_EQ(k.want, fit_ols(wb.view(), y, k.regressors.data(), m, 1, n, shortcut)) << k.what;
         EXPECT_EQ(k.exact_test, shortcut.exact_rank_test) << k.what;
         EXPECT_EQ(k.want,
-                  fit_ols(wb, y, k.regressors.data(), m, 1, n, always, {}, RANK_TEST_ALWAYS))
+                  fit_ols(wb.view(), y, k.regressors.data(), m, 1, n, always, {}, RANK_TEST_ALWAYS))
             << k.what;
         if (k.want != OLS_OK) continue;
         for (int j = 0; j <= m; j++)

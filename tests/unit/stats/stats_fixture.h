@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workbench.h"
+#include "workbench/workbench.h"
 #include "core_fixture.h"
 #include "testutil.h"
 

@@ -6,7 +6,11 @@
 
 namespace {
 
-using SummarizeTest = StatsTest;
+struct SummarizeTest : StatsTest {
+    VariableSummary summary(int v, int first, int last) {
+        return summarize_variable(wb.view(), v, first, last, divisor_of(wb.prefs));
+    }
+};
 
 std::string cells(std::initializer_list<const char*> values) {
     std::string s;
@@ -58,7 +62,7 @@ TEST_F(SummarizeTest, PrintsTheTableToTheAreaAndTheLog) {
 TEST_F(SummarizeTest, SampleDivisorChangesTheMomentsOnly) {
     wb.prefs.assume_sample = 1;
     add("x", {2, 4, 4, 4, 5, 5, 7, 9});
-    VariableSummary s = summarize_variable(wb, 0, 1, 8);
+    VariableSummary s = summary(0, 1, 8);
     double sd = std::sqrt(32.0 / 7);
     EXPECT_FLOAT_EQ(32.0f / 7, s.variance);
     EXPECT_FLOAT_EQ((float)sd, s.std_dev);
@@ -67,7 +71,7 @@ TEST_F(SummarizeTest, SampleDivisorChangesTheMomentsOnly) {
     EXPECT_FLOAT_EQ((float)(356 / (sd * sd * sd * sd) / 7 - 3), s.kurtosis);
 
     add("one", {7.5f});
-    VariableSummary one = summarize_variable(wb, 1, 1, 1);  // divides by 1, not 0
+    VariableSummary one = summary(1, 1, 1);  // divides by 1, not 0
     EXPECT_EQ(0.0f, one.variance);
     EXPECT_EQ(7.5f, one.median);
     EXPECT_EQ(7.5f, one.first_quartile);
@@ -77,15 +81,15 @@ TEST_F(SummarizeTest, SampleDivisorChangesTheMomentsOnly) {
 TEST_F(SummarizeTest, QuartilesFollowTheInterpolationRule) {
     add("four", {4, 3, 2, 1});
     add("five", {5, 1, 4, 2, 3});
-    VariableSummary s4 = summarize_variable(wb, 0, 1, 4);
+    VariableSummary s4 = summary(0, 1, 4);
     EXPECT_EQ(2.5f, s4.median);
     EXPECT_EQ(2.25f, s4.first_quartile);
     EXPECT_EQ(3.75f, s4.third_quartile);
-    VariableSummary s5 = summarize_variable(wb, 1, 1, 5);
+    VariableSummary s5 = summary(1, 1, 5);
     EXPECT_EQ(3.0f, s5.median);
     EXPECT_EQ(2.0f, s5.first_quartile);
     EXPECT_EQ(4.0f, s5.third_quartile);
-    VariableSummary tail = summarize_variable(wb, 1, 3, 5);  // 4 2 3
+    VariableSummary tail = summary(1, 3, 5);  // 4 2 3
     EXPECT_EQ(3, tail.apparent);
     EXPECT_EQ(3.0f, tail.median);
     EXPECT_EQ(2.25f, tail.first_quartile);
@@ -113,7 +117,7 @@ TEST_F(SummarizeTest, OrderStatisticsAreThoseOfTheSortedValues) {
             q3 = real[t - 1] + 0.75 * ((double)real[t] - real[t - 1]);
         }
         int v = add(("v" + std::to_string(n)).c_str(), values);
-        VariableSummary r = summarize_variable(wb, v, 1, (int)values.size());
+        VariableSummary r = summary(v, 1, (int)values.size());
         ASSERT_EQ(m, r.real);
         EXPECT_EQ((float)median, r.median) << n;
         EXPECT_EQ((float)q1, r.first_quartile) << n;
@@ -140,7 +144,7 @@ TEST_F(SummarizeTest, LargeOffsetsKeepTheirMeanAndVariance) {
         std::vector<float> values;
         for (int k = 0; k < c.n; k++) values.push_back((float)(c.offset + k % c.modulo));
         int v = add(c.what, values);
-        VariableSummary s = summarize_variable(wb, v, 1, c.n);
+        VariableSummary s = summary(v, 1, c.n);
         // A block of m consecutive integers: mean offset + (m - 1)/2, population
         // variance (m^2 - 1)/12, excess kurtosis -6 (m^2 + 1) / (5 (m^2 - 1)).
         double m = c.modulo;
@@ -157,12 +161,12 @@ TEST_F(SummarizeTest, LargeOffsetsKeepTheirMeanAndVariance) {
 TEST_F(SummarizeTest, EmptyAndConstantColumnsShowNotAvailable) {
     add("gone", {-999999, -999999});
     add("flat", {3, 3, 3});
-    VariableSummary g = summarize_variable(wb, 0, 1, 2);
+    VariableSummary g = summary(0, 1, 2);
     EXPECT_EQ(0, g.real);
     EXPECT_EQ(-999999.0f, g.smallest);
     EXPECT_TRUE(std::isnan(g.mean) && std::isnan(g.variance) && std::isnan(g.median) &&
                 std::isnan(g.first_quartile) && std::isnan(g.kurtosis));
-    VariableSummary f = summarize_variable(wb, 1, 1, 3);
+    VariableSummary f = summary(1, 1, 3);
     EXPECT_EQ(0.0f, f.variance);
     EXPECT_TRUE(std::isnan(f.skewness) && std::isnan(f.kurtosis));
 

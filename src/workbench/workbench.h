@@ -1,5 +1,8 @@
-// The program's whole mutable state. main owns exactly one; tests build a fresh
-// one per case.
+// The program's whole mutable state: what the commands work on, gathered from the
+// domain folders (the dataset, the preferences, the output, gnuplot). It sits above
+// them and below the commands that take it, so it has a folder of its own; src/core
+// stays free of every domain header. main owns exactly one; tests build a fresh one
+// per case.
 #pragma once
 
 #include "config/preferences.h"
@@ -48,4 +51,7 @@ struct Workbench {
     bool import_by_columns = true;
     // Writes what the windows do as a script; null when nothing is recorded.
     Recorder* recorder = nullptr;
+
+    // What the numerics read: the columns as they stand and the missing code.
+    DataView view() const { return view_of(data, prefs.missing_value); }
 };
