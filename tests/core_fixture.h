@@ -19,7 +19,7 @@ struct CoreTest : ::testing::Test {
     std::string dir = make_temp_dir();
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
     }
     void TearDown() override {

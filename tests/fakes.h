@@ -119,4 +119,7 @@ public:
     void show_abort(const char* title) override { calls.push_back(std::string("abort:") + title); }
     void poll() override {}
     void hide_abort() override { calls.push_back("hide_abort"); }
+    void dataset_changed(int mode) override {
+        calls.push_back("dataset_changed:" + std::to_string(mode));
+    }
 };

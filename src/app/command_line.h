@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/host.h"
+#include "script/startup_options.h"
 
 class ScriptRecorder;
 struct Workbench;
@@ -12,8 +13,6 @@ struct Workbench;
 // Prints the help or version text to out and returns 1 when an argument asks for
 // it; 0 otherwise.
 int check_info_options(int argc, char** argv, FILE* out);
-// argv[0] is the program; the toolkit has already taken its own options.
-void run_command_line(Workbench& wb, Host& host, int argc, char** argv);
 // -record FILE: the windows' commands (and the other options) go to FILE as a
 // script from here on. A file that cannot be written is an alert, and the program
 // runs without recording. True when recording.

@@ -10,6 +10,7 @@
 #include "help/tips_window.h"
 #include "script/batch.h"
 #include "script/script_recorder.h"
+#include "ui/widgets.h"
 
 int main(int argc, char** argv) {
     if (check_info_options(argc, argv, stdout)) return 0;
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     PreferencesOutcome result = reset_state(a.wb);
     refresh_commands(a);
     apply_main_font(a);
-    fl_show_form(a.main.form, FL_PLACE_FREE, FL_FULLBORDER, title);
+    show_on_screen(a.main.form, FL_PLACE_FREE, FL_FULLBORDER, title);
 
     Host host = a.host();
     report_preferences(a.wb, host, result);

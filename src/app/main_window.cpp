@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,12 @@ void with_host(AppContext& a) {
     command(a.wb, host);
 }
 
+// The import asks for the layout; a box closed without a button keeps the last one.
+void file_import(AppContext& a) {
+    Host host = a.host();
+    ascii_import_command(a.wb, host, a.windows.import_by_columns);
+}
+
 void data_input(AppContext& a) {
     if (a.wb.data.variable_count >= MAX_VARS) {
         a.dialogs->alert("No Room to Add More Variables!",
@@ -112,7 +119,7 @@ std::span<const MenuRow> menu_rows() {
         {FILE_LOAD, MENU_FILE, "Load", with_host<load_command>, NOTHING_UNSAVED},
         {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
         {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
-        {FILE_IMPORT, MENU_FILE, "Import", with_host<ascii_import_command>},
+        {FILE_IMPORT, MENU_FILE, "Import", file_import},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -243,6 +250,8 @@ void create_main_window(Application& a) {
     fl_set_object_resize(obj, FL_RESIZE_NONE);
 
     obj = m.status_line = fl_add_browser(FL_NORMAL_BROWSER, 60, 447, 460, 24, "");
+    fl_set_browser_hscrollbar(obj, FL_OFF);
+    fl_set_browser_vscrollbar(obj, FL_OFF);
     fl_add_browser_line(obj, "@M@C3initializing zorvat");
     fl_set_object_resize(obj, FL_RESIZE_X);
     fl_set_object_gravity(obj, FL_SouthWest, FL_SouthEast);
@@ -336,9 +345,24 @@ void MainCommandState::show_status(const char* text) {
     // that never enter the busy state): what it printed is shown with it.
     app_.area.flush();
     char status[TEXT_SIZE];
-    snprintf(status, sizeof status, "@M@C3%.250s", text);
+    snprintf(status, sizeof status, "%s%.250s", status_prefix(line, text), text);
     fl_clear_browser(line);
     fl_add_browser_line(line, status);
+}
+
+// The status is drawn at the medium size; a text too wide for the box at that size
+// is drawn at the normal size or the small one, the largest at which it fits. The box
+// has no scroll bars: one that would cover a line 24 pixels high is never wanted,
+// and a text too long even at the small size shows its beginning.
+const char* status_prefix(FL_OBJECT* line, const char* text) {
+    FL_Coord x, y, w, h;
+    fl_get_browser_dimension(line, &x, &y, &w, &h);
+    int n = (int)std::min<size_t>(strlen(text), 250);
+    auto fits = [&](int size) { return fl_get_string_width(FL_NORMAL_STYLE, size, text, n) <= w; };
+    if (fits(FL_MEDIUM_SIZE)) return "@M@C3";
+    fl_set_browser_fontsize(line, FL_NORMAL_SIZE);  // what a line without a size flag takes
+    if (fits(FL_NORMAL_SIZE)) return "@C3";
+    return "@s@C3";
 }
 
 void MainCommandState::enter_busy() {
@@ -373,6 +397,8 @@ void MainCommandState::poll() {
 }
 
 void MainCommandState::hide_abort() { hide_abort_window(app_.abort_window); }
+
+void MainCommandState::dataset_changed(int mode) { graph_dataset_changed(app_, mode); }
 
 void create_forms(Application& a) {
     fl_add_signal_callback(SIGINT, ask_quit_from_signal, nullptr);

@@ -104,6 +104,7 @@ public:
     void show_abort(const char* title) override;
     void poll() override;
     void hide_abort() override;
+    void dataset_changed(int mode) override;
     bool busy() const { return busy_; }
 
 private:
@@ -126,6 +127,9 @@ struct Application : AppContext {
 
 // Creates every form, hidden, and wires the output area to the output channel.
 void create_forms(Application& a);
+// The flags a status text is drawn with in the status box: the largest size at which
+// it fits.
+const char* status_prefix(FL_OBJECT* status_line, const char* text);
 void refresh_commands(Application& a);
 // What a menu item or a toolbar button does.
 void run_menu_item(Application& a, MenuItem id);

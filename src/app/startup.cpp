@@ -19,9 +19,7 @@ PreferencesOutcome reset_state(Workbench& wb) {
         e.name[0] = '\0';
     }
     wb.abort_requested = false;
-    wb.drop_all_obs = true;
-    wb.import_by_columns = true;
-    set_default_preferences(wb.prefs, wb.geometry);
+    set_default_preferences(wb.prefs);
     wb.gnuplot.window_open = false;
     return load_or_create_preferences(wb.prefs, wb.out);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -222,12 +223,22 @@ bool is_preference_key(const char* name) {
     return false;
 }
 
-void set_default_preferences(Preferences& p, WindowGeometry* geometry) {
+PreferenceLimits preference_limits(int Preferences::*field) {
+    for (const Key& k : KEYS)
+        if (k.whole == field && k.limits.apply) return {k.limits.lo, k.limits.hi};
+    return {INT_MIN, INT_MAX};
+}
+
+PreferenceLimits preference_limits(float Preferences::*field) {
+    for (const Key& k : KEYS)
+        if (k.real == field && k.limits.apply) return {k.limits.lo, k.limits.hi};
+    return {-FLT_MAX, FLT_MAX};
+}
+
+void set_default_preferences(Preferences& p) {
     for (const Key& k : KEYS) set_default(k, p);
     p.nn_hidden_nodes = 4;
     p.anova_two_way = false;
-    if (geometry)
-        for (int i = 0; i < GEOMETRY_SLOTS; i++) geometry[i] = WindowGeometry{};
 }
 
 void read_preferences(FILE* stream, Preferences& p, Output& out) {
@@ -267,12 +278,15 @@ int write_preferences(FILE* stream, const Preferences& p) {
     return fflush(stream) == 0 && !ferror(stream) ? 0 : -1;
 }
 
-PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
+bool preferences_file_path(char (&path)[TEXT_SIZE]) {
     const char* home = getenv("HOME");
-    if (!home) return PREFERENCES_UNAVAILABLE;
+    // A cut path would name some other file.
+    return home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
+}
+
+PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
     char path[TEXT_SIZE];
-    if (snprintf(path, sizeof path, "%s/.zorvatrc", home) >= (int)sizeof path)
-        return PREFERENCES_UNAVAILABLE;
+    if (!preferences_file_path(path)) return PREFERENCES_UNAVAILABLE;
     if (FilePtr f{fopen(path, "r")}) {
         read_preferences(f.get(), p, out);
         return PREFERENCES_READ;

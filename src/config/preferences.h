@@ -6,7 +6,6 @@
 #include "zorvat.h"
 
 class Output;
-struct WindowGeometry;
 
 #define HELP_TOPICS 10
 
@@ -38,9 +37,22 @@ struct Preferences {
 
 extern const char* const HELP_TOPIC_FILES[HELP_TOPICS];
 
-// Every field to its default, and the remembered window geometries (an array of
-// GEOMETRY_SLOTS, may be null) to none.
-void set_default_preferences(Preferences& p, WindowGeometry* geometry);
+// $HOME/.zorvatrc, the one place the preferences live; false without HOME or when
+// the path would not fit.
+bool preferences_file_path(char (&path)[TEXT_SIZE]);
+
+// What a numeric preference may hold, from the preferences table: the file's
+// reader holds a value within it, and every counter that sets the preference (the
+// preferences window, the fits' windows, the graph window's Bars, a script's
+// keyword) has these bounds.
+struct PreferenceLimits {
+    double lo, hi;
+};
+PreferenceLimits preference_limits(int Preferences::*field);
+PreferenceLimits preference_limits(float Preferences::*field);
+
+// Every field to its default.
+void set_default_preferences(Preferences& p);
 void read_preferences(FILE* stream, Preferences& p, Output& out);
 bool is_preference_key(const char* name);
 // Returns 0 when every write and the flush succeeded.

@@ -9,12 +9,6 @@
 #include "core/file_ptr.h"
 #include "workbench/workbench.h"
 
-bool preferences_file_path(char (&path)[TEXT_SIZE]) {
-    const char* home = getenv("HOME");
-    // A cut path would name some other file.
-    return home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-}
-
 bool load_preferences_command(Workbench& wb, Host& host) {
     char path[TEXT_SIZE];
     FilePtr f(preferences_file_path(path) ? fopen(path, "r") : nullptr);

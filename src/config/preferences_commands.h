@@ -2,13 +2,11 @@
 // the user sees when the file cannot be read or written.
 #pragma once
 
+#include "config/preferences.h"
 #include "core/host.h"
 #include "zorvat.h"
 
 struct Workbench;
-
-// $HOME/.zorvatrc; false without HOME or when the path would not fit.
-bool preferences_file_path(char (&path)[TEXT_SIZE]);
 
 // Reads the file over the settings in force; an alert when it cannot be opened.
 // True when it was read.

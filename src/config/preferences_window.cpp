@@ -55,37 +55,37 @@ struct CounterLayout {
     int y;
     int Preferences::*whole;
     float Preferences::*real;
-    double lo, hi, small, large;
+    double small, large;  // the arrows' steps; the bounds are the table's
     const char* tip;
 };
 
 const CounterLayout COUNTERS[PREFERENCE_COUNTERS] = {
-    {"Histogram bars:", 20, &Preferences::numb_bars, nullptr, 1, 50, 1, 10,
+    {"Histogram bars:", 20, &Preferences::numb_bars, nullptr, 1, 10,
      "Number of vertical bars in a histogram"},
-    {"GA cycles:", 40, &Preferences::ga_cycles, nullptr, 1, 50000, 1, 10,
+    {"GA cycles:", 40, &Preferences::ga_cycles, nullptr, 1, 10,
      "Number of iterations to perform"},
-    {"GA updates:", 60, &Preferences::ga_update, nullptr, 1, 50000, 1, 10,
+    {"GA updates:", 60, &Preferences::ga_update, nullptr, 1, 10,
      "Fequency with which visual feedback should be updated"},
-    {"GA mutation:", 80, &Preferences::ga_mutate, nullptr, 1, 50000, 1, 10,
+    {"GA mutation:", 80, &Preferences::ga_mutate, nullptr, 1, 10,
      "1/Value probability of a mutation"},
-    {"GA maxR:", 100, &Preferences::ga_maxreal, nullptr, 1, 1000, 1, 10,
+    {"GA maxR:", 100, &Preferences::ga_maxreal, nullptr, 1, 10,
      "Largest possible absolute value for fitted coefficients"},
-    {"GA bit length:", 120, &Preferences::ga_bitsize, nullptr, 1, 100, 1, 10,
+    {"GA bit length:", 120, &Preferences::ga_bitsize, nullptr, 1, 10,
      "Number of bits per coefficient"},
-    {"GA pool size:", 140, &Preferences::ga_poolsize, nullptr, 1, 256, 1, 10,
+    {"GA pool size:", 140, &Preferences::ga_poolsize, nullptr, 1, 10,
      "Number of strings in the GA pool"},
-    {"GA swaps:", 160, &Preferences::ga_swap, nullptr, 1, 256, 1, 10,
+    {"GA swaps:", 160, &Preferences::ga_swap, nullptr, 1, 10,
      "How many worst strings to replace with best fitting strings"},
-    {"GA crossover:", 180, &Preferences::ga_cross, nullptr, 1, 50000, 1, 10,
+    {"GA crossover:", 180, &Preferences::ga_cross, nullptr, 1, 10,
      "1/Value probability of a crossover"},
-    {"GA perturbation:", 200, &Preferences::ga_perturbe, nullptr, 1, 50000, 1, 10,
+    {"GA perturbation:", 200, &Preferences::ga_perturbe, nullptr, 1, 10,
      "1/Value probability of a perturbation"},
-    {"GA tolerance:", 220, &Preferences::ga_tolerance, nullptr, 0, 1000, 1, 10,
+    {"GA tolerance:", 220, &Preferences::ga_tolerance, nullptr, 1, 10,
      "Exit fit if errors fall to this amount"},
-    {"NN cycles:", 240, &Preferences::nn_cycles, nullptr, 0, 50000, 1, 10,
+    {"NN cycles:", 240, &Preferences::nn_cycles, nullptr, 1, 10,
      "Number of training iterations to perform"},
     // The single arrow steps by 0.1 and the double arrow by 0.01 here.
-    {"NN learn:", 260, nullptr, &Preferences::nn_learn, 0, 20, 0.1, 0.01,
+    {"NN learn:", 260, nullptr, &Preferences::nn_learn, 0.1, 0.01,
      "Learning speed for NN training"},
 };
 
@@ -175,14 +175,15 @@ void preferences_action(FL_OBJECT*, long code) {
     Host host = a.host();
     switch (code) {
         case PREFS_DEFAULTS:
-            set_default_preferences(p, a.wb.geometry);
+            set_default_preferences(p);
+            a.windows.forget_places();
             fill_preferences_window(a);
             break;
         case PREFS_LOAD:
             load_preferences_command(a.wb, host);
             fill_preferences_window(a);
             break;
-        case PREFS_DONE: close_dialog_form(a.wb, a.state, window.form, SLOT_PREFERENCES); break;
+        case PREFS_DONE: close_dialog_form(a.windows, a.state, window.form, SLOT_PREFERENCES); break;
         case PREFS_SAVE: save_preferences_command(a.wb, host); break;
         default: break;  // a check button
     }
@@ -246,7 +247,7 @@ void create_preferences_window() {
 void show_preferences(AppContext& a) {
     begin_dialog(a.state, "Adjusting Preferences");
     fill_preferences_window(a);
-    show_dialog_form(a.wb, window.form, "Preferences", SLOT_PREFERENCES);
+    show_dialog_form(a.windows, window.form, "Preferences", SLOT_PREFERENCES);
 }
 
 void fill_preferences_window(AppContext& a) {
@@ -256,7 +257,8 @@ void fill_preferences_window(AppContext& a) {
         const CounterLayout& s = COUNTERS[i];
         FL_OBJECT* c = window.counter[i];
         fl_set_counter_value(c, s.real ? (double)(p.*s.real) : (double)(p.*s.whole));
-        fl_set_counter_bounds(c, s.lo, s.hi);
+        PreferenceLimits l = s.real ? preference_limits(s.real) : preference_limits(s.whole);
+        fl_set_counter_bounds(c, l.lo, l.hi);
         fl_set_counter_step(c, s.small, s.large);
     }
     for (int i = 0; i < PREFERENCE_CHECKS; i++)

@@ -47,6 +47,10 @@ public:
     virtual void show_abort(const char* title) = 0;
     virtual void poll() = 0;
     virtual void hide_abort() = 0;
+    // The dataset changed: variables added (ADDED, the last slot), counts or values
+    // changed (COUNTS), or slots dropped or replaced (ALL), as RefreshMode says. A
+    // front end that shows the dataset's lists follows it; the others ignore it.
+    virtual void dataset_changed(int mode) { (void)mode; }
 };
 
 // The two seams a command needs besides the workbench itself.

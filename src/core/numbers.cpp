@@ -1,6 +1,9 @@
 #include "core/numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,6 +45,10 @@ bool parse_whole_number(const std::string& word, int* out) {
 }
 
 int counter_value(int value, int lower, int upper) {
-    if (value > upper) value = upper;
-    return value < lower ? lower : value;
+    return std::clamp(value, lower, std::max(lower, upper));  // bounds the wrong way: lower
+}
+
+std::string exact_number(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
 }

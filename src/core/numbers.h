@@ -37,3 +37,6 @@ bool parse_whole_number(const std::string& word, int* out);
 // What a counter bounded lower to upper holds when set to value: a counter holds
 // no value outside its bounds, and the procedures rely on that.
 int counter_value(int value, int lower, int upper);
+
+// x as the shortest decimal text that reads back as the same double.
+std::string exact_number(double x);

@@ -119,29 +119,29 @@ bool LineScanner::rest_is_blank() {
 
 bool LineScanner::at_end_of_file() { return line_ended_ && p_ == end_; }
 
-void ascii_import_command(Workbench& wb, Host& host) {
+void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     BusyScope busy(host.state, "Importing Dataset");
     Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
     FilePtr f = open_data_file(chosen->c_str());
     if (!f) {
-        record.set(RecordLine("import").text(*chosen));
+        record.set("import", ImportRequest{by_columns, *chosen});
         host.dialogs.alert("Could not open requested file for reading", "", "");
         return;
     }
     int answer =
         host.dialogs.choice("ASCII data is in which format?", "", "", "Columns", "Rows", "Cancel");
     if (answer == 3) return;
-    if (answer == 1 || answer == 2) wb.import_by_columns = answer == 1;
+    if (answer == 1 || answer == 2) by_columns = answer == 1;
     // The layout is a word of the script's line, not an answer.
     record.forget_answers();
-    record.set(RecordLine("import").key(wb.import_by_columns ? "columns" : "rows").text(*chosen));
-    if (wb.import_by_columns)
+    record.set("import", ImportRequest{by_columns, *chosen});
+    if (by_columns)
         ascii_import_columns(wb, host, f.release(), chosen->c_str());
     else
         ascii_import_rows(wb, host, f.release(), chosen->c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {

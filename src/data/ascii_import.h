@@ -3,14 +3,24 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
 
 struct Workbench;
 
+// What an import reads: the file and its layout (a script's import line).
+struct ImportRequest {
+    bool columns = false;  // false: by rows
+    std::string path;
+    bool operator==(const ImportRequest&) const = default;
+};
+
 // The File menu's Import: asks for the file and the layout.
-void ascii_import_command(Workbench& wb, Host& host);
+// by_columns is the layout chosen last time, which a box closed without a button
+// keeps; the window's answer replaces it.
+void ascii_import_command(Workbench& wb, Host& host, bool& by_columns);
 
 // Both take an open file and close it; the busy state is the caller's.
 void ascii_import_columns(Workbench& wb, Host& host, FILE* f, const char* name);

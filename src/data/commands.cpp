@@ -16,20 +16,13 @@ void append(char* buffer, const char* text) {
     if (used + 1 < TEXT_SIZE) snprintf(buffer + used, TEXT_SIZE - used, "%s", text);
 }
 
-// Drop's line for the variables in slots; In Range names the counters.
-RecordLine drop_line(const Workbench& wb, const std::vector<int>& slots, const DropRequest& r) {
-    RecordLine line("drop");
-    line.names(wb.data, slots);
-    if (!r.all_obs) line.key("from").number(r.from).key("to").number(r.to);
-    return line;
-}
-
 }  // namespace
 
 void drop_selected(Workbench& wb, Host& host, const DropRequest& request) {
     int v = request.slot;
     if (v < 0 || v >= wb.data.variable_count) return;
-    Recording record(wb, drop_line(wb, {v}, request));
+    Recording record(wb, "drop",
+                     DropVariablesRequest{{v}, request.all_obs != 0, request.from, request.to});
     if (request.all_obs) {
         drop_variable(wb, v);
         return;
@@ -48,7 +41,9 @@ void drop_all(Workbench& wb, Host& host, const DropRequest& request) {
     std::vector<int> last_first;
     for (int v = wb.data.variable_count - 1; v >= 0; v--) last_first.push_back(v);
     Recording record(wb);
-    if (!last_first.empty()) record.set(drop_line(wb, last_first, request));
+    if (!last_first.empty())
+        record.set("drop", DropVariablesRequest{last_first, request.all_obs != 0, request.from,
+                                                request.to});
     for (int v = wb.data.variable_count - 1; v >= 0; v--) {
         // Blanking a range may rip whole variables and move the later ones up.
         if (v >= wb.data.variable_count) continue;
@@ -63,31 +58,37 @@ bool rename_variable(Workbench& wb, Host& host, int slot) {
     if (slot < 0 || slot >= d.variable_count) return false;
     BusyScope busy(host.state, ADOPT_BUSY);
     host.state.show_status("Waiting for new name");
-    Variable& var = d.variables[slot];
+    char old_name[NAME_SIZE];
+    memcpy(old_name, d.variables[slot].name, sizeof old_name);
+    auto answer =
+        host.dialogs.input("New Variable Name (May be truncated to Name Length)", old_name);
+    // A cancelled box keeps the old name.
+    return answer && rename_to(wb, host, RenameRequest{slot, *answer});
+}
+
+bool rename_to(Workbench& wb, Host& host, const RenameRequest& request) {
+    Dataset& d = wb.data;
+    if (request.slot < 0 || request.slot >= d.variable_count) return false;
+    Recording record(wb);
+    Variable& var = d.variables[request.slot];
     char old_name[NAME_SIZE];
     memcpy(old_name, var.name, sizeof old_name);
     // The variable's own name must count as free while the new one is tested.
     snprintf(var.name, sizeof var.name, "%s", "kitschchewing");
-
     char name[NAME_SIZE];
-    auto answer =
-        host.dialogs.input("New Variable Name (May be truncated to Name Length)", old_name);
-    bool renamed = false;
-    Recording record(wb);
-    if (answer) {
-        snprintf(name, sizeof name, "%s", answer->c_str());
-        renamed = ask_free_name(d, host.dialogs, name);
-    }
+    snprintf(name, sizeof name, "%s", request.name.c_str());
+    bool renamed = ask_free_name(d, host.dialogs, name);
+    memcpy(var.name, old_name, sizeof var.name);
+    if (!renamed) return false;
     // The name the variable got, however many boxes it took.
-    if (renamed) record.set(RecordLine("rename").text(old_name).text(name));
-    // A cancelled box keeps the old name.
-    memcpy(var.name, renamed ? name : old_name, sizeof var.name);
-    if (renamed) d.saved = 0;
-    return renamed;
+    record.set("rename", RenameRequest{request.slot, name});
+    memcpy(var.name, name, sizeof var.name);
+    d.saved = 0;
+    return true;
 }
 
 void describe_command(Workbench& wb, Host& host) {
-    Recording record(wb, RecordLine("describe"));
+    Recording record(wb, "describe", DescribeRequest{});
     Output& out = wb.out;
     const Dataset& d = wb.data;
     if (d.label[0] != '\0') {
@@ -119,9 +120,7 @@ void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
     BusyScope busy(host.state, ADOPT_BUSY);
     Recording record(wb);
     if (!request.slots.empty())
-        record.set(RecordLine("list")
-                       .names(wb.data, request.slots)
-                       .range(wb.data, request.from, request.to));
+        record.set("list", request);
     Output& out = wb.out;
     const Dataset& d = wb.data;
     wb.range.from = request.from;
@@ -187,10 +186,11 @@ void label_command(Workbench& wb, Host& host) {
     auto answer =
         host.dialogs.input("Please enter a description of the dataset in memory:", wb.data.label);
     // A cancelled box keeps the label as it was.
-    Recording record(wb);
-    if (answer) {
-        record.set(RecordLine("label").text(*answer));
-        snprintf(wb.data.label, sizeof wb.data.label, "%s", answer->c_str());
-        wb.out.print_linef("label", "Data description changed to: %s", wb.data.label);
-    }
+    if (answer) set_label(wb, host, LabelRequest{*answer});
+}
+
+void set_label(Workbench& wb, Host&, const LabelRequest& request) {
+    Recording record(wb, "label", request);
+    snprintf(wb.data.label, sizeof wb.data.label, "%s", request.text.c_str());
+    wb.out.print_linef("label", "Data description changed to: %s", wb.data.label);
 }

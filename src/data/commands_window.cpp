@@ -24,14 +24,14 @@ int selected_slot(FL_OBJECT* browser) {
 }
 
 void set_drop_mode(AppContext& a) {
-    fl_set_button(windows.drop.all_obs, a.wb.drop_all_obs);
-    fl_set_button(windows.drop.in_range, !a.wb.drop_all_obs);
+    fl_set_button(windows.drop.all_obs, a.windows.drop_all_obs);
+    fl_set_button(windows.drop.in_range, !a.windows.drop_all_obs);
 }
 
 DropRequest drop_request(AppContext& a) {
     DropWindow& w = windows.drop;
     read_range_counters(w.from, w.to, a.wb.range);
-    return DropRequest{selected_slot(w.list), a.wb.drop_all_obs, a.wb.range.from, a.wb.range.to};
+    return DropRequest{selected_slot(w.list), a.windows.drop_all_obs, a.wb.range.from, a.wb.range.to};
 }
 
 void drop_pressed(FL_OBJECT*, long) {
@@ -56,7 +56,7 @@ void drop_done(FL_OBJECT*, long) {
     end_busy(app().state);
 }
 
-void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().wb.drop_all_obs = (int)all_obs; }
+void drop_mode_pressed(FL_OBJECT*, long all_obs) { app().windows.drop_all_obs = (int)all_obs; }
 
 void create_drop_window() {
     DropWindow& w = windows.drop;
@@ -97,7 +97,7 @@ void rename_ok(FL_OBJECT*, long) {
     rename_variable(a.wb, host, slot);
     // The window stays for the next variable.
     fill_name_browser(w.list, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }
 
 void create_rename_window() {
@@ -151,7 +151,7 @@ void drop_command(AppContext& a) {
     init_range_counters(w.from, w.to, a.wb.data);
     set_drop_mode(a);
     a.state.show_status("Drop Variables");
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Drop Variables!!");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Drop Variables!!");
     fill_name_browser(w.list, a.wb.data);
 }
 
@@ -159,7 +159,7 @@ void rename_command(AppContext& a) {
     RenameWindow& w = windows.rename;
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(w.list, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }
 
 void list_command(AppContext& a) {
@@ -167,5 +167,5 @@ void list_command(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable(s) Selection");
     fill_name_browser(w.list, a.wb.data);
     init_range_counters(w.from, w.to, a.wb.data);
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Select Variables to List");
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, "Select Variables to List");
 }

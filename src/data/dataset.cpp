@@ -75,7 +75,7 @@ void drop_variable(Workbench& wb, int v) {
         d.present = 0;
         d.saved = 1;
     }
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 void drop_range(Workbench& wb, int v, int from, int to) {
@@ -83,7 +83,7 @@ void drop_range(Workbench& wb, int v, int from, int to) {
     for (int k = from < 1 ? 1 : from; k <= to && k <= var.count; k++)
         var.values[k - 1] = wb.prefs.missing_value;
     rip_missing_tails(wb);
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 void rip_missing_tails(Workbench& wb) {
@@ -111,23 +111,8 @@ void rip_missing_tails(Workbench& wb) {
     }
 }
 
-void refresh_graph_variables(Workbench& wb, int mode) {
-    const Dataset& d = wb.data;
-    // The styles live here because plotting reads them; the graph window's lists
-    // and counters follow through its hook while it is open.
-    if (mode == REFRESH_ADDED) {
-        int last = d.variable_count - 1;
-        if (last >= 0) {
-            wb.point_style[last] = 0;
-            wb.line_style[last] = last % 6 + 1;
-        }
-    } else if (mode != REFRESH_COUNTS) {
-        for (int v = 0; v < d.variable_count; v++) {
-            wb.point_style[v] = 0;
-            wb.line_style[v] = v % 6 + 1;
-        }
-    }
-    if (wb.gnuplot.window_open && wb.gnuplot.refresh_window) wb.gnuplot.refresh_window(wb, mode);
+void notify_dataset_changed(Workbench& wb, int mode) {
+    if (wb.listener) wb.listener->dataset_changed(mode);
 }
 
 void to_file_form(char* text) {

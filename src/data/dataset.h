@@ -46,7 +46,8 @@ int add_variable(Dataset& d, const char* name, const char* label);
 void drop_variable(Workbench& wb, int v);
 void drop_range(Workbench& wb, int v, int from, int to);
 void rip_missing_tails(Workbench& wb);
-void refresh_graph_variables(Workbench& wb, int mode);
+// Tells the workbench's listener (CommandState::dataset_changed) what changed.
+void notify_dataset_changed(Workbench& wb, int mode);
 void to_file_form(char* text);
 void from_file_form(char* text);
 int largest_count(const Dataset& d);

@@ -36,24 +36,12 @@ void press_number(Calculator& c, char key) {
 const char* const TRANSFORM_WORDS[] = {"log",    "%total", "lag", "=obs",    "rand",
                                        "1stdif", "sqrt",   "^2",  "missing", "zero"};
 
-// Generate's line for a Write under name.
-RecordLine generate_line(const Workbench& wb, const Calculator& c, const char* name,
-                         const std::string& desc) {
-    RecordLine line("generate");
-    line.text(name);
-    for (const PressedKey& k : c.pressed) {
-        if (k.slot < 0)
-            line.key(k.word.c_str());
-        else if (k.slot < wb.data.variable_count)
-            line.key("var").text(wb.data.variables[k.slot].name);
-        else
-            line.key("(current)");  // Go takes the list for a variable gone since
-    }
+// Generate's request for a Write under name: the keys since the last recorded one.
+GenerateRequest generate_request(const Calculator& c, const char* name, const std::string& desc) {
+    GenerateRequest r{name, c.pressed, desc, c.continued};
     // A Write before any key: moving From where it is changes nothing.
-    if (c.pressed.empty()) line.key(("from=" + std::to_string(c.from)).c_str());
-    if (!desc.empty()) line.key("desc").text(desc);
-    if (c.continued) line.key("continue");
-    return line;
+    if (c.pressed.empty()) r.keys.push_back({"from=" + std::to_string(c.from)});
+    return r;
 }
 
 // What the record holds now, a script's calculator holds too: the next line goes on.
@@ -304,7 +292,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
         if (!answer) return false;  // given up: nothing is written
         snprintf(name, sizeof name, "%s", answer->c_str());
     }
-    record.set(generate_line(wb, c, name, request.desc));
+    record.set("generate", generate_request(c, name, request.desc));
     if (c.seed) record.seed(*c.seed);
     std::vector<float> v = read_list(c);
     RefreshMode mode;
@@ -349,7 +337,7 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
     if (!for_done) c.changed = false;
     forget_pressed(c);
     rip_missing_tails(wb);
-    refresh_graph_variables(wb, mode);
+    notify_dataset_changed(wb, mode);
     return true;
 }
 

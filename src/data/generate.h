@@ -27,6 +27,7 @@ inline Operand variable_operand(int slot) { return Operand{OPERAND_VARIABLE, slo
 struct PressedKey {
     std::string word;
     int slot = -1;
+    bool operator==(const PressedKey&) const = default;
 };
 
 struct Calculator {
@@ -75,6 +76,19 @@ void move_to(Workbench& wb, Calculator& c, int to);
 
 std::string operator_display(const Calculator& c);
 std::string operand_display(const Workbench& wb, const Calculator& c);
+
+// The Generate window's keys pressed since it opened (or since the last Write,
+// with more), then Write under name: a script's generate line. A key is the
+// script's word for it (a digit string, "from=N", "log", ...) or a variable (slot).
+struct GenerateRequest {
+    std::string name;
+    std::vector<PressedKey> keys;
+    std::string desc;
+    bool more = false;  // the list the last Write left goes on
+    // From and To moved together before the first key (a script's from and to).
+    std::optional<int> from, to;
+    bool operator==(const GenerateRequest&) const = default;
+};
 
 struct WriteRequest {
     std::string name, desc;

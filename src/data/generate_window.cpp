@@ -14,9 +14,9 @@ void show_displays() {
     AppContext& a = app();
     fl_freeze_form(window.form);
     fl_clear_browser(window.operator_display);
-    fl_add_browser_line(window.operator_display, operator_display(window.calc).c_str());
+    fl_add_browser_line(window.operator_display, operator_display(app().wb.calculator).c_str());
     fl_clear_browser(window.operand_display);
-    fl_add_browser_line(window.operand_display, operand_display(a.wb, window.calc).c_str());
+    fl_add_browser_line(window.operand_display, operand_display(a.wb, app().wb.calculator).c_str());
     fl_unfreeze_form(window.form);
 }
 
@@ -24,7 +24,7 @@ void show_displays() {
 void show_list() {
     fl_freeze_form(window.form);
     fl_clear_browser(window.list);
-    for (const std::string& line : window.calc.lines)
+    for (const std::string& line : app().wb.calculator.lines)
         fl_add_browser_line(window.list, line.c_str());
     fl_unfreeze_form(window.form);
 }
@@ -45,80 +45,80 @@ WriteRequest write_request() {
 }
 
 void digit_pressed(FL_OBJECT*, long d) {
-    press_digit(window.calc, (char)('0' + d));
+    press_digit(app().wb.calculator, (char)('0' + d));
     show_displays();
 }
 
 void point_pressed(FL_OBJECT*, long) {
-    press_point(window.calc);
+    press_point(app().wb.calculator);
     show_displays();
 }
 
 void erase_pressed(FL_OBJECT*, long) {
-    press_erase(window.calc);
+    press_erase(app().wb.calculator);
     show_displays();
 }
 
 // The keys' arguments count from 1 in the order of Operator.
 void operator_pressed(FL_OBJECT*, long key) {
-    press_operator(window.calc, (Operator)(key - 1));
+    press_operator(app().wb.calculator, (Operator)(key - 1));
     show_displays();
 }
 
 // Item 1 is "(current)", item k + 2 slot k (see fill_operand_choice).
 void operand_chosen(FL_OBJECT* obj, long) {
     int item = fl_get_choice(obj);
-    choose_operand(window.calc, item >= 2 ? variable_operand(item - 2) : list_operand());
+    choose_operand(app().wb.calculator, item >= 2 ? variable_operand(item - 2) : list_operand());
     show_displays();
 }
 
 void shift_pressed(FL_OBJECT*, long delta) {
-    shift_operand(window.calc, (int)delta);
+    shift_operand(app().wb.calculator, (int)delta);
     show_displays();
 }
 
 void go_pressed(FL_OBJECT*, long) {
-    press_go(app().wb, window.calc);
+    press_go(app().wb, app().wb.calculator);
     show_list();
     show_displays();
 }
 
 void transform_pressed(FL_OBJECT*, long t) {
-    apply_transform(app().wb, window.calc, (Transform)t);
+    apply_transform(app().wb, app().wb.calculator, (Transform)t);
     show_list();
 }
 
 void from_changed(FL_OBJECT* obj, long) {
-    move_from(app().wb, window.calc, (int)fl_get_counter_value(obj));
-    fl_set_counter_value(obj, window.calc.from);
+    move_from(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj));
+    fl_set_counter_value(obj, app().wb.calculator.from);
     show_list();
 }
 
 void to_changed(FL_OBJECT* obj, long) {
-    move_to(app().wb, window.calc, (int)fl_get_counter_value(obj));
-    fl_set_counter_value(obj, window.calc.to);
+    move_to(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj));
+    fl_set_counter_value(obj, app().wb.calculator.to);
     show_list();
 }
 
 void write_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
     Host host = a.host();
-    if (write_values(a.wb, host, window.calc, write_request(), false))
+    if (write_values(a.wb, host, app().wb.calculator, write_request(), false))
         fill_operand_choice(a.wb.data);
 }
 
 void done_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
     Host host = a.host();
-    if (generate_done(a.wb, host, window.calc, write_request()))
-        close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
+    if (generate_done(a.wb, host, app().wb.calculator, write_request()))
+        close_dialog_form(a.windows, a.state, window.form, SLOT_GENERATE);
 }
 
 void cancel_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
     Host host = a.host();
-    if (generate_cancel(host, window.calc))
-        close_dialog_form(a.wb, a.state, window.form, SLOT_GENERATE);
+    if (generate_cancel(host, app().wb.calculator))
+        close_dialog_form(a.windows, a.state, window.form, SLOT_GENERATE);
 }
 
 // The column of inputs and counters starts at x = 137, so that "Name:" clears the
@@ -219,21 +219,21 @@ void generate_command(AppContext& a) {
     a.state.show_status("Doing Math");
     a.state.enter_busy();
     fill_operand_choice(a.wb.data);
-    reset_calculator(a.wb, window.calc);
-    fl_set_counter_value(window.from, window.calc.from);
-    fl_set_counter_value(window.to, window.calc.to);
+    reset_calculator(a.wb, app().wb.calculator);
+    fl_set_counter_value(window.from, app().wb.calculator.from);
+    fl_set_counter_value(window.to, app().wb.calculator.to);
     show_list();
-    show_dialog_form(a.wb, window.form, "Do Some Math", SLOT_GENERATE);
+    show_dialog_form(a.windows, window.form, "Do Some Math", SLOT_GENERATE);
     show_displays();
 }
 
 int generate_window_closed(FL_FORM* form, void*) {
     AppContext& a = app();
-    if (window.calc.changed) {
+    if (app().wb.calculator.changed) {
         Host host = a.host();
-        if (!generate_cancel(host, window.calc)) return FL_IGNORE;
+        if (!generate_cancel(host, app().wb.calculator)) return FL_IGNORE;
     } else {
-        remember_geometry(a.wb, form, SLOT_GENERATE);
+        remember_geometry(a.windows, form, SLOT_GENERATE);
     }
     end_busy(a.state);
     return FL_OK;

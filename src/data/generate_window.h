@@ -17,7 +17,6 @@ struct GenerateWindow {
     FL_OBJECT* digit[10] = {};  // 0 to 9
     FL_OBJECT *point = nullptr, *erase = nullptr;
     FL_OBJECT* transform[10] = {};  // by Transform
-    Calculator calc;
 };
 
 GenerateWindow& generate_window();

@@ -4,6 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/numbers.h"
+#include "data/commands.h"
 #include "workbench/workbench.h"
 #include "data/dataset.h"
 
@@ -15,13 +16,8 @@ enum BlankAnswer { BLANK_UNASKED, BLANK_ZERO, BLANK_MISSING, BLANK_IGNORE };
 void record_input(Recording& record, const InputRequest& request, const char* name,
                   const char* desc) {
     if (!record.on()) return;
-    RecordLine line("input");
-    line.text(name);
     // Without its file the line cannot run, and the recorder says so.
-    std::string file = record.values_file(request.lines);
-    if (!file.empty()) line.text(file);
-    if (desc[0]) line.key("desc").text(desc);
-    record.set(line);
+    record.set("input", InputFileRequest{name, record.values_file(request.lines), desc});
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     if (values.empty()) record_input(record, request, name, desc);
     if (!values.empty()) {
         if (d.variable_count >= MAX_VARS) {
-            record.set(RecordLine("input").text(name));
+            record.set("input", InputFileRequest{name, "", ""});
             host.dialogs.alert("No Room to Add More Variables!",
                                "You can compile a \"bigger\" version of zorvat by editing the",
                                "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
@@ -71,7 +67,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         if (!ask_free_name(d, host.dialogs, name)) return keep();
         int v = add_variable(d, name, desc);
         if (v < 0) {
-            record.set(RecordLine("input").text(name));
+            record.set("input", InputFileRequest{name, "", ""});
             host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
             return keep();
         }
@@ -81,7 +77,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
         d.present = 1;
         wb.out.print_linef("input", "%d observation(s) read into %s", var.count, var.name);
         record_input(record, request, name, desc);
-        refresh_graph_variables(wb, REFRESH_ALL);
+        notify_dataset_changed(wb, REFRESH_ALL);
         result = INPUT_CREATED;
     }
     rip_missing_tails(wb);
@@ -93,7 +89,7 @@ InputRequest take_for_edit(Workbench& wb, int slot) {
     if (slot < 0 || slot >= wb.data.variable_count) return request;
     const Variable& var = wb.data.variables[slot];
     // The window reads the variable back as new: a script drops it, then inputs it.
-    Recording record(wb, RecordLine("drop").text(var.name));
+    Recording record(wb, "drop", DropVariablesRequest{{slot}});
     request.name = var.name;
     request.desc = var.label;
     char text[TEXT_SIZE];

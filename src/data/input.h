@@ -10,6 +10,13 @@
 
 struct Workbench;
 
+// The values of an Input as a script reads them: from a file, one line each, as a
+// recorded session writes them beside its record.
+struct InputFileRequest {
+    std::string name, file, desc;
+    bool operator==(const InputFileRequest&) const = default;
+};
+
 struct InputRequest {
     std::string name, desc;
     std::vector<std::string> lines;  // one observation each, in order

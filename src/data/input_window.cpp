@@ -76,11 +76,11 @@ InputResult read_window(AppContext& a) {
     return read_input_window(a.wb, host, window_contents());
 }
 
-void show_input_window(AppContext& a) { show_dialog_form(a.wb, window.form, title, SLOT_INPUT); }
+void show_input_window(AppContext& a) { show_dialog_form(a.windows, window.form, title, SLOT_INPUT); }
 
 void done_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
-    remember_geometry(a.wb, window.form, SLOT_INPUT);
+    remember_geometry(a.windows, window.form, SLOT_INPUT);
     fl_hide_form(window.form);
     a.state.show_status("Ready");
     if (read_window(a) == INPUT_KEPT) {
@@ -188,7 +188,7 @@ void line_double_clicked(FL_OBJECT*, long) {
 
 int input_window_closed(FL_FORM* form, void*) {
     AppContext& a = app();
-    remember_geometry(a.wb, form, SLOT_INPUT);
+    remember_geometry(a.windows, form, SLOT_INPUT);
     a.state.show_status("Ready");
     if (read_window(a) != INPUT_KEPT) return FL_OK;
     a.state.show_status(waiting);
@@ -210,5 +210,5 @@ void input_command(AppContext& a) {
 void edit_command(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable Selection");
     fill_name_browser(chooser.list, a.wb.data);
-    fl_show_form(chooser.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
+    show_on_screen(chooser.form, FL_PLACE_FREE, FL_FULLBORDER, "Choose a Variable");
 }

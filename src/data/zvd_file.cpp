@@ -192,13 +192,9 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     return true;
 }
 
-// Asks for a file and opens it; null when the user cancelled or it failed.
-FilePtr choose_and_open(Host& host, int instance, const char* title, const char* prompt,
-                        std::string* path) {
-    auto chosen = host.dialogs.select_file(instance, title, prompt, "*.zvd");
-    if (!chosen || chosen->empty()) return nullptr;
-    *path = *chosen;
-    FilePtr f = open_data_file(path->c_str());
+// Opens the file chosen for reading; null (after the alert) when it cannot be.
+FilePtr open_chosen(Host& host, const std::string& path) {
+    FilePtr f = open_data_file(path.c_str());
     if (!f) host.dialogs.alert("Could not open requested file for reading", "", "");
     return f;
 }
@@ -469,10 +465,13 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
 void load_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
-    Recording record(wb);
-    std::string path;
-    FilePtr f = choose_and_open(host, 0, "Load a Dataset", "Dataset to Load", &path);
-    if (!path.empty()) record.set(RecordLine("load").text(path));
+    auto chosen = host.dialogs.select_file(0, "Load a Dataset", "Dataset to Load", "*.zvd");
+    if (chosen && !chosen->empty()) load_dataset(wb, host, DatasetFileRequest{*chosen});
+}
+
+void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) {
+    Recording record(wb, "load", request);
+    FilePtr f = open_chosen(host, request.path);
     if (!f) return;
     Dataset& d = wb.data;
     while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
@@ -480,8 +479,8 @@ void load_command(Workbench& wb, Host& host) {
     d.present = 1;
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
-                       path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+                       request.path.c_str());
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
@@ -519,10 +518,13 @@ int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SI
 
 void save_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Saving Dataset");
-    Recording record(wb);
     auto chosen = host.dialogs.select_file(1, "Save a Dataset", "Dataset to Save", "*.zvd");
-    if (!chosen || chosen->empty()) return;
-    record.set(RecordLine("save").text(*chosen));
+    if (chosen && !chosen->empty()) save_dataset(wb, host, DatasetFileRequest{*chosen});
+}
+
+void save_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) {
+    Recording record(wb, "save", request);
+    const std::string* chosen = &request.path;
     char line1[TEXT_SIZE], line2[TEXT_SIZE];
     if (write_dataset_file(wb, chosen->c_str(), line1, line2) != 0) {
         host.dialogs.alert(line1, line2, "");
@@ -545,10 +547,14 @@ void save_command(Workbench& wb, Host& host) {
 
 void append_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Loading Dataset");
-    Recording record(wb);
-    std::string path;
-    FilePtr f = choose_and_open(host, 2, "Append a Dataset", "Dataset to Append", &path);
-    if (!path.empty()) record.set(RecordLine("append").text(path));
+    auto chosen = host.dialogs.select_file(2, "Append a Dataset", "Dataset to Append", "*.zvd");
+    if (chosen && !chosen->empty()) append_dataset(wb, host, DatasetFileRequest{*chosen});
+}
+
+void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) {
+    Recording record(wb, "append", request);
+    const std::string& path = request.path;
+    FilePtr f = open_chosen(host, path);
     if (!f) return;
     TokenReader in(f.get());
     if (!in.whole()) {
@@ -572,7 +578,7 @@ void append_command(Workbench& wb, Host& host) {
     d.saved = 0;
     wb.out.print_linef("apnd", "Read/Appended %d variable(s) into memory from %s", blocks,
                        path.c_str());
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
 }
 
 bool load_from_argument(Workbench& wb, Host& host, const char* path) {
@@ -588,6 +594,6 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path) {
     d.present = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,
                        path);
-    refresh_graph_variables(wb, REFRESH_ALL);
+    notify_dataset_changed(wb, REFRESH_ALL);
     return true;
 }

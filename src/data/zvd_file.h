@@ -2,6 +2,8 @@
 // load.
 #pragma once
 
+#include <string>
+
 #include <cstdio>
 #include <vector>
 
@@ -46,9 +48,20 @@ private:
     void read_run(const Run& run) const;
 };
 
+// The file a Load, Append or Save works on (a script's load, append and save).
+struct DatasetFileRequest {
+    std::string path;
+    bool operator==(const DatasetFileRequest&) const = default;
+};
+
+// The File menu's items: ask for the file, then do what the request does.
 void load_command(Workbench& wb, Host& host);
 void save_command(Workbench& wb, Host& host);
 void append_command(Workbench& wb, Host& host);
+// With the file chosen; the caller holds the busy state.
+void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
+void save_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
+void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 // Returns false when the rest of the command line must not be processed.
 bool load_from_argument(Workbench& wb, Host& host, const char* path);
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/parallel.h"
+#include "data/fitted_values.h"
 #include "core/recorder.h"
 #include "workbench/workbench.h"
 #include "fit/worker_pool.h"
@@ -103,12 +104,6 @@ private:
     std::unique_ptr<std::atomic<int>[]> left_;
     std::vector<GaModel> models_;
 };
-
-int find_variable(const Dataset& d, const char* name) {
-    for (int v = 0; v < d.variable_count; v++)
-        if (strcmp(d.variables[v].name, name) == 0) return v;
-    return -1;
-}
 
 const char BLANK15[] = "               ";
 
@@ -402,61 +397,40 @@ void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& 
     out.close_table(4);
 }
 
-void write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
-                     const GaModel& model, int from, int to) {
-    Dataset& d = wb.data;
+std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>& independents,
+                                    const GaModel& model, int from, int to) {
     const int n = (int)independents.size();
-    // Computed before the target is written: it may be one of the regressors.
-    std::vector<float> values(to, wb.prefs.missing_value);
+    std::vector<float> values(to, data.missing);
     std::vector<float> x(n);
     for (int i = from; i <= to; i++) {
         bool available = true;
         for (int k = 0; k < n && available; k++) {
-            available = observation_available(wb, independents[k], i);
-            if (available) x[k] = d.variables[independents[k]].values[i - 1];
+            available = data.available(independents[k], i);
+            if (available) x[k] = data.at(independents[k], i);
         }
         if (available) values[i - 1] = ga_prediction(model, x.data(), n);
     }
-    Variable& var = d.variables[target];
-    std::copy(values.begin(), values.end(), var.values.get());
-    var.count = to;
+    return values;
 }
 
 namespace {
 
 void store_ga_fitted(Workbench& wb, Host& host, const GaRequest& request, const GaModel& model) {
-    Dataset& d = wb.data;
-    const char* name = request.fitted;
-    if (name[0] == '\0') return;
-    int target = find_variable(d, name);
-    int mode = REFRESH_COUNTS;
-    if (target < 0) {
-        if (d.variable_count < MAX_VARS)
-            target = add_variable(d, name, "Fitted Values from GA Fit");
-        if (target < 0) {
-            host.dialogs.alert("No Room to Add Fitted Variables", "", "");
-            return;
-        }
-        mode = REFRESH_ADDED;
-    } else if (!request.overwrite && host.dialogs.choice("Name for Fitted Variable Exists",
-                                                         "Should I overwrite it's current values?",
-                                                         "", "Yes", "No", "Cancel") != 1) {
-        return;
-    }
-    write_ga_fitted(wb, target, request.independents, model, request.from, request.to);
-    wb.out.print_linef("gafit", "%d observations fitted to %s", request.to - request.from + 1,
-                       name);
-    d.saved = 0;
-    refresh_graph_variables(wb, mode);
-}
-
-// The script line that redoes the fit.
-RecordLine ga_line(const Dataset& d, const GaRequest& r) {
-    RecordLine line("gafit");
-    line.names(d, {r.dependent}).names(d, r.independents).range(d, r.from, r.to);
-    if (r.fitted[0]) line.key("fitted").text(r.fitted);
-    if (r.fitted[0] && r.overwrite) line.key("overwrite");
-    return line;
+    FittedStore store;
+    store.name = request.fitted;
+    store.overwrite = request.overwrite;
+    store.label = "Fitted Values from GA Fit";
+    store.exists = nullptr;  // asks
+    store.no_room = store.no_memory = "No Room to Add Fitted Variables";
+    auto compute = [&](std::vector<float>& values) {
+        values = ga_fitted_values(wb.view(), request.independents, model, request.from,
+                                  request.to);
+        return true;
+    };
+    int v;
+    if (store_fitted_values(wb, host, store, compute, &v) == FITTED_STORED)
+        wb.out.print_linef("gafit", "%d observations fitted to %s", request.to - request.from + 1,
+                           request.fitted);
 }
 
 }  // namespace
@@ -464,7 +438,7 @@ RecordLine ga_line(const Dataset& d, const GaRequest& r) {
 void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& given) {
     const Dataset& d = wb.data;
     Recording record(wb);
-    if (given.dependent >= 0) record.set(ga_line(d, given));
+    if (given.dependent >= 0) record.set("gafit", given);
     if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
     GaRequest request = given;
     if (request.dependent < 0) {
@@ -507,6 +481,7 @@ void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& give
                 view->set_controls_active(true);
             }
             wb.out.print_linef("abort", "GA Fit was aborted at cycle %d", result.cycle);
+            record.aborted("GA Fit was aborted at cycle " + std::to_string(result.cycle));
             return;
         case GA_DONE: break;
     }

@@ -21,6 +21,7 @@ struct GaRequest {
     char fitted[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
     int threads = 0;  // for the strings' errors; 0: parallel_threads()
+    bool operator==(const GaRequest&) const = default;
 };
 
 // Where the parts of a string lie: B bits a segment, n regressors.
@@ -107,8 +108,8 @@ void print_ga_settings(Workbench& wb, int from, int to);
 void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& model);
 // Observations 1 .. from-1 missing, from .. to the model's value where every
 // regressor exists and is not missing.
-void write_ga_fitted(Workbench& wb, int target, const std::vector<int>& independents,
-                     const GaModel& model, int from, int to);
+std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>& independents,
+                                    const GaModel& model, int from, int to);
 
 // Go!: checks the request, fits, prints and stores; refusals are alerts.
 void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& request);

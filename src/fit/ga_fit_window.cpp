@@ -17,8 +17,7 @@ struct CounterLayout {
     int x, y;
     const char* caption;
     const char* tip;
-    int lower, upper;
-    int Preferences::*field;  // null: From and To, which go to the range
+    int Preferences::*field;  // null: From and To, which go to the range; bounds as tabled
     // Captions too wide at the toolkit's size for the room beside their counter.
     int caption_size = 0;
 };
@@ -26,27 +25,27 @@ struct CounterLayout {
 const char RANGE_TIP[] = "Limit GA Fit to specific observations.";
 
 const CounterLayout COUNTERS[GA_COUNTERS] = {
-    {GA_FROM, 350, 240, "From:", RANGE_TIP, 1, 1, nullptr},
-    {GA_TO, 350, 280, "To:", RANGE_TIP, 1, 1, nullptr},
-    {GA_CYCLES, 350, 320, "Cycles:", "Iterations to perform of fitting process.", 1, 50000,
+    {GA_FROM, 350, 240, "From:", RANGE_TIP, nullptr},
+    {GA_TO, 350, 280, "To:", RANGE_TIP, nullptr},
+    {GA_CYCLES, 350, 320, "Cycles:", "Iterations to perform of fitting process.",
      &Preferences::ga_cycles, FL_TINY_SIZE},
-    {GA_UPDATE, 350, 360, "Updates:", "Frequency of visual feedback updates.", 1, 50000,
+    {GA_UPDATE, 350, 360, "Updates:", "Frequency of visual feedback updates.",
      &Preferences::ga_update, FL_TINY_SIZE},
-    {GA_MUTATE, 350, 400, "Mutate:", "1/N probability of a mutation.", 1, 50000,
+    {GA_MUTATE, 350, 400, "Mutate:", "1/N probability of a mutation.",
      &Preferences::ga_mutate, FL_TINY_SIZE},
-    {GA_MAXREAL, 540, 240, "MaxR:", "Largest +/- value that coefficients can take.", 1, 1000,
+    {GA_MAXREAL, 540, 240, "MaxR:", "Largest +/- value that coefficients can take.",
      &Preferences::ga_maxreal},
-    {GA_BITSIZE, 540, 280, "Bitsize:", "Set fineness of the grid over real numbers.", 1, 100,
+    {GA_BITSIZE, 540, 280, "Bitsize:", "Set fineness of the grid over real numbers.",
      &Preferences::ga_bitsize, FL_TINY_SIZE},
-    {GA_POOL, 540, 320, "Pool:", "How many strings in the genetic pool?", 1, 256,
+    {GA_POOL, 540, 320, "Pool:", "How many strings in the genetic pool?",
      &Preferences::ga_poolsize},
-    {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.", 1,
-     256, &Preferences::ga_swap},
-    {GA_CROSS, 540, 400, "Cross:", "1/N probability of a crossover.", 1, 50000,
+    {GA_SWAP, 540, 360, "Swap:", "How many worst strings to replace by best in each iteration.",
+     &Preferences::ga_swap},
+    {GA_CROSS, 540, 400, "Cross:", "1/N probability of a crossover.",
      &Preferences::ga_cross},
-    {GA_PERTURBE, 350, 440, "Pert:", "1/N probability of a perturbation.", 1, 50000,
+    {GA_PERTURBE, 350, 440, "Pert:", "1/N probability of a perturbation.",
      &Preferences::ga_perturbe},
-    {GA_TOLERANCE, 540, 440, "Tol:", "If fit error falls below this number, stop fitting.", 0, 1000,
+    {GA_TOLERANCE, 540, 440, "Tol:", "If fit error falls below this number, stop fitting.",
      &Preferences::ga_tolerance},
 };
 
@@ -130,12 +129,12 @@ void go_pressed(FL_OBJECT*, long) {
 
 void done_pressed(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_GA_FIT);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_GA_FIT);
 }
 
 int window_closed(FL_FORM* form, void*) {
     if (!window.running) return dialog_close_handler(form, (void*)(intptr_t)SLOT_GA_FIT);
-    remember_geometry(app().wb, form, SLOT_GA_FIT);
+    remember_geometry(app().windows, form, SLOT_GA_FIT);
     window.closed_while_running = true;
     return FL_OK;
 }
@@ -211,7 +210,8 @@ void open_ga_window(AppContext& a) {
     for (const CounterLayout& c : COUNTERS) {
         if (!c.field) continue;
         FL_OBJECT* obj = window.counter[c.which];
-        fl_set_counter_bounds(obj, c.lower, c.upper);
+        PreferenceLimits l = preference_limits(c.field);
+        fl_set_counter_bounds(obj, l.lo, l.hi);
         fl_set_counter_step(obj, 1, 10);
         fl_set_counter_value(obj, wb.prefs.*c.field);
     }
@@ -220,5 +220,5 @@ void open_ga_window(AppContext& a) {
     fl_set_button(window.mutation, p.ga_mutate_ok == 1);
     fl_set_button(window.crossover, p.ga_cross_ok == 1);
     fl_set_button(window.perturbation, p.ga_perturbe_ok == 1);
-    show_dialog_form(wb, window.form, "Fit Data Using a Genetic Algorithm", SLOT_GA_FIT);
+    show_dialog_form(a.windows, window.form, "Fit Data Using a Genetic Algorithm", SLOT_GA_FIT);
 }

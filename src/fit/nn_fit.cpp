@@ -9,17 +9,12 @@
 #include <optional>
 
 #include "core/recorder.h"
+#include "data/fitted_values.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 float random_weight() { return (float)(rand() % 2000) / 1000.0f - 1.0f; }
-
-int find_variable(const Dataset& d, const char* name) {
-    for (int v = 0; v < d.variable_count; v++)
-        if (strcmp(d.variables[v].name, name) == 0) return v;
-    return -1;
-}
 
 void tex(Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void tex(Output& out, const char* format, ...) {
@@ -326,70 +321,43 @@ namespace {
 // written either).
 bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const NeuralNet& net,
                      const NnData& data) {
-    Dataset& d = wb.data;
-    const char* name = request.fitted;
-    if (name[0] == '\0') return true;
-    int target = find_variable(d, name);
-    if (target >= 0 && !request.overwrite) {
-        host.dialogs.alert("Variable Already Exists", "", "");
-        return false;
-    }
-    if (target < 0 && d.variable_count >= MAX_VARS) {
-        host.dialogs.alert("No more Space left to Add Variables", "", "");
-        return false;
-    }
-    // From the inputs as they are before the target is written: an input may be
-    // overwritten with its own fit.
-    const int n = net.n;
-    std::vector<float> values, x(n), s(net.hidden);
-    try {
-        values.assign(request.to, wb.prefs.missing_value);
-    } catch (const std::bad_alloc&) {
-        host.dialogs.alert("Not enough Memory to Save Fitted Values", "", "");
-        return false;
-    }
+    FittedStore store;
+    store.name = request.fitted;
+    store.overwrite = request.overwrite;
+    store.label = "Fitted Values from NN Fit";
+    store.relabel = true;
+    store.exists = "Variable Already Exists";
+    store.no_room = "No more Space left to Add Variables";
+    store.no_memory = "Not enough Memory to Save Fitted Values";
     const NnSquasher squasher = nn_squasher(wb.prefs);
-    for (int i = request.from; i <= request.to; i++) {
-        bool available = true;
-        for (int k = 0; k < n && available; k++) {
-            available = observation_available(wb, request.inputs[k], i);
-            if (available) {
-                float v = d.variables[request.inputs[k]].values[i - 1];
-                x[k] = (v - data.low[k]) / (data.high[k] - data.low[k]);
+    auto compute = [&](std::vector<float>& values) {
+        DataView view = wb.view();
+        const int n = net.n;
+        std::vector<float> x(n), s(net.hidden);
+        values.assign(request.to, view.missing);
+        for (int i = request.from; i <= request.to; i++) {
+            bool available = true;
+            for (int k = 0; k < n && available; k++) {
+                available = view.available(request.inputs[k], i);
+                if (available)
+                    x[k] = (view.at(request.inputs[k], i) - data.low[k]) /
+                           (data.high[k] - data.low[k]);
             }
+            if (!available) continue;
+            float o = nn_output(net, x.data(), squasher, s.data());
+            values[i - 1] = o * (data.y_high - data.y_low) + data.y_low;
         }
-        if (!available) continue;
-        float o = nn_output(net, x.data(), squasher, s.data());
-        values[i - 1] = o * (data.y_high - data.y_low) + data.y_low;
+        return true;
+    };
+    int v;
+    switch (store_fitted_values(wb, host, store, compute, &v)) {
+        case FITTED_NOT_ASKED: return true;
+        case FITTED_REFUSED: return false;
+        case FITTED_STORED: break;
     }
-    int mode = REFRESH_COUNTS;
-    if (target < 0) {
-        target = add_variable(d, name, "");
-        if (target < 0) {
-            host.dialogs.alert("Not enough Memory to Save Fitted Values", "", "");
-            return false;
-        }
-        mode = REFRESH_ADDED;
-    }
-    Variable& var = d.variables[target];
-    snprintf(var.label, sizeof var.label, "%s", "Fitted Values from NN Fit");
-    std::copy(values.begin(), values.end(), var.values.get());
-    var.count = request.to;
     wb.out.print_linef("nnfit", "%d observations fitted to %s", request.to - request.from + 1,
-                       name);
-    d.saved = 0;
-    refresh_graph_variables(wb, mode);
+                       request.fitted);
     return true;
-}
-
-// The script line that redoes the fit.
-RecordLine nn_line(const Dataset& d, const NnRequest& r) {
-    RecordLine line("nnfit");
-    line.names(d, {r.output}).names(d, r.inputs).key("hidden").number(r.hidden);
-    line.range(d, r.from, r.to);
-    if (r.fitted[0]) line.key("fitted").text(r.fitted);
-    if (r.fitted[0] && r.overwrite) line.key("overwrite");
-    return line;
 }
 
 }  // namespace
@@ -397,7 +365,7 @@ RecordLine nn_line(const Dataset& d, const NnRequest& r) {
 int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) {
     Dataset& d = wb.data;
     Recording record(wb);
-    if (given.output >= 0) record.set(nn_line(d, given));
+    if (given.output >= 0) record.set("nnfit", given);
     if (std::optional<unsigned> seed = record_seed(wb)) record.seed(*seed);
     Preferences& p = wb.prefs;
     if (view) view->set_controls_active(false);
@@ -446,7 +414,10 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
         error = nn_train_cycle(net, data, p, c, scratch);
         if (view) view->show_cycle(c, error);
         host.state.poll();
-        if (wb.abort_requested == 1) return 0;
+        if (wb.abort_requested == 1) {
+            record.aborted("NN Fit was aborted at cycle " + std::to_string(c + 1));
+            return 0;
+        }
     }
 
     print_nn_tables(wb, request, net, data.rows, error);

@@ -25,6 +25,7 @@ struct NnRequest {
     int hidden = 4;
     char fitted[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
+    bool operator==(const NnRequest&) const = default;
 };
 
 struct NeuralNet {

@@ -40,7 +40,7 @@ public:
         fl_clear_chart(window.chart);
         fl_set_chart_maxnumb(window.chart, 50);
         fl_clear_browser(window.status);
-        fl_show_form(window.progress, FL_PLACE_FREE, FL_FULLBORDER, "Fitting Neural Network");
+        show_on_screen(window.progress, FL_PLACE_FREE, FL_FULLBORDER, "Fitting Neural Network");
     }
     void show_cycle(int cycle, float error) override {
         char line[TEXT_SIZE];
@@ -83,7 +83,7 @@ void nn_window_callback(FL_OBJECT* obj, long code) {
     AppContext& a = app();
     Preferences& p = a.wb.prefs;
     switch (code) {
-        case CODE_DONE: close_dialog_form(a.wb, a.state, window.form, SLOT_NN_FIT); break;
+        case CODE_DONE: close_dialog_form(a.windows, a.state, window.form, SLOT_NN_FIT); break;
         case CODE_GO: go_pressed(a); break;
         case CODE_CYCLES: p.nn_cycles = (int)fl_get_counter_value(obj); break;
         case CODE_LEARN: p.nn_learn = (float)fl_get_counter_value(obj); break;
@@ -99,7 +99,7 @@ void nn_window_callback(FL_OBJECT* obj, long code) {
 
 int window_closed(FL_FORM* form, void*) {
     if (!window.running) return dialog_close_handler(form, (void*)(intptr_t)SLOT_NN_FIT);
-    remember_geometry(app().wb, form, SLOT_NN_FIT);
+    remember_geometry(app().windows, form, SLOT_NN_FIT);
     window.closed_while_running = true;
     return FL_OK;
 }
@@ -225,14 +225,16 @@ void open_nn_window(AppContext& a) {
     bool tex_logging = wb.out.logs.log[LOG_TEX].logging != 0;
     fl_set_button(window.pictex, tex_logging && p.nn_pictex == 1);
     set_available(window.pictex, tex_logging);
-    fl_set_counter_bounds(window.cycles, 0, 50000);
+    PreferenceLimits cycles = preference_limits(&Preferences::nn_cycles);
+    fl_set_counter_bounds(window.cycles, cycles.lo, cycles.hi);
     fl_set_counter_value(window.cycles, p.nn_cycles);
     fl_set_counter_value(window.hidden, p.nn_hidden_nodes);
-    fl_set_counter_bounds(window.learn, 0, 20);
+    PreferenceLimits learn = preference_limits(&Preferences::nn_learn);
+    fl_set_counter_bounds(window.learn, learn.lo, learn.hi);
     fl_set_counter_value(window.learn, p.nn_learn);
     fl_set_counter_bounds(window.from, 1, largest);
     fl_set_counter_value(window.from, 1);
     fl_set_counter_bounds(window.to, 1, largest);
     fl_set_counter_value(window.to, largest);
-    show_dialog_form(wb, window.form, "Neural Network Fit", SLOT_NN_FIT);
+    show_dialog_form(a.windows, window.form, "Neural Network Fit", SLOT_NN_FIT);
 }

@@ -38,9 +38,6 @@ struct GnuplotSession {
     int answer_wait_ms = GNUPLOT_ANSWER_MS;
     // False runs gnuplot without a screen terminal, for saving graphs only (no display).
     bool screen_terminal = true;
-    // Set by the graph window so that dataset changes reach its lists while it is
-    // open; the core cannot call the window directly.
-    void (*refresh_window)(Workbench& wb, int mode) = nullptr;
 };
 
 // Starts gnuplot; returns the pipe's write end, or -1 when it cannot be started.

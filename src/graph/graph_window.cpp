@@ -61,6 +61,8 @@ void go_callback(FL_OBJECT*, long) {
     snprintf(r.save_as, sizeof r.save_as, "%s", fl_get_input(graph.save_as));
     snprintf(r.format, sizeof r.format, "%s", fl_get_input(graph.format));
     snprintf(r.options, sizeof r.options, "%s", fl_get_input(graph.options));
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, REFRESH_COUNTS);
+    for (int j = 0; j < r.ny; j++) r.styles.push_back(a.windows.plot_styles[r.ys[j]]);
 
     Host host = a.host();
     if (fl_get_button(graph.plot))
@@ -119,11 +121,12 @@ void prefill_axis_range(FL_OBJECT* obj, long axis) {
 }
 
 void store_plot_attributes() {
-    Workbench& wb = app().wb;
+    AppContext& a = app();
     int slot = attributes.attribute_slot;
-    if (slot < 0 || slot >= MAX_VARS) return;
-    wb.line_style[slot] = (int)fl_get_counter_value(attributes.line_style);
-    wb.point_style[slot] = (int)fl_get_counter_value(attributes.point_style);
+    if (slot < 0 || slot >= a.wb.data.variable_count) return;
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, REFRESH_COUNTS);
+    a.windows.plot_styles[slot] = PlotStyle{(int)fl_get_counter_value(attributes.line_style),
+                                            (int)fl_get_counter_value(attributes.point_style)};
 }
 
 void attributes_done(FL_OBJECT*, long) {
@@ -137,7 +140,7 @@ int attributes_close_handler(FL_FORM*, void*) {
 }
 
 // Dataset changes while the window is open.
-void refresh_graph_window(Workbench& wb, int mode) {
+void refresh_graph_window(const Workbench& wb, int mode) {
     const Dataset& d = wb.data;
     int largest = largest_count(d);
     if (mode == REFRESH_ADDED || mode == REFRESH_COUNTS) {
@@ -154,6 +157,15 @@ void refresh_graph_window(Workbench& wb, int mode) {
     fill_name_browser(graph.y_browser, d);
     init_range_counters(graph.from, graph.to, d);
 }
+
+}  // namespace
+
+void graph_dataset_changed(AppContext& a, int mode) {
+    reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, mode);
+    if (a.wb.gnuplot.window_open) refresh_graph_window(a.wb, mode);
+}
+
+namespace {
 
 // Leaving the program while the window is open still stops gnuplot and removes
 // its file.
@@ -261,14 +273,14 @@ void create_graph_window(AppContext& a) {
 
     create_attributes_dialog();
 
-    a.wb.gnuplot.refresh_window = refresh_graph_window;
     static bool registered = false;
     if (!registered) atexit(close_gnuplot_at_exit);
     registered = true;
 }
 
 void show_plot_attributes(FL_OBJECT* browser, long) {
-    Workbench& wb = app().wb;
+    AppContext& a = app();
+    Workbench& wb = a.wb;
     int line = fl_get_browser(browser);
     if (line <= 0 || line > wb.data.variable_count) return;  // a deselection
     int slot = attributes.attribute_slot = line - 1;
@@ -276,14 +288,15 @@ void show_plot_attributes(FL_OBJECT* browser, long) {
         fl_set_counter_bounds(c, 0, 7);
         fl_set_counter_step(c, 1, 1);
     }
-    fl_set_counter_value(attributes.line_style, wb.line_style[slot]);
-    fl_set_counter_value(attributes.point_style, wb.point_style[slot]);
+    reset_plot_styles(a.windows.plot_styles, wb.data.variable_count, REFRESH_COUNTS);
+    fl_set_counter_value(attributes.line_style, a.windows.plot_styles[slot].line);
+    fl_set_counter_value(attributes.point_style, a.windows.plot_styles[slot].point);
     char title[TEXT_SIZE];
     snprintf(title, sizeof title, "Plot Attributes of %s", wb.data.variables[slot].name);
     if (attributes.form->visible)
         fl_set_form_title(attributes.form, title);
     else
-        fl_show_form(attributes.form, FL_PLACE_FREE, -1, title);
+        show_on_screen(attributes.form, FL_PLACE_FREE, -1, title);
 }
 
 void show_graph_window(AppContext& a, GraphMode mode) {
@@ -294,10 +307,12 @@ void show_graph_window(AppContext& a, GraphMode mode) {
     fill_name_browser(graph.x_browser, wb.data);
     fill_name_browser(graph.y_browser, wb.data);
     init_range_counters(graph.from, graph.to, wb.data);
-    fl_set_counter_bounds(graph.bars, 1, 50);
+    PreferenceLimits bars = preference_limits(&Preferences::numb_bars);
+    fl_set_counter_bounds(graph.bars, bars.lo, bars.hi);
     fl_set_counter_step(graph.bars, 1, 1);
     fl_set_counter_value(graph.bars, wb.prefs.numb_bars);
     set_mode(mode);
+    reset_plot_styles(a.windows.plot_styles, wb.data.variable_count, REFRESH_ALL);
     show_flags(wb.prefs);
     fl_set_input(graph.format, wb.prefs.graph_output_format);
     fl_set_input(graph.options, wb.prefs.graph_output_options);
@@ -308,7 +323,7 @@ void show_graph_window(AppContext& a, GraphMode mode) {
         enable_graph_controls(a);
         return;
     }
-    show_dialog_form(wb, graph.form, "Graph", SLOT_GRAPH);
+    show_dialog_form(a.windows, graph.form, "Graph", SLOT_GRAPH);
     show_gnuplot_logo(wb, host);
 }
 
@@ -316,7 +331,7 @@ void show_graph_window(AppContext& a, GraphMode mode) {
 static void shut_graph_window(AppContext& a) {
     close_gnuplot(a.wb.gnuplot);
     if (attributes.form->visible) fl_hide_form(attributes.form);
-    remember_geometry(a.wb, graph.form, SLOT_GRAPH);
+    remember_geometry(a.windows, graph.form, SLOT_GRAPH);
 }
 
 void close_graph_window(AppContext& a) {

@@ -34,6 +34,9 @@ void show_graph_window(AppContext& a, GraphMode mode);
 // The Done handler: stops gnuplot and closes the window. Also run when the dataset
 // is gone while the window is open.
 void close_graph_window(AppContext& a);
+// The dataset changed (a RefreshMode): the remembered Plot Attributes follow, and
+// the window's lists and counters when it is open.
+void graph_dataset_changed(AppContext& a, int mode);
 // The window manager's close.
 int graph_close_handler(FL_FORM* form, void* data);
 // Double-click callback of the Y browser.

@@ -82,42 +82,22 @@ void write_histogram(FILE* f, const HistogramBins& bins) {
     }
 }
 
-// The graph window's settings as a script's keywords; ys is null for a histogram.
-RecordLine graph_line(const Workbench& wb, const GraphRequest& r, const int* ys, int ny) {
-    const Dataset& d = wb.data;
-    const Preferences& p = wb.prefs;
-    RecordLine line(ys ? "plot" : "histogram");
-    if (ys) line.names(d, std::vector<int>(ys, ys + ny)).key("vs");
-    line.names(d, {r.x}).range(d, r.from, r.to);
-    auto text = [&line](const char* keyword, const char* value) {
-        if (value[0]) line.key(keyword).text(value);
-    };
-    text("save", r.save_as);
-    text("title", r.title);
-    text("xlabel", r.x_label);
-    text("ylabel", r.y_label);
-    auto axis = [&line](const char* keyword, bool automatic, double from, double to) {
-        if (!automatic)
-            line.key(keyword).key((exact_number(from) + ":" + exact_number(to)).c_str());
-    };
-    axis("xrange", r.x_auto, r.x_from, r.x_to);
-    if (ys) axis("yrange", r.y_auto, r.y_from, r.y_to);
-    if (strcmp(r.format, p.graph_output_format) != 0) line.key("format").text(r.format);
-    if (strcmp(r.options, p.graph_output_options) != 0) line.key("options").text(r.options);
-    // The Plot Attributes, when one differs from what opening the window gives.
-    std::string styles;
-    bool own = false;
-    for (int j = 0; ys && j < ny; j++) {
-        int v = ys[j];
-        own = own || wb.line_style[v] != v % 6 + 1 || wb.point_style[v] != 0;
-        styles += (j ? "," : "") + std::to_string(wb.line_style[v]) + ":" +
-                  std::to_string(wb.point_style[v]);
-    }
-    if (own) line.key("styles").key(styles.c_str());
-    return line;
+PlotStyle style_of(const GraphRequest& r, int j) {
+    return j < (int)r.styles.size() ? r.styles[j] : default_plot_style(r.ys[j]);
 }
 
 }  // namespace
+
+void reset_plot_styles(std::vector<PlotStyle>& styles, int variable_count, int mode) {
+    int had = (int)styles.size();
+    styles.resize(std::max(variable_count, 0));
+    for (int v = had; v < variable_count; v++) styles[v] = default_plot_style(v);
+    if (mode == REFRESH_ADDED) {
+        if (variable_count > 0) styles.back() = default_plot_style(variable_count - 1);
+    } else if (mode != REFRESH_COUNTS) {
+        for (int v = 0; v < variable_count; v++) styles[v] = default_plot_style(v);
+    }
+}
 
 HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int bars) {
     if (bars < 1) bars = 1;
@@ -141,7 +121,7 @@ HistogramBins histogram_bins(const float* values, int n, float lo, float hi, int
 }
 
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
-    Recording record(wb, graph_line(wb, r, r.ys, r.ny));
+    Recording record(wb, "plot", r);
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     if (r.x < 0) {
@@ -192,12 +172,12 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
         clean_for_quotes(d.variables[v].name, '\'', false, name);
         if (j > 0) send_gnuplot(s, ", ");
         send_gnuplot_file_name(s, s.data_file_name);
-        if (wb.line_style[v] == 0)
-            send_gnuplotf(s, " using 1:%d title '%s' w points pt %d ", j + 2, name,
-                          wb.point_style[v]);
+        PlotStyle style = style_of(r, j);
+        if (style.line == 0)
+            send_gnuplotf(s, " using 1:%d title '%s' w points pt %d ", j + 2, name, style.point);
         else
             send_gnuplotf(s, " using 1:%d title '%s' w linespoints lt %d pt %d ", j + 2, name,
-                          wb.line_style[v], wb.point_style[v]);
+                          style.line, style.point);
     }
     send_gnuplot(s, "\n");
 
@@ -205,7 +185,7 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
 }
 
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
-    Recording record(wb, graph_line(wb, r, nullptr, 0));
+    Recording record(wb, "histogram", r);
     Dataset& d = wb.data;
     GnuplotSession& s = wb.gnuplot;
     Preferences& p = wb.prefs;

@@ -11,11 +11,26 @@ struct Host;
 
 enum GraphMode { GRAPH_HISTOGRAM, GRAPH_PLOT };
 
+// A Y variable's Plot Attributes: gnuplot's line type (0: points only) and point type.
+struct PlotStyle {
+    int line = 1;
+    int point = 0;
+    bool operator==(const PlotStyle&) const = default;
+};
+// What opening the graph window gives variable v.
+inline PlotStyle default_plot_style(int v) { return PlotStyle{v % 6 + 1, 0}; }
+// Styles remembered by variable slot, after a change to the dataset (a RefreshMode):
+// an added variable (the last) takes its default, and every variable does when
+// the slots may have moved; a change of counts keeps them.
+void reset_plot_styles(std::vector<PlotStyle>& styles, int variable_count, int mode);
+
 // What the graph window holds when Go! is pressed.
 struct GraphRequest {
     int x = -1;  // slot of the X variable, -1 when none is selected
     int ys[MAX_VARS] = {};
     int ny = 0;
+    // The style of ys[j]; a Y without one (j beyond the list) has its default.
+    std::vector<PlotStyle> styles;
     int from = 1, to = 0;  // observation numbers
     // Axis ranges apply when the Auto button is off. An empty interval is widened
     // (to becomes from + 0.1) and the window shows the widened value.
@@ -29,6 +44,7 @@ struct GraphRequest {
     char save_as[TEXT_SIZE] = "";
     char format[TEXT_SIZE] = "";
     char options[TEXT_SIZE] = "";
+    bool operator==(const GraphRequest&) const = default;
 };
 
 // Return 1 when the graph was drawn (and saved, when asked), 0 when it was refused

@@ -16,7 +16,7 @@ AboutWindow window;
 
 void dismiss_about(FL_OBJECT*, long) {
     AppContext& a = app();
-    remember_geometry(a.wb, window.form, SLOT_ABOUT);
+    remember_geometry(a.windows, window.form, SLOT_ABOUT);
     fl_hide_form(window.form);
     a.state.show_status("Ready");
 }
@@ -61,5 +61,5 @@ void show_about(AppContext& a) {
     if (window.form->visible == FL_VISIBLE)
         fl_raise_form(window.form);
     else
-        show_dialog_form(a.wb, window.form, "About zorvat", SLOT_ABOUT);
+        show_dialog_form(a.windows, window.form, "About zorvat", SLOT_ABOUT);
 }

@@ -38,7 +38,7 @@ void topic_pressed(FL_OBJECT*, long topic) { load_help_topic(app(), (int)topic);
 
 void dismiss_help(FL_OBJECT*, long) {
     AppContext& a = app();
-    remember_geometry(a.wb, window.form, SLOT_HELP);
+    remember_geometry(a.windows, window.form, SLOT_HELP);
     fl_hide_form(window.form);
     a.state.show_status("Ready");
 }
@@ -77,7 +77,7 @@ void show_help(AppContext& a, int topic) {
     if (window.form->visible == FL_VISIBLE)
         fl_raise_form(window.form);
     else
-        show_dialog_form(a.wb, window.form, "Help", SLOT_HELP);
+        show_dialog_form(a.windows, window.form, "Help", SLOT_HELP);
     fl_set_button(window.topic[topic - 1], 1);
     load_help_topic(a, topic);
 }
@@ -98,7 +98,7 @@ void set_help_topic_buttons(const bool available[HELP_TOPICS]) {
 
 int close_info_window(FL_FORM* form, void* slot) {
     AppContext& a = app();
-    remember_geometry(a.wb, form, (int)(intptr_t)slot);
+    remember_geometry(a.windows, form, (int)(intptr_t)slot);
     a.state.show_status("Ready");
     return FL_OK;
 }

@@ -92,7 +92,7 @@ public:
             fl_set_form_title(v.form, file_name);
             fl_raise_form(v.form);
         } else {
-            fl_show_form(v.form, FL_PLACE_FREE, FL_FULLBORDER, file_name);
+            show_on_screen(v.form, FL_PLACE_FREE, FL_FULLBORDER, file_name);
         }
         return true;
     }
@@ -157,7 +157,7 @@ void show_log_settings(AppContext& a, LogKind kind) {
     Host host = a.host();
     open_log_settings(a.wb, host, kind);
     sync_log_window(a, kind);
-    fl_show_form(windows.log[kind].form, FL_PLACE_FREE, FL_FULLBORDER, TITLES[kind]);
+    show_on_screen(windows.log[kind].form, FL_PLACE_FREE, FL_FULLBORDER, TITLES[kind]);
 }
 
 void log_settings_callback(FL_OBJECT* obj, long code) {

@@ -87,9 +87,6 @@ const char* trouble(const LogEntry& e, LogKind kind) {
     return e.error ? FAILED[kind] : log_file_lost(e) ? LOST[kind] : nullptr;
 }
 
-// The log kinds as a script names them.
-const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
-
 bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_name) {
     if (open_log(wb.out, wb.prefs, kind, file_name)) return true;
     host.dialogs.alert("Sorry, could not open the requested file for writing",
@@ -144,7 +141,7 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
     // a new file are recorded.
     Recording record(wb);
     auto setting = [&](const char* command, bool on) {
-        if (e.file) record.set(RecordLine(command).key(KIND_WORDS[kind]).key(on ? "on" : "off"));
+        if (e.file) record.set(command, LogFlagRequest{kind, on});
     };
     switch (request.control) {
         case LOG_LOGGING:
@@ -159,7 +156,7 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
             // Retyping the open file's name is no new file: no second header; but a
             // log that stopped at a failed write is opened again.
             if (e.file && !e.error && strcmp(typed, e.name) == 0) return false;
-            record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
+            record.set("log", LogFileRequest{kind, typed});
             open_from_window(wb, host, kind, typed);
             return false;
         case LOG_VIEW:
@@ -183,7 +180,7 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
         }
         case LOG_DONE:
             if (typed[0] && strcmp(typed, e.name) != 0) {
-                record.set(RecordLine("log").key(KIND_WORDS[kind]).text(typed));
+                record.set("log", LogFileRequest{kind, typed});
                 if (!open_from_window(wb, host, kind, typed)) return false;
             }
             end_busy(host.state);

@@ -1,6 +1,8 @@
 // Opening the three logs, their headers, and what their settings windows do.
 #pragma once
 
+#include <string>
+
 #include "core/host.h"
 #include "output/output.h"
 
@@ -52,6 +54,18 @@ enum LogControl {
     LOG_VIEW_DVI,   // TeX log only
     LOG_PRINT,      // not the HTML log
     LOG_DONE,
+};
+
+// A script's log line: the log's file, and its logging or verbose flag.
+struct LogFileRequest {
+    LogKind kind = LOG_STANDARD;
+    std::string file;
+    bool operator==(const LogFileRequest&) const = default;
+};
+struct LogFlagRequest {
+    LogKind kind = LOG_STANDARD;
+    bool on = false;
+    bool operator==(const LogFlagRequest&) const = default;
 };
 
 struct LogSettingsRequest {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/control_bytes.h"
+
 namespace {
 
 const char TABLE_CODES[] = "@f@Stbl>  ";
@@ -144,9 +146,16 @@ void Output::plain_printf(bool line, const char* format, ...) {
         log_vprintf(LOG_STANDARD, format, copy);
         va_end(copy);
     }
-    // Batch mode's standard output is checked once, when the script ends.
+    // Batch mode's standard output is checked once, when the script ends. It goes
+    // to a terminal: a name's control bytes are shown there, never obeyed.
     if (echo_) {
-        vfprintf(echo_, format, args);
+        va_list copy;
+        va_copy(copy, args);
+        int size = vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        std::string text(size > 0 ? size : 0, '\0');
+        if (size > 0) vsnprintf(text.data(), size + 1, format, args);
+        fputs(terminal_text(text).c_str(), echo_);
         fflush(echo_);
     }
     va_end(args);

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "core/control_bytes.h"
 #include "output/logs.h"
 #include "script/script_commands.h"
 
@@ -18,25 +20,41 @@ const char* batch_script_argument(int argc, char** argv, bool* missing) {
     return nullptr;
 }
 
-int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
-    std::vector<ParsedLine> lines;
-    if (!parse_script(name, script, err, lines)) return 2;
+namespace {
+
+// A command that runs out of memory stops the script as any refusal does, its
+// words said once more: batch mode never ends in an abort.
+void out_of_memory(BatchDialogs& dialogs) {
+    dialogs.alert("Not enough memory to go on", "(the command was stopped)", "");
+    dialogs.failed = true;
+}
+
+int run_script(const char* name, FILE* script, FILE* out, FILE* err) {
+    ParsedScript parsed;
+    if (!parse_script(name, script, err, parsed)) return 2;
 
     auto owned = std::make_unique<Batch>();
     Batch& b = *owned;
-    set_default_preferences(b.wb.prefs, b.wb.geometry);
+    set_default_preferences(b.wb.prefs);
     b.wb.out.set_echo(out);
     b.dialogs.err = err;
     b.dialogs.script = name;
     b.wb.out.on_log_failure([&b](LogKind kind) { report_log_failure(b.wb, b.host, kind); });
-    for (const ParsedLine& p : lines) {
-        b.dialogs.line = p.number;
-        bool answering = strcmp(p.command->name, "answer") == 0;
-        p.command->run(b, p.args);
-        if (!answering) b.dialogs.answer.reset();
-        b.dialogs.text.reset();
+    for (size_t i = 0; i < parsed.lines.size() && !b.dialogs.failed; i++) {
+        b.dialogs.line = parsed.lines[i].number;
+        try {
+            // Read again as it was checked: only the text of a script is kept.
+            Args args;
+            std::string error;
+            parse_line(parsed.line_text(i), args, error);
+            bool answering = strcmp(args.command->name, "answer") == 0;
+            args.command->codec.run(b, args);
+            if (!answering) b.dialogs.answer.reset();
+        } catch (const std::bad_alloc&) {
+            b.dialogs.answer.reset();
+            out_of_memory(b.dialogs);
+        }
         fflush(out);
-        if (b.dialogs.failed) break;
     }
     // A log that lost lines was warned of when it happened; the run still failed.
     bool log_failed = false;
@@ -54,4 +72,16 @@ int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
         return 1;
     }
     return b.dialogs.failed || log_failed ? 1 : 0;
+}
+
+}  // namespace
+
+int run_batch(const char* name, FILE* script, FILE* out, FILE* err) {
+    try {
+        return run_script(name, script, out, err);
+    } catch (const std::bad_alloc&) {
+        // Reading the script or setting up: nothing has run.
+        fprintf(err, "%s: not enough memory to run the script\n", terminal_text(name).c_str());
+        return 1;
+    }
 }

@@ -1,7 +1,5 @@
 #include "script/script_commands.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/command_line.h"
+#include "core/control_bytes.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
 #include "data/ascii_import.h"
@@ -23,6 +21,7 @@
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "script/startup_options.h"
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
@@ -40,91 +39,89 @@ void Batch::fail(const char* format, ...) {
     dialogs.failed = true;
 }
 
+const Keyword* Command::keyword(const std::string& word) const {
+    for (const Keyword& k : keywords)
+        if (word == k.word) return &k;
+    return nullptr;
+}
+
+LineWriter::LineWriter(const Command& c) : command_(c), line_(c.name) {}
+
+LineWriter& LineWriter::add(const std::string& text) {
+    line_ += ' ';
+    line_ += text;
+    return *this;
+}
+
+LineWriter& LineWriter::word(const std::string& text) { return add(quote_word(text)); }
+
+LineWriter& LineWriter::bare(const std::string& text) {
+    // The script's own words never need quotes; one that would is the caller's fault.
+    if (quote_word(text) != text) {
+        fprintf(stderr, "zorvat: %s cannot write \"%s\" bare\n", command_.name, text.c_str());
+        abort();
+    }
+    return add(text);
+}
+
+LineWriter& LineWriter::keyword(const char* keyword, KeywordType type) {
+    const Keyword* k = command_.keyword(keyword);
+    if (!k || k->type != type) {
+        fprintf(stderr, "zorvat: the command table gives %s no keyword %s of this type\n",
+                command_.name, keyword);
+        abort();
+    }
+    return add(keyword);
+}
+
+LineWriter& LineWriter::names(const Dataset& d, const std::vector<int>& slots) {
+    for (int v : slots)
+        if (v >= 0 && v < d.variable_count) word(d.variables[v].name);
+    return *this;
+}
+
+LineWriter& LineWriter::range(const Dataset& d, int from, int to) {
+    RangeCounters r = range_counters_for(d);
+    if (from != r.from_value) whole("from", from);
+    if (to != r.to_value) whole("to", to);
+    return *this;
+}
+
+LineWriter& LineWriter::whole(const char* k, int n) {
+    return keyword(k, KEY_WHOLE).add(std::to_string(n));
+}
+
+LineWriter& LineWriter::real(const char* k, double x) {
+    return keyword(k, KEY_REAL).add(exact_number(x));
+}
+
+LineWriter& LineWriter::text(const char* k, const std::string& value) {
+    return keyword(k, KEY_TEXT).word(value);
+}
+
+LineWriter& LineWriter::flag(const char* k) { return keyword(k, KEY_FLAG); }
+
+LineWriter& LineWriter::variable(const char* k, const Dataset& d, int slot) {
+    keyword(k, KEY_VARIABLE);
+    if (slot >= 0 && slot < d.variable_count) word(d.variables[slot].name);
+    return *this;
+}
+
 namespace {
+
+// Keywords that several commands share.
+const Keyword FROM{"from", KEY_WHOLE}, TO{"to", KEY_WHOLE};
+const Keyword FITTED{"fitted", KEY_TEXT}, OVERWRITE{"overwrite", KEY_FLAG};
+const Keyword DESC{"desc", KEY_TEXT}, SAVE{"save", KEY_TEXT};
+const Keyword TITLE{"title", KEY_TEXT}, XLABEL{"xlabel", KEY_TEXT}, YLABEL{"ylabel", KEY_TEXT};
+const Keyword XRANGE{"xrange", KEY_TEXT}, YRANGE{"yrange", KEY_TEXT};
+const Keyword FORMAT{"format", KEY_TEXT}, OPTIONS{"options", KEY_TEXT};
+
+const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
 
 LogKind log_kind(const std::string& word) {
     return word == "tex" ? LOG_TEX : word == "html" ? LOG_HTML : LOG_STANDARD;
 }
-
-void run_file_command(Batch& b, const Args& a, void (*command)(Workbench&, Host&)) {
-    b.dialogs.file = a.word(0);
-    command(b.wb, b.host);
-}
-
-void run_load(Batch& b, const Args& a) { run_file_command(b, a, load_command); }
-void run_append(Batch& b, const Args& a) { run_file_command(b, a, append_command); }
-void run_save(Batch& b, const Args& a) { run_file_command(b, a, save_command); }
-
-void run_import(Batch& b, const Args& a) {
-    const std::string& path = a.word(1);
-    FilePtr f = open_data_file(path.c_str());
-    if (!f) {
-        // The File menu's Import says this, not the command line's option.
-        b.dialogs.alert("Could not open requested file for reading", "", "");
-        return;
-    }
-    if (a.word(0) == "columns")
-        ascii_import_columns(b.wb, b.host, f.release(), path.c_str());
-    else
-        ascii_import_rows(b.wb, b.host, f.release(), path.c_str());
-    refresh_graph_variables(b.wb, REFRESH_ALL);
-}
-
-// Scripts never view a file.
-class NoViewer : public FileViewer {
-public:
-    bool show_file(const char*) override { return false; }
-};
-
-// What the log's settings window does when the control is used.
-void log_setting(Batch& b, LogKind kind, LogControl control, bool button, const char* file_name) {
-    NoViewer viewer;
-    log_settings_action(b.wb, b.host, viewer, LogSettingsRequest{kind, control, button, file_name});
-}
-
-void run_log(Batch& b, const Args& a) {
-    log_setting(b, log_kind(a.word(0)), LOG_FILE_NAME, false, a.word(1).c_str());
-}
-
-void set_log_flag(Batch& b, const Args& a, LogControl checkbutton) {
-    LogKind kind = log_kind(a.word(0));
-    const LogEntry& e = b.wb.out.logs.log[kind];
-    if (!log_window_state(e).logging_available) {
-        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
-                       : "the %s log has no file yet (log %s FILE first)",
-               a.word(0).c_str(), a.word(0).c_str());
-        return;
-    }
-    log_setting(b, kind, checkbutton, a.word(1) == "on", "");
-}
-
-void run_logging(Batch& b, const Args& a) { set_log_flag(b, a, LOG_LOGGING); }
-void run_verbose(Batch& b, const Args& a) { set_log_flag(b, a, LOG_VERBOSE); }
-
-void run_set(Batch& b, const Args& a) {
-    std::string line = a.word(0) + " " + a.word(1) + "\n";
-    FilePtr f(fmemopen(line.data(), line.size(), "r"));
-    read_preferences(f.get(), b.wb.prefs, b.wb.out);
-}
-
-void run_prefs(Batch& b, const Args& a) {
-    if (a.word(0) == "defaults") {
-        set_default_preferences(b.wb.prefs, b.wb.geometry);
-        return;
-    }
-    const char* home = getenv("HOME");
-    char path[TEXT_SIZE];
-    // A cut path would name some other file.
-    bool fits = home && snprintf(path, sizeof path, "%s/.zorvatrc", home) < (int)sizeof path;
-    FilePtr f(fits ? fopen(path, "r") : nullptr);
-    if (!f) {
-        b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
-        return;
-    }
-    read_preferences(f.get(), b.wb.prefs, b.wb.out);
-}
-
-void run_answer(Batch& b, const Args& a) { b.dialogs.answer = a.word(0); }
 
 // Variable names to slots, in the order of the dataset as a list box gives them;
 // false (and the script stops) at a name the dataset does not hold.
@@ -146,137 +143,28 @@ bool variables(Batch& b, const Words& names, std::vector<int>& slots) {
     return true;
 }
 
-// From and To as the window's counters would hold them.
-void range(Batch& b, const Args& a, int* from, int* to) {
-    RangeCounters r = range_counters_for(b.wb.data);
-    *from = within_counters(b.wb.data, a.from.value_or(r.from_value));
-    *to = within_counters(b.wb.data, a.to.value_or(r.to_value));
-}
-
-void run_summarize(Batch& b, const Args& a) {
-    SummarizeRequest request;
-    if (!variables(b, a.slots[0], request.variables)) return;
-    range(b, a, &request.from, &request.to);
-    summarize(b.wb, b.host, request);
-}
-
-void run_correlate(Batch& b, const Args& a) {
-    CorrelationRequest request;
-    if (!variables(b, a.slots[0], request.variables)) return;
-    range(b, a, &request.from, &request.to);
-    correlate(b.wb, b.host, request);
-}
-
-void run_regress(Batch& b, const Args& a) {
-    RegressionRequest request;
-    std::vector<int> dependent;
-    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
-        return;
-    request.dependent = dependent[0];
-    range(b, a, &request.from, &request.to);
-    if (a.fitted)
-        snprintf(request.fitted.name, sizeof request.fitted.name, "%s", a.fitted->c_str());
-    request.fitted.overwrite = a.overwrite;
-    regression_go(b.wb, b.host, request);
-}
-
-// The ANOVA window: the listed groups, and with a block variable two-way.
-void run_anova(Batch& b, const Args& a) {
-    AnovaRequest request;
-    if (!variables(b, a.slots[0], request.variables)) return;
-    if (a.block) {
-        std::vector<int> block;
-        if (!variables(b, Words{*a.block}, block)) return;
-        request.mode = ANOVA_TWO_WAY;
-        request.block = block[0];
-        request.categories = counter_value(a.categories.value_or(5), 1, MAX_CATEGORIES);
-    }
-    range(b, a, &request.from, &request.to);
-    anova_go(b.wb, b.host, request);
-}
-
-std::string check_anova(const Args& a) {
-    return a.categories && !a.block ? "categories only after block" : "";
-}
-
-// The two lists of a test window, or its one list when there is no second slot.
-bool test_request(Batch& b, const Args& a, TestRequest& request) {
-    std::vector<int> first, second;
-    if (!variables(b, a.slots[0], first)) return false;
-    if (a.slots.size() > 1 && !variables(b, a.slots[1], second)) return false;
-    request.first = first[0];
-    if (!second.empty()) request.second = second[0];
-    range(b, a, &request.from, &request.to);
+bool variable(Batch& b, const std::string& name, int* slot) {
+    std::vector<int> one;
+    if (!variables(b, Words{name}, one)) return false;
+    *slot = one[0];
     return true;
 }
 
-// The null-probability counter runs from 0.01 to 0.99.
-double null_probability(const Args& a) {
-    double p = a.p ? strtod(a.p->c_str(), nullptr) : 0.5;
-    return p < 0.01 ? 0.01 : p > 0.99 ? 0.99 : p;
+// From and To as the window's counters would hold them.
+void range(Batch& b, const Args& a, int* from, int* to) {
+    RangeCounters r = range_counters_for(b.wb.data);
+    *from = within_counters(b.wb.data, a.whole("from").value_or(r.from_value));
+    *to = within_counters(b.wb.data, a.whole("to").value_or(r.to_value));
 }
 
-std::string check_signtest(const Args& a) {
-    if (!a.p) return "";
-    char* end;
-    double p = strtod(a.p->c_str(), &end);
-    return a.p->empty() || *end || std::isnan(p) ? "a number after \"p\"" : "";
-}
+// The lines no window runs.
 
-void run_signtest(Batch& b, const Args& a) {
-    TestRequest request;
-    if (!test_request(b, a, request)) return;
-    request.null_p = null_probability(a);
-    sign_test_go(b.wb, b.host, request);
+bool read_answer(Batch&, const Args& a, AnswerRequest& r) {
+    r.word = a.word(0);
+    return true;
 }
-
-void run_ttest(Batch& b, const Args& a) {
-    TestRequest request;
-    if (test_request(b, a, request)) means_test_go(b.wb, b.host, request);
-}
-
-void run_durbinwatson(Batch& b, const Args& a) {
-    TestRequest request;
-    if (test_request(b, a, request)) durbin_watson_go(b.wb, b.host, request);
-}
-
-void run_filter(Batch& b, const Args& a, FilterKind kind) {
-    FilterRequest request;
-    request.kind = kind;
-    if (!variables(b, a.slots[0], request.variables)) return;
-    range(b, a, &request.from, &request.to);
-    filter_go(b.wb, b.host, request);
-}
-
-void run_outliers(Batch& b, const Args& a) { run_filter(b, a, FILTER_OUTLIERS); }
-void run_detrend(Batch& b, const Args& a) { run_filter(b, a, FILTER_DETREND); }
-
-void run_gafit(Batch& b, const Args& a) {
-    GaRequest request;
-    std::vector<int> dependent;
-    if (!variables(b, a.slots[0], dependent) || !variables(b, a.slots[1], request.independents))
-        return;
-    request.dependent = dependent[0];
-    range(b, a, &request.from, &request.to);
-    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
-    request.overwrite = a.overwrite;
-    start_ga_fit(b.wb, b.host, nullptr, request);
-}
-
-void run_nnfit(Batch& b, const Args& a) {
-    NnRequest request;
-    std::vector<int> output;
-    if (!variables(b, a.slots[0], output) || !variables(b, a.slots[1], request.inputs)) return;
-    request.output = output[0];
-    range(b, a, &request.from, &request.to);
-    // Held like the window's Hidden counter, for the fits that follow too.
-    Preferences& p = b.wb.prefs;
-    if (a.hidden) p.nn_hidden_nodes = counter_value(*a.hidden, 1, MAX_HIDDEN);
-    request.hidden = p.nn_hidden_nodes;
-    if (a.fitted) snprintf(request.fitted, sizeof request.fitted, "%s", a.fitted->c_str());
-    request.overwrite = a.overwrite;
-    run_nn_fit(b.wb, b.host, nullptr, request);
-}
+void run_answer(Batch& b, const AnswerRequest& r) { b.dialogs.answer = r.word; }
+void write_answer(LineWriter& w, const Workbench&, const AnswerRequest& r) { w.word(r.word); }
 
 std::string check_seed(const Args& a) {
     const std::string& w = a.word(0);
@@ -285,65 +173,211 @@ std::string check_seed(const Args& a) {
     if (digits && strtoull(w.c_str(), nullptr, 10) <= 4294967295ULL) return "";
     return "a whole number from 0 to 4294967295 after seed";
 }
-
+bool read_seed(Batch&, const Args& a, SeedRequest& r) {
+    r.seed = (unsigned)strtoul(a.word(0).c_str(), nullptr, 10);
+    return true;
+}
 // The fits and Generate's rand draw from the C library's one stream.
-void run_seed(Batch&, const Args& a) { srand((unsigned)strtoul(a.word(0).c_str(), nullptr, 10)); }
-
-void run_describe(Batch& b, const Args&) { describe_command(b.wb, b.host); }
-
-void run_label(Batch& b, const Args& a) {
-    b.dialogs.text = a.word(0);
-    label_command(b.wb, b.host);
-}
-
-void run_list(Batch& b, const Args& a) {
-    ListRequest request;
-    if (!variables(b, a.slots[0], request.slots)) return;
-    range(b, a, &request.from, &request.to);
-    list_variables(b.wb, b.host, request);
-}
-
-// Drop's list, one variable after the other: All OBS, or In Range with from and to.
-std::string check_drop(const Args& a) {
-    return a.from.has_value() == a.to.has_value() ? "" : "both from and to after drop, or neither";
+void run_seed(Batch&, const SeedRequest& r) { srand(r.seed); }
+void write_seed(LineWriter& w, const Workbench&, const SeedRequest& r) {
+    w.bare(std::to_string(r.seed));
 }
 
 std::string check_set(const Args& a) {
     if (is_preference_key(a.word(0).c_str())) return "";
     return "a preferences key after set, not \"" + a.word(0) + "\"";
 }
+bool read_set(Batch&, const Args& a, SetRequest& r) {
+    r.key = a.word(0);
+    r.value = a.word(1);
+    return true;
+}
+void run_set(Batch& b, const SetRequest& r) {
+    std::string line = r.key + " " + r.value + "\n";
+    FilePtr f(fmemopen(line.data(), line.size(), "r"));
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
+}
+void write_set(LineWriter& w, const Workbench&, const SetRequest& r) {
+    w.bare(r.key).word(r.value);
+}
 
-void run_drop(Batch& b, const Args& a) {
-    std::vector<int> slots;
-    if (!variables(b, a.slots[0], slots)) return;
-    int from, to;
-    range(b, a, &from, &to);
-    for (const std::string& name : a.slots[0]) {
-        std::vector<int> one;
+bool read_prefs(Batch&, const Args& a, PrefsRequest& r) {
+    r.defaults = a.word(0) == "defaults";
+    return true;
+}
+void run_prefs(Batch& b, const PrefsRequest& r) {
+    if (r.defaults) {
+        set_default_preferences(b.wb.prefs);
+        return;
+    }
+    char path[TEXT_SIZE];
+    FilePtr f(preferences_file_path(path) ? fopen(path, "r") : nullptr);
+    if (!f) {
+        b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
+        return;
+    }
+    read_preferences(f.get(), b.wb.prefs, b.wb.out);
+}
+void write_prefs(LineWriter& w, const Workbench&, const PrefsRequest& r) {
+    w.bare(r.defaults ? "defaults" : "load");
+}
+
+// Files and logs.
+
+bool read_file_request(Batch&, const Args& a, DatasetFileRequest& r) {
+    r.path = a.word(0);
+    return true;
+}
+void write_file_request(LineWriter& w, const Workbench&, const DatasetFileRequest& r) {
+    w.word(r.path);
+}
+void run_load(Batch& b, const DatasetFileRequest& r) { load_dataset(b.wb, b.host, r); }
+void run_append(Batch& b, const DatasetFileRequest& r) { append_dataset(b.wb, b.host, r); }
+void run_save(Batch& b, const DatasetFileRequest& r) { save_dataset(b.wb, b.host, r); }
+
+bool read_import(Batch&, const Args& a, ImportRequest& r) {
+    r.columns = a.word(0) == "columns";
+    r.path = a.word(1);
+    return true;
+}
+void run_import(Batch& b, const ImportRequest& r) {
+    FilePtr f = open_data_file(r.path.c_str());
+    if (!f) {
+        // The File menu's Import says this, not the command line's option.
+        b.dialogs.alert("Could not open requested file for reading", "", "");
+        return;
+    }
+    if (r.columns)
+        ascii_import_columns(b.wb, b.host, f.release(), r.path.c_str());
+    else
+        ascii_import_rows(b.wb, b.host, f.release(), r.path.c_str());
+    notify_dataset_changed(b.wb, REFRESH_ALL);
+}
+void write_import(LineWriter& w, const Workbench&, const ImportRequest& r) {
+    w.bare(r.columns ? "columns" : "rows").word(r.path);
+}
+
+// Scripts never view a file.
+class NoViewer : public FileViewer {
+public:
+    bool show_file(const char*) override { return false; }
+};
+
+// What the log's settings window does when the control is used.
+void log_setting(Batch& b, LogKind kind, LogControl control, bool button, const char* file_name) {
+    NoViewer viewer;
+    log_settings_action(b.wb, b.host, viewer, LogSettingsRequest{kind, control, button, file_name});
+}
+
+bool read_log(Batch&, const Args& a, LogFileRequest& r) {
+    r.kind = log_kind(a.word(0));
+    r.file = a.word(1);
+    return true;
+}
+void run_log(Batch& b, const LogFileRequest& r) {
+    log_setting(b, r.kind, LOG_FILE_NAME, false, r.file.c_str());
+}
+void write_log(LineWriter& w, const Workbench&, const LogFileRequest& r) {
+    w.bare(KIND_WORDS[r.kind]).word(r.file);
+}
+
+bool read_log_flag(Batch&, const Args& a, LogFlagRequest& r) {
+    r.kind = log_kind(a.word(0));
+    r.on = a.word(1) == "on";
+    return true;
+}
+void set_log_flag(Batch& b, const LogFlagRequest& r, LogControl checkbutton) {
+    const LogEntry& e = b.wb.out.logs.log[r.kind];
+    if (!log_window_state(e).logging_available) {
+        const char* kind = KIND_WORDS[r.kind];
+        b.fail(e.error ? "the %s log stopped at a failed write (log %s FILE again)"
+                       : "the %s log has no file yet (log %s FILE first)",
+               kind, kind);
+        return;
+    }
+    log_setting(b, r.kind, checkbutton, r.on, "");
+}
+void run_logging(Batch& b, const LogFlagRequest& r) { set_log_flag(b, r, LOG_LOGGING); }
+void run_verbose(Batch& b, const LogFlagRequest& r) { set_log_flag(b, r, LOG_VERBOSE); }
+void write_log_flag(LineWriter& w, const Workbench&, const LogFlagRequest& r) {
+    w.bare(KIND_WORDS[r.kind]).bare(r.on ? "on" : "off");
+}
+
+// The Data menu.
+
+bool read_describe(Batch&, const Args&, DescribeRequest&) { return true; }
+void run_describe(Batch& b, const DescribeRequest&) { describe_command(b.wb, b.host); }
+void write_describe(LineWriter&, const Workbench&, const DescribeRequest&) {}
+
+bool read_label(Batch&, const Args& a, LabelRequest& r) {
+    r.text = a.word(0);
+    return true;
+}
+void run_label(Batch& b, const LabelRequest& r) { set_label(b.wb, b.host, r); }
+void write_label(LineWriter& w, const Workbench&, const LabelRequest& r) { w.word(r.text); }
+
+bool read_list(Batch& b, const Args& a, ListRequest& r) {
+    if (!variables(b, a.slots[0], r.slots)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_list(Batch& b, const ListRequest& r) { list_variables(b.wb, b.host, r); }
+void write_list(LineWriter& w, const Workbench& wb, const ListRequest& r) {
+    w.names(wb.data, r.slots).range(wb.data, r.from, r.to);
+}
+
+// Drop's list, one variable after the other: All OBS, or In Range with from and to.
+std::string check_drop(const Args& a) {
+    return a.whole("from").has_value() == a.whole("to").has_value()
+               ? ""
+               : "both from and to after drop, or neither";
+}
+bool read_drop(Batch& b, const Args& a, DropVariablesRequest& r) {
+    if (!variables(b, a.slots[0], r.slots)) return false;
+    r.all_obs = !a.whole("from").has_value();
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_drop(Batch& b, const DropVariablesRequest& r) {
+    Words names;
+    for (int v : r.slots) names.push_back(b.wb.data.variables[v].name);
+    for (const std::string& name : names) {
+        int slot;
         // Slots move as variables go, so each name is looked up again.
-        if (!variables(b, Words{name}, one)) return;
-        DropRequest request{one[0], !a.from.has_value(), from, to};
-        drop_selected(b.wb, b.host, request);
+        if (!variable(b, name, &slot)) return;
+        drop_selected(b.wb, b.host, DropRequest{slot, r.all_obs ? 1 : 0, r.from, r.to});
         if (b.dialogs.failed) return;
     }
 }
+void write_drop(LineWriter& w, const Workbench& wb, const DropVariablesRequest& r) {
+    w.names(wb.data, r.slots);
+    if (!r.all_obs) w.whole("from", r.from).whole("to", r.to);
+}
 
-void run_rename(Batch& b, const Args& a) {
-    std::vector<int> slot;
-    if (!variables(b, a.slots[0], slot)) return;
-    b.dialogs.text = a.word(1);
-    rename_variable(b.wb, b.host, slot[0]);
+bool read_rename(Batch& b, const Args& a, RenameRequest& r) {
+    r.name = a.word(1);
+    return variable(b, a.word(0), &r.slot);
+}
+void run_rename(Batch& b, const RenameRequest& r) { rename_to(b.wb, b.host, r); }
+void write_rename(LineWriter& w, const Workbench& wb, const RenameRequest& r) {
+    w.names(wb.data, {r.slot}).word(r.name);
 }
 
 // The Input window's Done. The values are the lines of a file, one observation
 // each, as a recorded session writes them beside its record.
-void run_input(Batch& b, const Args& a) {
-    FilePtr f(fopen(a.word(1).c_str(), "r"));
+bool read_input(Batch&, const Args& a, InputFileRequest& r) {
+    r.name = a.word(0);
+    r.file = a.word(1);
+    r.desc = a.text("desc").value_or("");
+    return true;
+}
+void run_input(Batch& b, const InputFileRequest& r) {
+    FilePtr f(fopen(r.file.c_str(), "r"));
     if (!f) {
-        b.fail("cannot read the values file %s", a.word(1).c_str());
+        b.fail("cannot read the values file %s", r.file.c_str());
         return;
     }
-    InputRequest request{a.word(0), a.desc.value_or(""), {}};
+    InputRequest request{r.name, r.desc, {}};
     std::string line;
     for (int c; (c = getc(f.get())) != EOF;) {
         if (c != '\n') {
@@ -356,13 +390,167 @@ void run_input(Batch& b, const Args& a) {
     if (!line.empty()) request.lines.push_back(line);
     read_input_window(b.wb, b.host, request);
 }
+void write_input(LineWriter& w, const Workbench&, const InputFileRequest& r) {
+    w.word(r.name);
+    // Without its file the line does not parse, and the recorder says so.
+    if (!r.file.empty()) w.word(r.file);
+    if (!r.desc.empty()) w.text("desc", r.desc);
+}
 
 // One option of the program's command line, run as start-up runs it.
-void run_startup(Batch& b, const Args& a) {
+bool read_startup(Batch&, const Args& a, StartupRequest& r) {
+    r.words = a.slots[0];
+    return true;
+}
+void run_startup(Batch& b, const StartupRequest& r) {
     std::vector<char*> argv{const_cast<char*>("zorvat")};
-    for (const std::string& word : a.slots[0]) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : r.words) argv.push_back(const_cast<char*>(word.c_str()));
     run_command_line(b.wb, b.host, (int)argv.size(), argv.data());
 }
+void write_startup(LineWriter& w, const Workbench&, const StartupRequest& r) {
+    for (const std::string& word : r.words) w.word(word);
+}
+
+// The statistics.
+
+bool read_summarize(Batch& b, const Args& a, SummarizeRequest& r) {
+    if (!variables(b, a.slots[0], r.variables)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_summarize(Batch& b, const SummarizeRequest& r) { summarize(b.wb, b.host, r); }
+void write_summarize(LineWriter& w, const Workbench& wb, const SummarizeRequest& r) {
+    w.names(wb.data, r.variables).range(wb.data, r.from, r.to);
+}
+
+bool read_correlate(Batch& b, const Args& a, CorrelationRequest& r) {
+    if (!variables(b, a.slots[0], r.variables)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_correlate(Batch& b, const CorrelationRequest& r) { correlate(b.wb, b.host, r); }
+void write_correlate(LineWriter& w, const Workbench& wb, const CorrelationRequest& r) {
+    w.names(wb.data, r.variables).range(wb.data, r.from, r.to);
+}
+
+bool read_regress(Batch& b, const Args& a, RegressionRequest& r) {
+    if (!variable(b, a.word(0), &r.dependent) || !variables(b, a.slots[1], r.independents))
+        return false;
+    range(b, a, &r.from, &r.to);
+    if (std::optional<std::string> fitted = a.text("fitted"))
+        snprintf(r.fitted.name, sizeof r.fitted.name, "%s", fitted->c_str());
+    r.fitted.overwrite = a.flag("overwrite");
+    return true;
+}
+void run_regress(Batch& b, const RegressionRequest& r) { regression_go(b.wb, b.host, r); }
+void write_regress(LineWriter& w, const Workbench& wb, const RegressionRequest& r) {
+    w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
+    if (r.fitted.name[0]) w.text("fitted", r.fitted.name);
+    if (r.fitted.name[0] && r.fitted.overwrite) w.flag("overwrite");
+}
+
+// The ANOVA window: the listed groups, and with a block variable two-way.
+std::string check_anova(const Args& a) {
+    return a.whole("categories") && !a.text("block") ? "categories only after block" : "";
+}
+bool read_anova(Batch& b, const Args& a, AnovaRequest& r) {
+    if (!variables(b, a.slots[0], r.variables)) return false;
+    if (std::optional<std::string> block = a.text("block")) {
+        if (!variable(b, *block, &r.block)) return false;
+        r.mode = ANOVA_TWO_WAY;
+        r.categories = counter_value(a.whole("categories").value_or(5), 1, MAX_CATEGORIES);
+    }
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_anova(Batch& b, const AnovaRequest& r) { anova_go(b.wb, b.host, r); }
+void write_anova(LineWriter& w, const Workbench& wb, const AnovaRequest& r) {
+    w.names(wb.data, r.variables);
+    if (r.mode == ANOVA_TWO_WAY)
+        w.variable("block", wb.data, r.block).whole("categories", r.categories);
+    w.range(wb.data, r.from, r.to);
+}
+
+// The two lists of a test window, or its one list when there is no second slot.
+bool read_test(Batch& b, const Args& a, TestRequest& r) {
+    if (!variable(b, a.word(0), &r.first)) return false;
+    if (a.slots.size() > 1 && !variable(b, a.word(1), &r.second)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void write_test(LineWriter& w, const Workbench& wb, const TestRequest& r) {
+    w.names(wb.data, {r.first}).names(wb.data, {r.second}).range(wb.data, r.from, r.to);
+}
+
+bool read_signtest(Batch& b, const Args& a, TestRequest& r) {
+    if (!read_test(b, a, r)) return false;
+    // The null-probability counter runs from 0.01 to 0.99.
+    r.null_p = std::clamp(a.real("p").value_or(0.5), 0.01, 0.99);
+    return true;
+}
+void run_signtest(Batch& b, const TestRequest& r) { sign_test_go(b.wb, b.host, r); }
+void write_signtest(LineWriter& w, const Workbench& wb, const TestRequest& r) {
+    write_test(w, wb, r);
+    if (r.null_p != 0.5) w.real("p", r.null_p);
+}
+
+void run_ttest(Batch& b, const TestRequest& r) { means_test_go(b.wb, b.host, r); }
+void run_durbinwatson(Batch& b, const TestRequest& r) { durbin_watson_go(b.wb, b.host, r); }
+void write_durbinwatson(LineWriter& w, const Workbench& wb, const TestRequest& r) {
+    w.names(wb.data, {r.first}).range(wb.data, r.from, r.to);
+}
+
+bool read_filter(Batch& b, const Args& a, FilterRequest& r) {
+    r.kind = strcmp(a.command->name, "outliers") == 0 ? FILTER_OUTLIERS : FILTER_DETREND;
+    if (!variables(b, a.slots[0], r.variables)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_filter(Batch& b, const FilterRequest& r) { filter_go(b.wb, b.host, r); }
+void write_filter(LineWriter& w, const Workbench& wb, const FilterRequest& r) {
+    w.names(wb.data, r.variables).range(wb.data, r.from, r.to);
+}
+
+// The fits.
+
+bool read_gafit(Batch& b, const Args& a, GaRequest& r) {
+    if (!variable(b, a.word(0), &r.dependent) || !variables(b, a.slots[1], r.independents))
+        return false;
+    range(b, a, &r.from, &r.to);
+    if (std::optional<std::string> fitted = a.text("fitted"))
+        snprintf(r.fitted, sizeof r.fitted, "%s", fitted->c_str());
+    r.overwrite = a.flag("overwrite");
+    return true;
+}
+void run_gafit(Batch& b, const GaRequest& r) { start_ga_fit(b.wb, b.host, nullptr, r); }
+void write_gafit(LineWriter& w, const Workbench& wb, const GaRequest& r) {
+    w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
+    if (r.fitted[0]) w.text("fitted", r.fitted);
+    if (r.fitted[0] && r.overwrite) w.flag("overwrite");
+}
+
+bool read_nnfit(Batch& b, const Args& a, NnRequest& r) {
+    if (!variable(b, a.word(0), &r.output) || !variables(b, a.slots[1], r.inputs)) return false;
+    range(b, a, &r.from, &r.to);
+    // Held like the window's Hidden counter, for the fits that follow too.
+    r.hidden = counter_value(a.whole("hidden").value_or(b.wb.prefs.nn_hidden_nodes), 1, MAX_HIDDEN);
+    if (std::optional<std::string> fitted = a.text("fitted"))
+        snprintf(r.fitted, sizeof r.fitted, "%s", fitted->c_str());
+    r.overwrite = a.flag("overwrite");
+    return true;
+}
+void run_nnfit(Batch& b, const NnRequest& r) {
+    b.wb.prefs.nn_hidden_nodes = r.hidden;
+    run_nn_fit(b.wb, b.host, nullptr, r);
+}
+void write_nnfit(LineWriter& w, const Workbench& wb, const NnRequest& r) {
+    w.names(wb.data, {r.output}).names(wb.data, r.inputs).whole("hidden", r.hidden);
+    w.range(wb.data, r.from, r.to);
+    if (r.fitted[0]) w.text("fitted", r.fitted);
+    if (r.fitted[0] && r.overwrite) w.flag("overwrite");
+}
+
+// Generate.
 
 // The calculator's keys as a script names them.
 struct CalculatorKey {
@@ -408,12 +596,18 @@ bool counter_move(const std::string& word, const char* counter, int* n) {
     return word.compare(0, len, counter) == 0 && parse_whole_number(word.substr(len), n);
 }
 
+bool is_key_word(const std::string& word) {
+    int n;
+    return calculator_key(word) || is_number_word(word) || counter_move(word, "from=", &n) ||
+           counter_move(word, "to=", &n);
+}
+
 // The script's From and To at once. The window moves one counter at a time, and
 // a From moved past the current To snaps back to it, so To goes first then; a
 // From given alone past To takes To with it.
-void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
-    int from = a.from.value_or(c.from);
-    int to = a.to.value_or(std::max(c.to, from));
+void move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
+    int from = r.from.value_or(c.from);
+    int to = r.to.value_or(std::max(c.to, from));
     if (from > c.to) {
         move_to(wb, c, to);
         move_from(wb, c, from);
@@ -425,44 +619,90 @@ void move_calculator_range(Workbench& wb, Calculator& c, const Args& a) {
 
 // Both given, the window could not hold them the wrong way round.
 std::string check_generate(const Args& a) {
-    return a.from && a.to && *a.from > *a.to ? "from N no greater than to N after generate" : "";
+    std::optional<int> from = a.whole("from"), to = a.whole("to");
+    return from && to && *from > *to ? "from N no greater than to N after generate" : "";
 }
 
-// The Generate window: opened, From and To moved, the keys pressed in order (a
-// number is typed digit by digit; any other word that is no key chooses that
-// variable as the operand, and "var NAME" chooses one whose name is a key; from=N
-// and to=N move the counters between keys), then Write under the name. With
-// "continue" the window stays open from the last generate: its list goes on.
-void run_generate(Batch& b, const Args& a) {
-    Workbench& wb = b.wb;
-    Calculator& c = b.calc;
-    if (!a.more || c.lines.empty()) reset_calculator(wb, c);
-    move_calculator_range(wb, c, a);
+// The Generate window's keys in order: a number is typed digit by digit; a word in
+// quotes, a word after "var" and any other word that is no key chooses that
+// variable as the operand; from=N and to=N move the counters between keys. An
+// unquoted key that is also a variable's name stays the key, as scripts have it,
+// with a warning.
+bool read_generate(Batch& b, const Args& a, GenerateRequest& r) {
+    r.name = a.word(0);
     const Words& keys = a.slots[1];
+    const std::vector<bool>& quoted = a.quoted[1];
     for (size_t i = 0; i < keys.size(); i++) {
         const std::string& word = keys[i];
-        bool named = word == "var" && i + 1 < keys.size();
+        int slot;
+        bool named = !quoted[i] && word == "var" && i + 1 < keys.size();
+        if (named || quoted[i] || !is_key_word(word)) {
+            if (!variable(b, named ? keys[++i] : word, &slot)) return false;
+            r.keys.push_back({"", slot});
+            continue;
+        }
+        for (int v = 0; v < b.wb.data.variable_count; v++) {
+            if (word != b.wb.data.variables[v].name) continue;
+            std::string shown = terminal_text(word);
+            char text[TEXT_SIZE];
+            snprintf(text, sizeof text,
+                     "\"%s\" is taken as the calculator's key, not the variable of that name "
+                     "(write var %s or \"%s\" for the variable)",
+                     shown.c_str(), shown.c_str(), shown.c_str());
+            b.dialogs.warn(text, "", "");
+        }
+        r.keys.push_back({word});
+    }
+    r.desc = a.text("desc").value_or("");
+    r.more = a.flag("continue");
+    r.from = a.whole("from");
+    r.to = a.whole("to");
+    return true;
+}
+
+// The Generate window: opened, From and To moved, the keys pressed in order, then
+// Write under the name. With "continue" the window stays open from the last
+// generate: its list goes on.
+void run_generate(Batch& b, const GenerateRequest& r) {
+    Workbench& wb = b.wb;
+    Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
+    if (!r.more || c.lines.empty()) reset_calculator(wb, c);
+    move_calculator_range(wb, c, r);
+    for (const PressedKey& key : r.keys) {
+        const std::string& word = key.word;
         int moved;
-        if (counter_move(word, "from=", &moved)) {
+        if (key.slot >= 0) {
+            choose_operand(c, variable_operand(key.slot));
+        } else if (counter_move(word, "from=", &moved)) {
             move_from(wb, c, moved);
         } else if (counter_move(word, "to=", &moved)) {
             move_to(wb, c, moved);
-        } else if (named) {
-            std::vector<int> slot;
-            if (!variables(b, Words{keys[++i]}, slot)) return;
-            choose_operand(c, variable_operand(slot[0]));
-        } else if (const CalculatorKey* key = calculator_key(word)) {
-            key->press(wb, c);
-        } else if (is_number_word(word)) {
-            for (char digit : word) digit == '.' ? press_point(c) : press_digit(c, digit);
+        } else if (const CalculatorKey* k = calculator_key(word)) {
+            k->press(wb, c);
         } else {
-            std::vector<int> slot;
-            if (!variables(b, Words{word}, slot)) return;
-            choose_operand(c, variable_operand(slot[0]));
+            for (char digit : word) digit == '.' ? press_point(c) : press_digit(c, digit);
         }
     }
-    write_values(wb, b.host, c, WriteRequest{a.word(0), a.desc.value_or("")}, false);
+    write_values(wb, b.host, c, WriteRequest{r.name, r.desc}, false);
 }
+
+void write_generate(LineWriter& w, const Workbench& wb, const GenerateRequest& r) {
+    w.word(r.name);
+    for (const PressedKey& k : r.keys) {
+        if (k.slot < 0)
+            w.bare(k.word);
+        else if (k.slot < wb.data.variable_count)
+            w.bare("var").word(wb.data.variables[k.slot].name);
+        else
+            w.bare("(current)");  // Go takes the list for a variable gone since
+    }
+    if (r.from) w.whole("from", *r.from);
+    if (r.to) w.whole("to", *r.to);
+    if (!r.desc.empty()) w.text("desc", r.desc);
+    if (r.more) w.flag("continue");
+}
+
+// The graph window.
 
 // "FROM:TO", an axis range with Auto off.
 bool axis_range(const std::string& word, double* from, double* to) {
@@ -498,142 +738,259 @@ bool plot_styles(const std::string& word, std::vector<std::pair<int, int>>* styl
 std::string check_graph(const Args& a) {
     double lo, hi;
     std::vector<std::pair<int, int>> styles;
-    if (a.xrange && !axis_range(*a.xrange, &lo, &hi)) return "FROM:TO after \"xrange\"";
-    if (a.yrange && !axis_range(*a.yrange, &lo, &hi)) return "FROM:TO after \"yrange\"";
-    if (a.styles && !plot_styles(*a.styles, &styles))
-        return "LINE:POINT,... (each 0 to 7) after \"styles\"";
+    std::optional<std::string> xrange = a.text("xrange");
+    if (xrange && !axis_range(*xrange, &lo, &hi)) return "FROM:TO after \"xrange\"";
+    if (a.command->keyword("yrange")) {
+        std::optional<std::string> yrange = a.text("yrange");
+        if (yrange && !axis_range(*yrange, &lo, &hi)) return "FROM:TO after \"yrange\"";
+    }
+    if (a.command->keyword("styles")) {
+        std::optional<std::string> given = a.text("styles");
+        if (given && !plot_styles(*given, &styles))
+            return "LINE:POINT,... (each 0 to 7) after \"styles\"";
+    }
     return "";
+}
+
+bool read_graph(Batch& b, const Args& a, GraphRequest& r) {
+    bool histogram = strcmp(a.command->name, "histogram") == 0;
+    std::vector<int> ys;
+    if (histogram) {
+        if (!variable(b, a.word(0), &r.x)) return false;
+    } else if (!variables(b, a.slots[0], ys) || !variable(b, *a.text("vs"), &r.x)) {
+        return false;
+    }
+    r.ny = (int)ys.size();
+    for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
+    range(b, a, &r.from, &r.to);
+    const Preferences& p = b.wb.prefs;
+    auto text = [&a](char* field, size_t size, const char* keyword, const char* otherwise) {
+        snprintf(field, size, "%s", a.text(keyword).value_or(otherwise).c_str());
+    };
+    text(r.save_as, sizeof r.save_as, "save", "");
+    text(r.format, sizeof r.format, "format", p.graph_output_format);
+    text(r.options, sizeof r.options, "options", p.graph_output_options);
+    text(r.title, sizeof r.title, "title", "");
+    text(r.x_label, sizeof r.x_label, "xlabel", "");
+    text(r.y_label, sizeof r.y_label, "ylabel", "");
+    std::optional<std::string> xrange = a.text("xrange");
+    r.x_auto = !xrange || !axis_range(*xrange, &r.x_from, &r.x_to);
+    std::optional<std::string> yrange = histogram ? std::nullopt : a.text("yrange");
+    r.y_auto = !yrange || !axis_range(*yrange, &r.y_from, &r.y_to);
+    // The Plot Attributes of each Y variable, in the order of the list.
+    std::vector<std::pair<int, int>> styles;
+    if (!histogram)
+        if (std::optional<std::string> given = a.text("styles")) plot_styles(*given, &styles);
+    for (size_t j = 0; j < styles.size() && (int)j < r.ny; j++)
+        r.styles.push_back(PlotStyle{styles[j].first, styles[j].second});
+    return true;
 }
 
 // Go! in the graph window. gnuplot runs for this one graph without a screen
 // terminal, so a graph goes only into its saved file, which the save reports on
 // itself (a gnuplot that cannot be run never answers it).
-void run_graph(Batch& b, const Args& a, GraphMode mode) {
-    GraphRequest r;
-    std::vector<int> ys, xs;
-    if (mode == GRAPH_HISTOGRAM) {
-        if (!variables(b, a.slots[0], xs)) return;
-    } else if (!variables(b, a.slots[0], ys) || !variables(b, Words{*a.vs}, xs)) {
-        return;
-    }
-    r.x = xs[0];
-    r.ny = (int)ys.size();
-    for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
-    range(b, a, &r.from, &r.to);
+void run_graph(Batch& b, GraphRequest r, bool histogram, const Args& a) {
     Preferences& p = b.wb.prefs;
-    if (a.bars) p.numb_bars = counter_value(*a.bars, 1, 50);  // the Bars counter's bounds
-    snprintf(r.save_as, sizeof r.save_as, "%s", a.save.value_or("").c_str());
-    snprintf(r.format, sizeof r.format, "%s", a.format.value_or(p.graph_output_format).c_str());
-    snprintf(r.options, sizeof r.options, "%s", a.options.value_or(p.graph_output_options).c_str());
-    snprintf(r.title, sizeof r.title, "%s", a.title.value_or("").c_str());
-    snprintf(r.x_label, sizeof r.x_label, "%s", a.xlabel.value_or("").c_str());
-    snprintf(r.y_label, sizeof r.y_label, "%s", a.ylabel.value_or("").c_str());
-    r.x_auto = !a.xrange || !axis_range(*a.xrange, &r.x_from, &r.x_to);
-    r.y_auto = !a.yrange || !axis_range(*a.yrange, &r.y_from, &r.y_to);
-
+    if (histogram) {
+        if (std::optional<int> bars = a.whole("bars")) {  // held as the Bars counter holds it
+            PreferenceLimits l = preference_limits(&Preferences::numb_bars);
+            p.numb_bars = counter_value(*bars, (int)l.lo, (int)l.hi);
+        }
+    }
     GnuplotSession& s = b.wb.gnuplot;
     s.screen_terminal = false;
     if (!begin_graph_session(b.wb, b.host)) return;
-    // The Plot Attributes of each Y variable, in the order of the list.
-    std::vector<std::pair<int, int>> styles;
-    if (a.styles) plot_styles(*a.styles, &styles);
-    for (size_t j = 0; j < styles.size() && j < ys.size(); j++) {
-        b.wb.line_style[ys[j]] = styles[j].first;
-        b.wb.point_style[ys[j]] = styles[j].second;
-    }
-    if (mode == GRAPH_HISTOGRAM)
+    if (histogram)
         draw_histogram(b.wb, b.host, r);
     else
         plot_variables(b.wb, b.host, r);
     close_gnuplot(s);
 }
 
-void run_plot(Batch& b, const Args& a) { run_graph(b, a, GRAPH_PLOT); }
-void run_histogram(Batch& b, const Args& a) { run_graph(b, a, GRAPH_HISTOGRAM); }
+void write_graph(LineWriter& w, const Workbench& wb, const GraphRequest& r, bool histogram) {
+    const Dataset& d = wb.data;
+    const Preferences& p = wb.prefs;
+    if (!histogram) w.names(d, std::vector<int>(r.ys, r.ys + r.ny)).variable("vs", d, r.x);
+    if (histogram) w.names(d, {r.x});
+    w.range(d, r.from, r.to);
+    auto text = [&w](const char* keyword, const char* value) {
+        if (value[0]) w.text(keyword, value);
+    };
+    text("save", r.save_as);
+    text("title", r.title);
+    text("xlabel", r.x_label);
+    text("ylabel", r.y_label);
+    auto axis = [&w](const char* keyword, bool automatic, double from, double to) {
+        if (!automatic) w.text(keyword, exact_number(from) + ":" + exact_number(to));
+    };
+    axis("xrange", r.x_auto, r.x_from, r.x_to);
+    if (!histogram) axis("yrange", r.y_auto, r.y_from, r.y_to);
+    if (strcmp(r.format, p.graph_output_format) != 0) w.text("format", r.format);
+    if (strcmp(r.options, p.graph_output_options) != 0) w.text("options", r.options);
+    // The Plot Attributes, when one differs from what opening the window gives.
+    std::string styles;
+    bool own = false;
+    for (int j = 0; !histogram && j < r.ny; j++) {
+        PlotStyle style = j < (int)r.styles.size() ? r.styles[j] : default_plot_style(r.ys[j]);
+        own = own || !(style == default_plot_style(r.ys[j]));
+        styles += (j ? "," : "") + std::to_string(style.line) + ":" + std::to_string(style.point);
+    }
+    if (own) w.text("styles", styles);
+}
+
+Codec graph_codec(bool histogram) {
+    Codec c = codec<GraphRequest>(read_graph, nullptr, nullptr);
+    // The bars are no part of the request: they stay with the preferences.
+    c.run = [histogram](Batch& b, const Args& a) {
+        GraphRequest r;
+        if (read_graph(b, a, r)) run_graph(b, r, histogram, a);
+    };
+    c.write = [histogram](LineWriter& w, const Workbench& wb, const void* r) {
+        write_graph(w, wb, *static_cast<const GraphRequest*>(r), histogram);
+    };
+    return c;
+}
+
+const std::vector<Keyword> RANGE{FROM, TO};
+const std::vector<Keyword> FIT{FROM, TO, FITTED, OVERWRITE};
 
 // Every command a script may use; a new one is one entry here.
-const Command COMMANDS[] = {
-    {"load", {"FILE"}, {}, "load FILE", run_load},
-    {"append", {"FILE"}, {}, "append FILE", run_append},
-    {"save", {"FILE"}, {}, "save FILE", run_save},
-    {"import", {"columns|rows", "FILE"}, {}, "import columns|rows FILE", run_import},
-    {"log", {"standard|tex|html", "FILE"}, {}, "log standard|tex|html FILE", run_log},
+const std::vector<Command> COMMANDS = {
+    {"load", {"FILE"}, {}, "load FILE", codec(read_file_request, run_load, write_file_request)},
+    {"append",
+     {"FILE"},
+     {},
+     "append FILE",
+     codec(read_file_request, run_append, write_file_request)},
+    {"save", {"FILE"}, {}, "save FILE", codec(read_file_request, run_save, write_file_request)},
+    {"import",
+     {"columns|rows", "FILE"},
+     {},
+     "import columns|rows FILE",
+     codec(read_import, run_import, write_import)},
+    {"log",
+     {"standard|tex|html", "FILE"},
+     {},
+     "log standard|tex|html FILE",
+     codec(read_log, run_log, write_log)},
     {"logging",
      {"standard|tex|html", "on|off"},
      {},
      "logging standard|tex|html on|off",
-     run_logging},
+     codec(read_log_flag, run_logging, write_log_flag)},
     {"verbose",
      {"standard|tex|html", "on|off"},
      {},
      "verbose standard|tex|html on|off",
-     run_verbose},
-    {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", run_set, check_set},
-    {"prefs", {"load|defaults"}, {}, "prefs load|defaults", run_prefs},
-    {"answer", {"WORD"}, {}, "answer WORD", run_answer},
-    {"describe", {}, {}, "describe", run_describe},
-    {"label", {"TEXT"}, {}, "label TEXT", run_label},
-    {"list", {"NAMES"}, {"from", "to"}, "list VARS [from N] [to N]", run_list},
-    {"drop", {"NAMES"}, {"from", "to"}, "drop VARS [from N to N]", run_drop, check_drop},
-    {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", run_rename},
-    {"summarize", {"NAMES"}, {"from", "to"}, "summarize VARS [from N] [to N]", run_summarize},
-    {"correlate", {"NAMES"}, {"from", "to"}, "correlate VARS [from N] [to N]", run_correlate},
+     codec(read_log_flag, run_verbose, write_log_flag)},
+    {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", codec(read_set, run_set, write_set), check_set},
+    {"prefs",
+     {"load|defaults"},
+     {},
+     "prefs load|defaults",
+     codec(read_prefs, run_prefs, write_prefs)},
+    {"answer", {"WORD"}, {}, "answer WORD", codec(read_answer, run_answer, write_answer)},
+    {"describe", {}, {}, "describe", codec(read_describe, run_describe, write_describe)},
+    {"label", {"TEXT"}, {}, "label TEXT", codec(read_label, run_label, write_label)},
+    {"list", {"NAMES"}, RANGE, "list VARS [from N] [to N]", codec(read_list, run_list, write_list)},
+    {"drop",
+     {"NAMES"},
+     RANGE,
+     "drop VARS [from N to N]",
+     codec(read_drop, run_drop, write_drop),
+     check_drop},
+    {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", codec(read_rename, run_rename, write_rename)},
+    {"summarize",
+     {"NAMES"},
+     RANGE,
+     "summarize VARS [from N] [to N]",
+     codec(read_summarize, run_summarize, write_summarize)},
+    {"correlate",
+     {"NAMES"},
+     RANGE,
+     "correlate VARS [from N] [to N]",
+     codec(read_correlate, run_correlate, write_correlate)},
     {"regress",
      {"DEP", "NAMES"},
-     {"from", "to", "fitted", "overwrite"},
+     FIT,
      "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
-     run_regress},
+     codec(read_regress, run_regress, write_regress)},
     {"anova",
      {"NAMES"},
-     {"block", "categories", "from", "to"},
+     {{"block", KEY_VARIABLE}, {"categories", KEY_WHOLE}, FROM, TO},
      "anova VARS [block B [categories C]] [from N] [to N]",
-     run_anova,
+     codec(read_anova, run_anova, write_anova),
      check_anova},
     {"signtest",
      {"A", "B"},
-     {"p", "from", "to"},
+     {{"p", KEY_REAL}, FROM, TO},
      "signtest A B [p P] [from N] [to N]",
-     run_signtest,
-     check_signtest},
-    {"ttest", {"A", "B"}, {"from", "to"}, "ttest A B [from N] [to N]", run_ttest},
-    {"durbinwatson", {"V"}, {"from", "to"}, "durbinwatson V [from N] [to N]", run_durbinwatson},
-    {"outliers", {"NAMES"}, {"from", "to"}, "outliers VARS [from N] [to N]", run_outliers},
-    {"detrend", {"NAMES"}, {"from", "to"}, "detrend VARS [from N] [to N]", run_detrend},
+     codec(read_signtest, run_signtest, write_signtest)},
+    {"ttest",
+     {"A", "B"},
+     RANGE,
+     "ttest A B [from N] [to N]",
+     codec(read_test, run_ttest, write_test)},
+    {"durbinwatson",
+     {"V"},
+     RANGE,
+     "durbinwatson V [from N] [to N]",
+     codec(read_test, run_durbinwatson, write_durbinwatson)},
+    {"outliers",
+     {"NAMES"},
+     RANGE,
+     "outliers VARS [from N] [to N]",
+     codec(read_filter, run_filter, write_filter)},
+    {"detrend",
+     {"NAMES"},
+     RANGE,
+     "detrend VARS [from N] [to N]",
+     codec(read_filter, run_filter, write_filter)},
     {"generate",
      {"NAME", "NAMES"},
-     {"from", "to", "desc", "continue"},
+     {FROM, TO, DESC, {"continue", KEY_FLAG}},
      "generate NAME KEY... [from N] [to N] [desc TEXT] [continue]",
-     run_generate,
+     codec(read_generate, run_generate, write_generate),
      check_generate},
     {"plot",
      {"NAMES"},
-     {"vs", "from", "to", "save", "title", "xlabel", "ylabel", "xrange", "yrange", "format",
-      "options", "styles"},
+     {{"vs", KEY_VARIABLE, true}, FROM, TO, SAVE, TITLE, XLABEL, YLABEL, XRANGE, YRANGE, FORMAT,
+      OPTIONS, {"styles", KEY_TEXT}},
      "plot YVARS vs X [from N] [to N] [save FILE] [GRAPH SETTINGS]",
-     run_plot,
+     graph_codec(false),
      check_graph},
     {"histogram",
      {"X"},
-     {"bars", "from", "to", "save", "title", "xlabel", "ylabel", "xrange", "format", "options"},
+     {{"bars", KEY_WHOLE}, FROM, TO, SAVE, TITLE, XLABEL, YLABEL, XRANGE, FORMAT, OPTIONS},
      "histogram X [bars N] [from N] [to N] [save FILE] [GRAPH SETTINGS]",
-     run_histogram,
+     graph_codec(true),
      check_graph},
-    {"input", {"NAME", "FILE"}, {"desc"}, "input NAME FILE [desc TEXT]", run_input},
-    {"startup", {"NAMES"}, {}, "startup OPTION [FILE]", run_startup},
+    {"input",
+     {"NAME", "FILE"},
+     {DESC},
+     "input NAME FILE [desc TEXT]",
+     codec(read_input, run_input, write_input)},
+    {"startup",
+     {"NAMES"},
+     {},
+     "startup OPTION [FILE]",
+     codec(read_startup, run_startup, write_startup)},
     {"gafit",
      {"DEP", "NAMES"},
-     {"from", "to", "fitted", "overwrite"},
+     FIT,
      "gafit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
-     run_gafit},
+     codec(read_gafit, run_gafit, write_gafit)},
     {"nnfit",
      {"OUT", "NAMES"},
-     {"hidden", "from", "to", "fitted", "overwrite"},
+     {{"hidden", KEY_WHOLE}, FROM, TO, FITTED, OVERWRITE},
      "nnfit OUT VARS [hidden H] [from N] [to N] [fitted NAME [overwrite]]",
-     run_nnfit},
-    {"seed", {"N"}, {}, "seed N", run_seed, check_seed},
+     codec(read_nnfit, run_nnfit, write_nnfit)},
+    {"seed", {"N"}, {}, "seed N", codec(read_seed, run_seed, write_seed), check_seed},
 };
 
 }  // namespace
+
+const std::vector<Command>& script_commands() { return COMMANDS; }
 
 const Command* find_command(const std::string& name) {
     for (const Command& c : COMMANDS)
@@ -643,8 +1000,7 @@ const Command* find_command(const std::string& name) {
 
 bool is_script_keyword(const std::string& word) {
     for (const Command& c : COMMANDS)
-        for (const char* k : c.keywords)
-            if (word == k) return true;
+        if (c.keyword(word)) return true;
     return false;
 }
 
@@ -652,4 +1008,13 @@ std::string command_names() {
     std::string names;
     for (const Command& c : COMMANDS) names += std::string(names.empty() ? "" : ", ") + c.name;
     return names;
+}
+
+std::string encode_line(const Workbench& wb, const char* command, std::type_index type,
+                        const void* request) {
+    const Command* c = find_command(command);
+    if (!c || c->codec.type != type || !c->codec.write) return "";
+    LineWriter w(*c);
+    c->codec.write(w, wb, request);
+    return w.line();
 }

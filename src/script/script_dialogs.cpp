@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "core/control_bytes.h"
 #include "zorvat.h"
 
 void BatchDialogs::report(const char* l1, const char* l2, const char* l3) {
@@ -11,7 +12,7 @@ void BatchDialogs::report(const char* l1, const char* l2, const char* l3) {
         if (!joined.empty()) joined += " / ";
         joined += part;
     }
-    fprintf(err, "%s:%d: %s\n", script, line, joined.c_str());
+    fprintf(err, "%s:%d: %s\n", terminal_text(script).c_str(), line, terminal_text(joined).c_str());
     fflush(err);
 }
 
@@ -45,19 +46,14 @@ int BatchDialogs::choice(const char* l1, const char* l2, const char* l3, const c
     return 3;
 }
 
+// A script gives its texts and files in its lines: a box that asks for one has
+// no answer.
 std::optional<std::string> BatchDialogs::input(const char* msg, const char*) {
-    if (text) {
-        std::optional<std::string> given = text;
-        text.reset();
-        return given;
-    }
     report(msg, "(batch mode cannot answer this)", "");
     failed = true;
     return std::nullopt;
 }
 
 std::optional<std::string> BatchDialogs::select_file(int, const char*, const char*, const char*) {
-    std::optional<std::string> chosen = file;
-    file.reset();
-    return chosen;
+    return std::nullopt;
 }

@@ -15,10 +15,8 @@ public:
     int line = 0;
     bool failed = false;
     std::optional<std::string> answer;  // for the next question
-    std::optional<std::string> file;    // what the file selector returns
-    std::optional<std::string> text;    // what the next input box returns
 
-    // "SCRIPT:LINE: " and the box's lines joined by " / ".
+    // "SCRIPT:LINE: " and the box's lines joined by " / ", control bytes escaped.
     void report(const char* l1, const char* l2, const char* l3);
     void alert(const char* l1, const char* l2, const char* l3) override;
     void warn(const char* l1, const char* l2, const char* l3) override;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "config/preferences.h"
+#include "core/control_bytes.h"
 #include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
@@ -30,34 +31,20 @@ std::vector<std::string> preference_lines(const Preferences& p) {
     return lines;
 }
 
-std::string set_line(const std::string& preference) {
+std::string set_line(const Workbench& wb, const std::string& preference) {
     size_t blank = preference.find(' ');
     std::string key = preference.substr(0, blank);
     std::string value = blank == std::string::npos ? "" : preference.substr(blank + 1);
-    return "set " + key + " " + quote_word(value);
-}
-
-std::string script_text(const RecordLine& line) {
-    std::string text;
-    for (const RecordLine::Word& w : line.words()) {
-        if (!text.empty()) text += ' ';
-        text += w.users ? quote_word(w.text) : w.text;
-    }
-    return text;
+    return encode_line(wb, "set", SetRequest{key, value});
 }
 
 // Whether batch mode reads the line as it was meant: a line it cannot parse
 // would stop the whole script before anything ran.
 bool replayable(const std::string& text) {
-    if (text.find_first_of("\n") != std::string::npos) return false;
-    Words words;
-    std::vector<bool> quoted;
-    std::string error;
-    if (!split_line(text, words, error, &quoted) || words.empty()) return false;
-    const Command* command = find_command(words[0]);
+    if (text.find('\n') != std::string::npos) return false;
     Args args;
-    if (!command || !parse_args(*command, words, args, error, &quoted)) return false;
-    return !command->check || command->check(args).empty();
+    std::string error;
+    return parse_line(text, args, error) && args.command;
 }
 
 std::string joined(const char* l1, const char* l2, const char* l3) {
@@ -80,12 +67,12 @@ bool ScriptRecorder::open(const char* path) {
     depth_ = 0;
     // Batch mode starts from the default preferences.
     Preferences defaults;
-    set_default_preferences(defaults, nullptr);
+    set_default_preferences(defaults);
     preferences_ = preference_lines(defaults);
     time_t now = time(nullptr);
     fprintf(file_.get(), "# zorvat v%d.%d: a session in the windows, recorded on %s", VERSION_MAJOR,
             VERSION_MINOR, ctime(&now));
-    fprintf(file_.get(), "# Run it again with zorvat -batch %s\n", path);
+    fprintf(file_.get(), "# Run it again with zorvat -batch %s\n", escaped_controls(path).c_str());
     fflush(file_.get());
     return true;
 }
@@ -93,7 +80,9 @@ bool ScriptRecorder::open(const char* path) {
 void ScriptRecorder::close() { file_.reset(); }
 
 void ScriptRecorder::write(const std::string& text) {
-    if (file_) fprintf(file_.get(), "%s\n", text.c_str());
+    // Lines come escaped from the command table; comments quote what they were
+    // given, and nothing may end a line early or reach a terminal that shows it.
+    if (file_) fprintf(file_.get(), "%s\n", escaped_controls(text).c_str());
 }
 
 void ScriptRecorder::begin(const Workbench& wb) {
@@ -103,13 +92,14 @@ void ScriptRecorder::begin(const Workbench& wb) {
     seed_.reset();
     answers_.clear();
     refusal_.reset();
+    aborted_.reset();
     lines_before_ = wb.out.lines_shown();
     // Preferences changed since the last command (in the graph window, by the
     // preferences file at start-up) are set before this one.
     std::vector<std::string> now = preference_lines(wb.prefs);
     for (size_t k = 0; k < now.size(); k++)
         if (k >= preferences_.size() || now[k] != preferences_[k])
-            settings_.push_back(set_line(now[k]));
+            settings_.push_back(set_line(wb, now[k]));
     preferences_ = now;
 }
 
@@ -120,15 +110,18 @@ void ScriptRecorder::end(const Workbench& wb) {
     // name for the fitted values) runs again, and its OK lets the script go on.
     bool printed = wb.out.lines_shown() != lines_before_;
     bool again = refusal_ && printed && answers_.empty() && line_ && replayable(*line_);
-    if (refusal_ && !again) {
+    if (aborted_ && line_) {
+        // Run again, it would go to its end and do what the session never did.
+        write("# aborted: " + *line_ + " (" + *aborted_ + ")");
+    } else if (refusal_ && !again) {
         // Only refused: nothing to redo, and the script must not stop there.
         write("# refused: " + (line_ ? *line_ + " " : std::string()) + "(" + *refusal_ + ")");
     } else if (line_ && !replayable(*line_)) {
         write("# not replayable: " + *line_);
     } else if (line_) {
         if (again) write("# ended in an alert: " + *refusal_);
-        if (seed_) write("seed " + std::to_string(*seed_));
-        for (const std::string& a : answers_) write("answer " + quote_word(a));
+        if (seed_) write(encode_line(wb, "seed", SeedRequest{*seed_}));
+        for (const std::string& a : answers_) write(encode_line(wb, "answer", AnswerRequest{a}));
         if (again) write("answer OK");
         write(*line_);
         // What the command changed itself, it changes again when the script runs.
@@ -137,8 +130,16 @@ void ScriptRecorder::end(const Workbench& wb) {
     if (file_) fflush(file_.get());
 }
 
-void ScriptRecorder::line(const RecordLine& line) {
-    if (depth_ > 0) line_ = script_text(line);
+void ScriptRecorder::line(const Workbench& wb, const char* command, std::type_index type,
+                          const void* request) {
+    if (depth_ == 0) return;
+    line_ = encode_line(wb, command, type, request);
+    // No row reads that request: the caller's fault, said where it shows.
+    if (line_->empty()) line_ = std::string(command) + " (no row of the command table)";
+}
+
+void ScriptRecorder::aborted(const std::string& why) {
+    if (depth_ > 0) aborted_ = why;
 }
 
 void ScriptRecorder::seed(unsigned n) {

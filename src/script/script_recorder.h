@@ -21,7 +21,9 @@ public:
 
     void begin(const Workbench& wb) override;
     void end(const Workbench& wb) override;
-    void line(const RecordLine& line) override;
+    void line(const Workbench& wb, const char* command, std::type_index type,
+              const void* request) override;
+    void aborted(const std::string& why) override;
     void seed(unsigned n) override;
     void forget_answers() override;
     std::string values_file(const std::vector<std::string>& lines) override;
@@ -60,5 +62,6 @@ private:
     std::optional<unsigned> seed_;
     std::vector<std::string> answers_;
     std::optional<std::string> refusal_;
+    std::optional<std::string> aborted_;
     unsigned long lines_before_ = 0;  // the output area's, when the command began
 };

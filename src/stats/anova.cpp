@@ -414,11 +414,7 @@ bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int grou
 }  // namespace
 
 void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
-    RecordLine line("anova");
-    line.names(wb.data, given.variables);
-    if (given.mode == ANOVA_TWO_WAY)
-        line.key("block").names(wb.data, {given.block}).key("categories").number(given.categories);
-    Recording record(wb, line.range(wb.data, given.from, given.to));
+    Recording record(wb, "anova", given);
     AnovaRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

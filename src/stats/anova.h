@@ -22,6 +22,7 @@ struct AnovaRequest {
     int block = -1;              // two-way; -1 when no line is selected
     int categories = 5;
     int from = 1, to = 0;
+    bool operator==(const AnovaRequest&) const = default;
 };
 
 enum AnovaStatus {

@@ -43,7 +43,7 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_ANOVA);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_ANOVA);
 }
 
 FL_OBJECT* whole_counter(int y, const char* label) {
@@ -92,5 +92,5 @@ void open_anova_window(AppContext& a) {
     fl_set_button(window.two_way, 0);
     apply_mode();
     a.state.show_status("Waiting for Variable/Type selection to do ANOVA");
-    show_dialog_form(a.wb, window.form, "Analysis of Variance", SLOT_ANOVA);
+    show_dialog_form(a.windows, window.form, "Analysis of Variance", SLOT_ANOVA);
 }

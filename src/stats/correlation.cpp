@@ -202,9 +202,7 @@ void correlate(Workbench& wb, Host& host, const CorrelationRequest& request) {
     Recording record(wb);
     // OK with nothing highlighted does nothing, and leaves nothing to redo.
     if (!request.variables.empty())
-        record.set(RecordLine("correlate")
-                       .names(wb.data, request.variables)
-                       .range(wb.data, request.from, request.to));
+        record.set("correlate", request);
     wb.range.from = request.from;
     wb.range.to = request.to;
     if (request.from > request.to) {

@@ -18,6 +18,7 @@ BetaResult correlation_significance(const float* x, const float* y, int n);
 struct CorrelationRequest {
     std::vector<int> variables;  // highlighted, in dataset order
     int from = 1, to = 0;
+    bool operator==(const CorrelationRequest&) const = default;
 };
 
 // One cell of the lower triangle, over the observations where both variables have a

@@ -43,5 +43,5 @@ void open_correlation_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Variable(s) Selection");
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Select Variable(s) for Corr", NO_SLOT);
+    show_dialog_form(a.windows, window.form, "Select Variable(s) for Corr", NO_SLOT);
 }

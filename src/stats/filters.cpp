@@ -129,9 +129,7 @@ void store_filtered(Workbench& wb, int v, const FilteredValues& f) {
 }
 
 void filter_go(Workbench& wb, Host& host, const FilterRequest& given) {
-    Recording record(wb, RecordLine(given.kind == FILTER_OUTLIERS ? "outliers" : "detrend")
-                             .names(wb.data, given.variables)
-                             .range(wb.data, given.from, given.to));
+    Recording record(wb, given.kind == FILTER_OUTLIERS ? "outliers" : "detrend", given);
     if (given.variables.empty()) {
         host.dialogs.alert("No Variable(s) Selected", "", "");
         return;

@@ -17,6 +17,7 @@ struct FilterRequest {
     FilterKind kind = FILTER_OUTLIERS;
     std::vector<int> variables;  // highlighted, in dataset order
     int from = 1, to = 0;
+    bool operator==(const FilterRequest&) const = default;
 };
 
 enum FilterStatus {

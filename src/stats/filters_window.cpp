@@ -24,7 +24,7 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_FILTER);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_FILTER);
 }
 
 // A label wider than its button at size 12 takes the next smaller size.
@@ -75,7 +75,7 @@ void open_filter_window(AppContext& a, FilterKind preselected) {
     fl_set_counter_step(window.from, 1, 100);
     fl_set_counter_step(window.to, 1, 100);
     a.state.show_status("Waiting for filtering specs...");
-    show_dialog_form(a.wb, window.form, "Do Some Filtering", SLOT_FILTER);
+    show_dialog_form(a.windows, window.form, "Do Some Filtering", SLOT_FILTER);
     fl_set_button(window.outliers, 0);
     fl_set_button(window.detrend, 0);
     fl_set_button(preselected == FILTER_OUTLIERS ? window.outliers : window.detrend, 1);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/parallel.h"
+#include "data/fitted_values.h"
 #include "workbench/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
@@ -529,53 +530,35 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.close_table(6);
 }
 
-int find_variable(const Dataset& d, const char* name) {
-    for (int v = 0; v < d.variable_count; v++)
-        if (strcmp(d.variables[v].name, name) == 0) return v;
-    return -1;
-}
-
 void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int from, int to,
                   const OlsFit& fit, const FittedTarget& target) {
-    Dataset& d = wb.data;
-    if (target.name[0] == '\0') return;
-    if (d.variable_count >= MAX_VARS) {
-        if (variable_name_free(d, target.name))
-            host.dialogs.alert("No Room to Add Fitted Variable", "", "");
-        return;
-    }
-    int v = find_variable(d, target.name);
-    if (v >= 0 && !target.overwrite) {
-        host.dialogs.alert("Variable Name for Fitted Values Already Exists", "", "");
-        return;
-    }
-    // Computed before the target is touched: it may be one of the regressors. The
-    // sum is taken in long double, as the coefficients of an ill-conditioned fit
-    // are large and of both signs.
-    std::vector<float> values(to, wb.prefs.missing_value);
-    for (int q = from; q <= to; q++) {
-        Real s = fit.coefficient[0];
-        bool available = true;
-        for (int j = 0; j < k && available; j++) {
-            available = observation_available(wb, independents[j], q);
-            if (available) s += fit.coefficient[j + 1] * d.variables[independents[j]].values[q - 1];
+    FittedStore store;
+    store.name = target.name;
+    store.overwrite = target.overwrite;
+    store.label = "Fitted Values from OLS Regression";
+    store.full_stores_nothing = true;
+    store.exists = "Variable Name for Fitted Values Already Exists";
+    store.no_room = store.no_memory = "No Room to Add Fitted Variable";
+    // The sum is taken in long double, as the coefficients of an ill-conditioned
+    // fit are large and of both signs.
+    auto compute = [&](std::vector<float>& values) {
+        DataView data = wb.view();
+        values.assign(to, data.missing);
+        for (int q = from; q <= to; q++) {
+            Real s = fit.coefficient[0];
+            bool available = true;
+            for (int j = 0; j < k && available; j++) {
+                available = data.available(independents[j], q);
+                if (available) s += fit.coefficient[j + 1] * data.at(independents[j], q);
+            }
+            if (available) values[q - 1] = (float)s;
         }
-        if (available) values[q - 1] = (float)s;
-    }
-    bool added = v < 0;
-    if (added) {
-        v = add_variable(d, target.name, "Fitted Values from OLS Regression");
-        if (v < 0) {
-            host.dialogs.alert("No Room to Add Fitted Variable", "", "");
-            return;
-        }
-    }
-    Variable& var = d.variables[v];
-    std::copy(values.begin(), values.end(), var.values.get());
-    var.count = to;
-    wb.out.print_linef("reg", "%d fitted observations stored in %s", to, var.name);
-    d.saved = 0;
-    refresh_graph_variables(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);
+        return true;
+    };
+    int v;
+    if (store_fitted_values(wb, host, store, compute, &v) == FITTED_STORED)
+        wb.out.print_linef("reg", "%d fitted observations stored in %s", to,
+                           wb.data.variables[v].name);
 }
 
 const char* stage_status(OlsStage stage) {
@@ -623,12 +606,7 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
 
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
-    RecordLine line("regress");
-    line.names(wb.data, {given.dependent}).names(wb.data, given.independents);
-    line.range(wb.data, given.from, given.to);
-    if (given.fitted.name[0]) line.key("fitted").text(given.fitted.name);
-    if (given.fitted.name[0] && given.fitted.overwrite) line.key("overwrite");
-    Recording record(wb, line);
+    Recording record(wb, "regress", given);
     RegressionRequest request = given;
     request.from = within_counters(wb.data, given.from);
     request.to = within_counters(wb.data, given.to);

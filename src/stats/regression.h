@@ -14,6 +14,7 @@ struct Workbench;
 struct FittedTarget {
     char name[NAME_SIZE] = "";  // empty: store nothing
     bool overwrite = false;
+    bool operator==(const FittedTarget&) const = default;
 };
 
 struct RegressionRequest {
@@ -21,6 +22,7 @@ struct RegressionRequest {
     std::vector<int> independents;  // highlighted, dataset order; may hold the dependent
     int from = 1, to = 0;
     FittedTarget fitted;
+    bool operator==(const RegressionRequest&) const = default;
 };
 
 // What the fit found, before the tables are printed. Sums of squares and the

@@ -28,7 +28,7 @@ void go_callback(FL_OBJECT*, long) {
 
 void done_callback(FL_OBJECT*, long) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, window.form, SLOT_REGRESSION);
+    close_dialog_form(a.windows, a.state, window.form, SLOT_REGRESSION);
 }
 
 }  // namespace
@@ -63,5 +63,5 @@ void open_regression_window(AppContext& a) {
     fill_name_browser(window.dependent, a.wb.data);
     fill_name_browser(window.independents, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Regression Analysis", SLOT_REGRESSION);
+    show_dialog_form(a.windows, window.form, "Regression Analysis", SLOT_REGRESSION);
 }

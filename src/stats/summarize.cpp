@@ -150,9 +150,7 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     Recording record(wb);
     // OK with nothing highlighted does nothing, and leaves nothing to redo.
     if (!given.variables.empty())
-        record.set(RecordLine("summarize")
-                       .names(wb.data, given.variables)
-                       .range(wb.data, given.from, given.to));
+        record.set("summarize", given);
     host.state.show_status("Summarizing Variable(s)");
     SummarizeRequest request = given;
     request.from = within_counters(wb.data, given.from);

@@ -37,6 +37,7 @@ VariableSummary summarize_variable(const DataView& data, int v, int first, int l
 struct SummarizeRequest {
     std::vector<int> variables;  // highlighted, in dataset order
     int from = 1, to = 0;
+    bool operator==(const SummarizeRequest&) const = default;
 };
 
 // The OK button: prints the summary table and always ends idle.

@@ -49,5 +49,5 @@ void open_summarize_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Choice");
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    show_dialog_form(a.wb, window.form, "Choose Variable(s)", NO_SLOT);
+    show_dialog_form(a.windows, window.form, "Choose Variable(s)", NO_SLOT);
 }

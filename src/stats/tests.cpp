@@ -67,14 +67,6 @@ TestRequest within_range(Workbench& wb, const TestRequest& given) {
     return r;
 }
 
-// A test's line: its first variable, the second when the window has one, the range.
-RecordLine test_line(const char* command, const Workbench& wb, const TestRequest& r) {
-    RecordLine line(command);
-    line.names(wb.data, {r.first});
-    if (strcmp(command, "durbinwatson") != 0) line.names(wb.data, {r.second});
-    return line.range(wb.data, r.from, r.to);
-}
-
 }  // namespace
 
 BinomialTails binomial_tails(int g, int m, float p, Convergence& convergence) {
@@ -227,9 +219,7 @@ void print_durbin_watson(Workbench& wb, const TestRequest& request, const Durbin
 }
 
 void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
-    RecordLine line = test_line("signtest", wb, given);
-    if (given.null_p != 0.5) line.key("p").real(given.null_p);
-    Recording record(wb, line);
+    Recording record(wb, "signtest", given);
     TestRequest request = within_range(wb, given);
     SignTest r = sign_test(wb.view(), request);
     switch (r.status) {
@@ -254,7 +244,7 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
-    Recording record(wb, test_line("ttest", wb, given));
+    Recording record(wb, "ttest", given);
     TestRequest request = within_range(wb, given);
     MeansTest r = means_test(wb.view(), request);
     switch (r.status) {
@@ -274,7 +264,7 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
-    Recording record(wb, test_line("durbinwatson", wb, given));
+    Recording record(wb, "durbinwatson", given);
     TestRequest request = within_range(wb, given);
     DurbinWatson r = durbin_watson(wb.view(), request);
     if (r.status != TEST_NO_CHOICE) {

@@ -48,7 +48,7 @@ void go_callback(FL_OBJECT*, long kind) {
 
 void done_callback(FL_OBJECT*, long kind) {
     AppContext& a = app();
-    close_dialog_form(a.wb, a.state, windows[kind].form, TEST_TEXTS[kind].slot);
+    close_dialog_form(a.windows, a.state, windows[kind].form, TEST_TEXTS[kind].slot);
 }
 
 // A label wider than the window allows at size 12 takes the next smaller size.
@@ -135,5 +135,5 @@ void open_test_window(AppContext& a, TestKind kind) {
     fl_set_counter_step(w.from, 1, 100);
     fl_set_counter_step(w.to, 1, 100);
     a.state.show_status(entry.waiting);
-    show_dialog_form(a.wb, w.form, entry.title, entry.slot);
+    show_dialog_form(a.windows, w.form, entry.title, entry.slot);
 }

@@ -14,7 +14,7 @@ void create_abort_window(AbortWindow& w) {
 }
 
 void show_abort_window(AbortWindow& w, const char* title) {
-    fl_show_form(w.form, FL_PLACE_FREE, FL_FULLBORDER, title);
+    show_on_screen(w.form, FL_PLACE_FREE, FL_FULLBORDER, title);
 }
 
 void hide_abort_window(AbortWindow& w) {

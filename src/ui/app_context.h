@@ -5,15 +5,17 @@
 #pragma once
 
 #include "core/host.h"
+#include "ui/window_memory.h"
 #include "workbench/workbench.h"
 
 struct AppContext {
-    AppContext(Dialogs* d, CommandState& s) : dialogs(d), state(s) {}
+    AppContext(Dialogs* d, CommandState& s) : dialogs(d), state(s) { wb.listener = &state; }
     virtual ~AppContext() = default;
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
     Workbench wb;
+    WindowMemory windows;
     Dialogs* dialogs;  // tests put a scripted fake here
     CommandState& state;
 

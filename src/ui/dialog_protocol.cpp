@@ -4,27 +4,28 @@
 
 #include "core/busy_scope.h"
 #include "ui/app_context.h"
+#include "ui/widgets.h"
 
 void begin_dialog(CommandState& state, const char* waiting_text) {
     state.enter_busy();
     state.show_status(waiting_text);
 }
 
-void show_dialog_form(Workbench& wb, FL_FORM* form, const char* title, int slot) {
-    if (slot != NO_SLOT && wb.geometry[slot].x != -1) {
-        const WindowGeometry& g = wb.geometry[slot];
+void show_dialog_form(WindowMemory& windows, FL_FORM* form, const char* title, int slot) {
+    if (slot != NO_SLOT && windows.geometry[slot].x != -1) {
+        const WindowGeometry& g = windows.geometry[slot];
         fl_set_form_geometry(form, g.x, g.y, g.w, g.h);
     }
-    fl_show_form(form, FL_PLACE_FREE, FL_FULLBORDER, title);
+    show_on_screen(form, FL_PLACE_FREE, FL_FULLBORDER, title);
 }
 
-void remember_geometry(Workbench& wb, FL_FORM* form, int slot) {
+void remember_geometry(WindowMemory& windows, FL_FORM* form, int slot) {
     if (slot == NO_SLOT) return;
-    wb.geometry[slot] = WindowGeometry{(int)form->x, (int)form->y, (int)form->w, (int)form->h};
+    windows.geometry[slot] = WindowGeometry{(int)form->x, (int)form->y, (int)form->w, (int)form->h};
 }
 
-void close_dialog_form(Workbench& wb, CommandState& state, FL_FORM* form, int slot) {
-    remember_geometry(wb, form, slot);
+void close_dialog_form(WindowMemory& windows, CommandState& state, FL_FORM* form, int slot) {
+    remember_geometry(windows, form, slot);
     fl_hide_form(form);
     end_busy(state);
 }
@@ -36,7 +37,7 @@ void finish_one_shot(CommandState& state, FL_FORM* form) {
 
 int dialog_close_handler(FL_FORM* form, void* slot) {
     AppContext& a = app();
-    remember_geometry(a.wb, form, (int)(intptr_t)slot);
+    remember_geometry(a.windows, form, (int)(intptr_t)slot);
     end_busy(a.state);
     return FL_OK;
 }

@@ -5,7 +5,7 @@
 #include <forms.h>
 
 #include "core/host.h"
-#include "workbench/workbench.h"
+#include "ui/window_memory.h"
 
 #define NO_SLOT -1
 
@@ -13,10 +13,10 @@
 // other commands greyed, and the text that says what the window waits for.
 void begin_dialog(CommandState& state, const char* waiting_text);
 // Then the window itself, where it was last left.
-void show_dialog_form(Workbench& wb, FL_FORM* form, const char* title, int slot);
-void remember_geometry(Workbench& wb, FL_FORM* form, int slot);
+void show_dialog_form(WindowMemory& windows, FL_FORM* form, const char* title, int slot);
+void remember_geometry(WindowMemory& windows, FL_FORM* form, int slot);
 // Closing by the window's own Done button.
-void close_dialog_form(Workbench& wb, CommandState& state, FL_FORM* form, int slot);
+void close_dialog_form(WindowMemory& windows, CommandState& state, FL_FORM* form, int slot);
 // A one-shot window after its action.
 void finish_one_shot(CommandState& state, FL_FORM* form);
 // Close handler for windows of the protocol; data is the slot, cast to a pointer.

@@ -1,5 +1,24 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
+
+void fit_on_screen(int& x, int& y, int& w, int& h, int sw, int sh) {
+    w = std::min(w, sw);
+    h = std::min(h, sh);
+    x = std::clamp(x, 0, sw - w);
+    y = std::clamp(y, 0, sh - h);
+}
+
+void show_on_screen(FL_FORM* form, int place, int border, const char* title) {
+    FL_Coord sw, sh;
+    fl_get_winsize(fl_root, &sw, &sh);
+    int x = (int)form->x, y = (int)form->y, w = (int)form->w, h = (int)form->h;
+    fit_on_screen(x, y, w, h, (int)sw, (int)sh);
+    if (w != form->w || h != form->h) fl_set_form_size(form, w, h);
+    if (x != form->x || y != form->y) fl_set_form_position(form, x, y);
+    fl_show_form(form, place, border, title);
+}
+
 void set_available(FL_OBJECT* obj, bool available) {
     if (!obj) return;
     if (available) {

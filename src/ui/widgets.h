@@ -11,6 +11,12 @@
 // A null object (one a window does not have) is left alone.
 void set_available(FL_OBJECT* obj, bool available);
 
+// Every window is shown through here: moved, and shrunk if it must be, so that it
+// lies wholly on the screen wherever it was remembered or placed.
+void show_on_screen(FL_FORM* form, int place, int border, const char* title);
+// Where a window of this geometry goes on a screen of sw x sh pixels.
+void fit_on_screen(int& x, int& y, int& w, int& h, int sw, int sh);
+
 // Close handler of windows that only their own buttons may close.
 int ignore_close(FL_FORM* form, void* data);
 // Callback of objects that need no action of their own.

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* script = fmemopen(text.data(), size ? size : 1, "r");
     FILE* err = fopen("/dev/null", "w");
     require(script && err, "streams");
-    std::vector<ParsedLine> parsed;
+    ParsedScript parsed;
     parse_script("fuzz.zb", script, err, parsed);
     fclose(script);
     fclose(err);

@@ -89,5 +89,5 @@ struct FreshWorkbench {
     AnsweringDialogs dialogs;
     IdleState state;
     Host host{dialogs, state};
-    FreshWorkbench() { set_default_preferences(wb.prefs, wb.geometry); }
+    FreshWorkbench() { set_default_preferences(wb.prefs); }
 };

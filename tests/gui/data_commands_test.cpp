@@ -50,7 +50,7 @@ TEST_F(DataCommandsWindows, DropWholeVariablesThenARange) {
     fl_set_button(w.in_range, 1);
     fl_set_button(w.all_obs, 0);
     fl_call_object_callback(w.in_range);
-    EXPECT_FALSE(a.wb.drop_all_obs);
+    EXPECT_FALSE(a.windows.drop_all_obs);
     fl_set_counter_value(w.from, 2);
     fl_set_counter_value(w.to, 3);
     fl_select_browser_line(w.list, 1);

@@ -90,7 +90,7 @@ TEST_F(DataGenerateWindow, KeysDisplaysAndWrite) {
     EXPECT_EQ(shown("Ready"), status());
     EXPECT_TRUE(active(a.main.menu[MENU_DATA]));
     EXPECT_EQ(2, a.wb.data.variable_count);
-    EXPECT_NE(-1, a.wb.geometry[SLOT_GENERATE].x);
+    EXPECT_NE(-1, a.windows.geometry[SLOT_GENERATE].x);
 }
 
 TEST_F(DataGenerateWindow, UnsavedArithmeticIsAskedAboutOnCancelAndClose) {

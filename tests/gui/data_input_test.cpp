@@ -87,7 +87,7 @@ TEST_F(DataInputWindow, ClosingByTheWindowManagerStoresTheVariable) {
     fl_hide_form(w.form);
     ASSERT_EQ(1, a.wb.data.variable_count);
     EXPECT_EQ(4.0f, a.wb.data.variables[0].values[0]);
-    EXPECT_NE(-1, a.wb.geometry[SLOT_INPUT].x);
+    EXPECT_NE(-1, a.windows.geometry[SLOT_INPUT].x);
 }
 
 TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {

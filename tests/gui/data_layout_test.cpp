@@ -6,30 +6,9 @@
 #include "data/generate_window.h"
 #include "data/input_window.h"
 #include "help/tips_window.h"
+#include "layout_check.h"
 
 namespace {
-
-struct Laid {
-    FL_OBJECT* obj;
-    int x, y, w, h;
-    const char* label;
-    const char* tip;  // null: none
-};
-
-void check(const Laid& s) {
-    FL_Coord x, y, w, h;
-    fl_get_object_geometry(s.obj, &x, &y, &w, &h);
-    std::string where = s.label;
-    EXPECT_EQ(s.x, x) << where;
-    EXPECT_EQ(s.y, y) << where;
-    EXPECT_EQ(s.w, w) << where;
-    EXPECT_EQ(s.h, h) << where;
-    EXPECT_STREQ(s.label, s.obj->label ? s.obj->label : "") << where;
-    if (s.tip)
-        EXPECT_STREQ(s.tip, tip_text(s.obj) ? tip_text(s.obj) : "") << where;
-    else
-        EXPECT_EQ(nullptr, tip_text(s.obj)) << where;
-}
 
 TEST(DataLayout, WindowsStandAsLaidOut) {
     DropWindow& d = command_windows().drop;
@@ -46,7 +25,7 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
         EXPECT_EQ(want[k][0], sizes[k][0]) << k;
         EXPECT_EQ(want[k][1], sizes[k][1]) << k;
     }
-    Laid widgets[] = {
+    const Place widgets[] = {
         {d.list, 10, 10, 200, 150, "", nullptr},
         {d.drop, 10, 165, 60, 25, "Drop", "Drop selected variables"},
         {d.all, 80, 165, 60, 25, "All!", "Drop all variables (Careful!)"},
@@ -105,7 +84,7 @@ TEST(DataLayout, WindowsStandAsLaidOut) {
          "Replace values with square root of values"},
         {g.transform[TRANSFORM_ZERO], 65, 450, 55, 20, "zero", "Set all observations to zero"},
     };
-    for (const Laid& s : widgets) check(s);
+    for (const Place& s : widgets) check_place(s);
     EXPECT_EQ(FL_YELLOW, (int)i.done->lcol);
     EXPECT_EQ(FL_RED, (int)i.clear->lcol);
     EXPECT_EQ(FL_GREEN, (int)g.go->lcol);

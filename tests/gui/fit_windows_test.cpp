@@ -5,6 +5,7 @@
 // pass between two steps.
 // The test framework first: the X11 headers define None, which it uses as a name.
 #include "gui_harness.h"
+#include "layout_check.h"
 
 #include <X11/Xutil.h>
 
@@ -58,27 +59,8 @@ FL_OBJECT* text_labelled(FL_FORM* form, const char* label) {
     return nullptr;
 }
 
-struct Place {
-    FL_OBJECT* obj;
-    int x, y, w, h;
-    const char* label;
-    const char* tip;
-};
-
 void expect_places(const std::vector<Place>& places) {
-    for (const Place& p : places) {
-        ASSERT_NE(nullptr, p.obj) << p.label;
-        FL_Coord x, y, w, h;
-        fl_get_object_geometry(p.obj, &x, &y, &w, &h);
-        EXPECT_EQ(p.x, x) << p.label;
-        EXPECT_EQ(p.y, y) << p.label;
-        EXPECT_EQ(p.w, w) << p.label;
-        EXPECT_EQ(p.h, h) << p.label;
-        EXPECT_STREQ(p.label, p.obj->label);
-        if (p.tip) {
-            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
-        }
-    }
+    for (const Place& p : places) check_place(p);
 }
 
 bool has_line(Application& a, const std::string& text) {
@@ -98,8 +80,8 @@ struct FitWindowTest : GuiTest {
         fl_set_input(nn.fit, "");
         fl_set_button(nn.overwrite, 0);
         // Apart from the small windows the fits show at the top left.
-        a.wb.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
-        a.wb.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
+        a.windows.geometry[SLOT_GA_FIT] = {400, 300, 690, 480};
+        a.windows.geometry[SLOT_NN_FIT] = {400, 300, 300, 370};
         // The pointer off every window: a balloon tip's timer must not run out
         // while a test's own timer hides the window under it.
         XWarpPointer(fl_get_display(), None, fl_root, 0, 0, 0, 0, 1270, 1015);
@@ -253,8 +235,8 @@ TEST_F(FitWindowTest, GaOpensWithThePreferencesAndClosesWithDone) {
     EXPECT_FALSE(ga.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(420, a.wb.geometry[SLOT_GA_FIT].x);
-    EXPECT_EQ(310, a.wb.geometry[SLOT_GA_FIT].y);
+    EXPECT_EQ(420, a.windows.geometry[SLOT_GA_FIT].x);
+    EXPECT_EQ(310, a.windows.geometry[SLOT_GA_FIT].y);
 }
 
 TEST_F(FitWindowTest, GaRunGreysTheWindowDrawsTheChartAndTakesNewSettings) {
@@ -358,7 +340,7 @@ TEST_F(FitWindowTest, GaClosedDuringAFitStaysBusyUntilItEnds) {
     EXPECT_TRUE(has_line(a, "@f@Stbl>  Cycles         4"));
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(690, a.wb.geometry[SLOT_GA_FIT].w);
+    EXPECT_EQ(690, a.windows.geometry[SLOT_GA_FIT].w);
 
     // Closed while idle, it ends the busy state at once.
     run_menu_item(a, MenuItem::ANALYSIS_GA_FIT);

@@ -1,6 +1,8 @@
 // The graph window on the real forms, with a recording fake gnuplot first on PATH.
 #include "gui_harness.h"
 
+#include "gnuplot_fixture.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -11,27 +13,19 @@
 
 namespace {
 
-std::string fixture_bin() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/gui/")) + "/fixtures/graph/bin";
-}
-
 struct GraphWindowTest : GuiTest {
     GraphWindow& g = graph_window();
     PlotAttributesWindow& attr = plot_attributes_window();
     std::string dir = make_temp_dir();
-    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    FakeGnuplotOnPath fake{dir};
     const float M = -999999.0f;
 
     void SetUp() override {
         GuiTest::SetUp();
-        setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
-        setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
         setenv("TMPDIR", dir.c_str(), 1);
     }
     void TearDown() override {
         if (a.wb.gnuplot.window_open) close_graph_window(a);
-        setenv("PATH", old_path.c_str(), 1);
         unsetenv("TMPDIR");
         remove_tree(dir);
         GuiTest::TearDown();
@@ -301,8 +295,8 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     fl_set_counter_value(attr.point_style, 4);
     press(attr.done);
     EXPECT_FALSE(attr.form->visible);
-    EXPECT_EQ(0, a.wb.line_style[1]);
-    EXPECT_EQ(4, a.wb.point_style[1]);
+    EXPECT_EQ(0, a.windows.plot_styles[1].line);
+    EXPECT_EQ(4, a.windows.plot_styles[1].point);
 
     // A deselection opens nothing.
     fl_deselect_browser_line(g.y_browser, 2);
@@ -315,7 +309,7 @@ TEST_F(GraphWindowTest, AttributesDialogEditsOneVariablesStyles) {
     fl_set_counter_value(attr.point_style, 6);
     EXPECT_EQ(FL_OK, attr.form->close_callback(attr.form, attr.form->close_data));
     fl_hide_form(attr.form);
-    EXPECT_EQ(6, a.wb.point_style[0]);
+    EXPECT_EQ(6, a.windows.plot_styles[0].point);
 
     fl_select_browser_line(g.y_browser, 2);
     fl_select_browser_line(g.x_browser, 1);
@@ -335,8 +329,8 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     fl_set_form_geometry(g.form, 40, 60, 900, 240);
     fl_check_forms();
     std::string first = a.wb.gnuplot.data_file_name;
-    a.wb.line_style[1] = 0;
-    a.wb.point_style[1] = 7;
+    a.windows.plot_styles[1].line = 0;
+    a.windows.plot_styles[1].point = 7;
 
     // Closed by the window manager.
     EXPECT_EQ(FL_OK, g.form->close_callback(g.form, g.form->close_data));
@@ -346,7 +340,7 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_FALSE(file_exists(first));
     EXPECT_EQ(-1, a.wb.gnuplot.child_pid);
-    WindowGeometry slot = a.wb.geometry[SLOT_GRAPH];
+    WindowGeometry slot = a.windows.geometry[SLOT_GRAPH];
     EXPECT_EQ(900, slot.w);
     EXPECT_EQ(240, slot.h);
 
@@ -359,8 +353,8 @@ TEST_F(GraphWindowTest, ReopeningRestoresPlaceNewFileAndFreshStyles) {
     EXPECT_EQ(240, g.form->h);
     EXPECT_NE(first, a.wb.gnuplot.data_file_name);
     EXPECT_TRUE(file_exists(a.wb.gnuplot.data_file_name));
-    EXPECT_EQ(2, a.wb.line_style[1]);
-    EXPECT_EQ(0, a.wb.point_style[1]);
+    EXPECT_EQ(2, a.windows.plot_styles[1].line);
+    EXPECT_EQ(0, a.windows.plot_styles[1].point);
     EXPECT_STREQ("kept", fl_get_input(g.title));
     close_graph_window(a);
     fl_set_input(g.title, "");
@@ -375,19 +369,19 @@ TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
     Dataset& d = a.wb.data;
     int v = add_variable(d, "long", "");
     for (int k = 0; k < 5; k++) d.variables[v].values[d.variables[v].count++] = k;
-    refresh_graph_variables(a.wb, REFRESH_ADDED);
+    notify_dataset_changed(a.wb, REFRESH_ADDED);
     EXPECT_EQ(2, fl_get_browser_maxline(g.x_browser));
     EXPECT_STREQ("long", fl_get_browser_line(g.y_browser, 2));
     bounds(g.to, 1, 5);
     EXPECT_EQ(2, value(g.to)) << "values are left alone";
-    EXPECT_EQ(0, a.wb.point_style[1]);
-    EXPECT_EQ(2, a.wb.line_style[1]);
+    EXPECT_EQ(0, a.windows.plot_styles[1].point);
+    EXPECT_EQ(2, a.windows.plot_styles[1].line);
 
     d.variables[v].count = 4;
-    refresh_graph_variables(a.wb, REFRESH_COUNTS);
+    notify_dataset_changed(a.wb, REFRESH_COUNTS);
     bounds(g.to, 1, 4);
 
-    refresh_graph_variables(a.wb, REFRESH_ALL);
+    notify_dataset_changed(a.wb, REFRESH_ALL);
     EXPECT_EQ(1, value(g.from));
     EXPECT_EQ(4, value(g.to));
     EXPECT_EQ(2, fl_get_browser_maxline(g.y_browser));

@@ -45,6 +45,7 @@ ScriptedDialogs& reset_gui() {
         e.file = nullptr;
     }
     reset_state(a.wb);
+    a.windows = WindowMemory{};
     // Tips on, as the default preferences have them, and no balloon left over. A
     // balloon shows only when a test lets the delay pass (let_tip_delay_pass).
     tips_off();

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "layout_check.h"
 #include "stats/summarize_window.h"
 #include "testutil.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -154,7 +156,7 @@ TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
     press(hw().dismiss);
     EXPECT_NE(FL_VISIBLE, hw().form->visible);
     EXPECT_EQ("@M@C3Ready", status());
-    WindowGeometry& g = a.wb.geometry[SLOT_HELP];
+    WindowGeometry& g = a.windows.geometry[SLOT_HELP];
     EXPECT_EQ(600, g.w);
     EXPECT_EQ(300, g.h);
     run_menu_item(a, MenuItem::HELP_FILE);
@@ -174,7 +176,7 @@ TEST_F(HelpWindowTest, ItReopensWhereItWasLeftAndNoSmallerThanItsMinimum) {
     fl_check_forms();
     EXPECT_EQ(FL_OK, hw().form->close_callback(hw().form, hw().form->close_data));
     fl_hide_form(hw().form);
-    EXPECT_EQ(500, a.wb.geometry[SLOT_HELP].w);
+    EXPECT_EQ(500, a.windows.geometry[SLOT_HELP].w);
     EXPECT_EQ("@M@C3Ready", status());
     fl_set_form_size(hw().form, 740, 210);
 }
@@ -207,7 +209,7 @@ TEST_F(AboutTest, FileAboutAndTheAboutButtonShowIt) {
     fl_check_forms();
     EXPECT_NE(FL_VISIBLE, w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
-    EXPECT_EQ(450, a.wb.geometry[SLOT_ABOUT].w);
+    EXPECT_EQ(450, a.windows.geometry[SLOT_ABOUT].w);
 
     fl_trigger_object(a.main.about);
     fl_check_forms();
@@ -234,6 +236,47 @@ TEST_F(AboutTest, TheBoxAsLaidOut) {
     EXPECT_EQ((unsigned)FL_RESIZE_X, w.dismiss->resize);
     EXPECT_EQ((unsigned)FL_SouthWest, w.dismiss->nwgravity);
     EXPECT_EQ((unsigned)FL_SouthEast, w.dismiss->segravity);
+}
+
+}  // namespace
+
+namespace {
+
+// Every window lies wholly on the screen, wherever it was remembered or placed.
+TEST(WindowsOnScreen, AWindowIsMovedOrShrunkOntoTheScreen) {
+    struct Case {
+        const char* where;
+        int x, y, w, h;
+        int want_x, want_y, want_w, want_h;
+    } cases[] = {
+        {"inside", 100, 50, 400, 300, 100, 50, 400, 300},
+        {"the help window's default, past the right edge", 610, 40, 740, 210, 540, 40, 740, 210},
+        {"left of the screen and above it", -30, -5, 200, 100, 0, 0, 200, 100},
+        {"past the bottom", 10, 1000, 300, 200, 10, 824, 300, 200},
+        {"larger than the screen", 300, 300, 1500, 1100, 0, 0, 1280, 1024},
+    };
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        fit_on_screen(x, y, w, h, 1280, 1024);
+        EXPECT_EQ((std::vector<int>{c.want_x, c.want_y, c.want_w, c.want_h}),
+                  (std::vector<int>{x, y, w, h}))
+            << c.where;
+    }
+}
+
+using WindowsOnScreenTest = GuiTest;
+
+TEST_F(WindowsOnScreenTest, TheHelpWindowOpensOnTheScreen) {
+    FL_Coord sw, sh;
+    fl_get_winsize(fl_root, &sw, &sh);
+    a.windows.geometry[SLOT_HELP] = WindowGeometry{610, 40, 740, 210};
+    run_menu_item(a, MenuItem::HELP_GENERAL);
+    fl_check_forms();
+    FL_FORM* f = help_window().form;
+    ASSERT_EQ(FL_VISIBLE, f->visible);
+    EXPECT_EQ(740, f->w);
+    EXPECT_EQ((int)sw, f->x + f->w);
+    EXPECT_EQ(40, f->y);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include "help/tips_window.h"
 
+// A label size a row leaves unchecked.
+constexpr int ANY_SIZE = -1;
+
 struct Laid {
     FL_OBJECT* obj;
     int x, y, w, h;
@@ -28,11 +31,23 @@ inline void check_laid(const Laid& s) {
     EXPECT_EQ(s.w, w) << where;
     EXPECT_EQ(s.h, h) << where;
     EXPECT_STREQ(s.label, s.obj->label ? s.obj->label : "") << where;
-    EXPECT_EQ(s.lsize ? s.lsize : FL_DEFAULT_SIZE, s.obj->lsize) << where;
+    if (s.lsize != ANY_SIZE) EXPECT_EQ(s.lsize ? s.lsize : FL_DEFAULT_SIZE, s.obj->lsize) << where;
     if (s.tip)
         EXPECT_STREQ(s.tip, tip_text(s.obj) ? tip_text(s.obj) : "") << where;
     else
         EXPECT_EQ(nullptr, tip_text(s.obj)) << where;
+}
+
+// A row of a layout that states place, label and tip only.
+struct Place {
+    FL_OBJECT* obj;
+    int x, y, w, h;
+    const char* label;
+    const char* tip;  // null: none
+};
+
+inline void check_place(const Place& p) {
+    check_laid({p.obj, p.x, p.y, p.w, p.h, p.label, ANY_SIZE, p.tip});
 }
 
 inline void check_counter(FL_OBJECT* c, int precision, double small, double large) {

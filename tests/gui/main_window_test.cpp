@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -269,6 +271,76 @@ TEST_F(MainWindowTest, EveryItemHasOneRowAndAPlainLabel) {
     }
 }
 
+// The status texts of the program: the words given to show_status, begin_dialog
+// and BusyScope in the sources, every waiting text wherever it stands, and the
+// tables of the logs' and the regression's texts.
+std::set<std::string> status_texts() {
+    static const std::regex call(
+        R"re((?:show_status\(|begin_dialog\([^,()]*,\s*|BusyScope\s+\w+\([^,()]*,\s*)"([^"\\]*)")re");
+    static const std::regex waiting("\"(Waiting [^\"\\\\]*)\"");
+    // The tables of the texts a command shows as it goes.
+    static const std::regex table(
+        R"re((?:stage_status\(OlsStage stage\) \{|(?:ADJUSTING|LOST|FAILED)\[LOG_KINDS\] = \{)[^}]*)re");
+    static const std::regex literal("\"([^\"\\\\]*)\"");
+    std::set<std::string> texts;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(ZORVAT_SOURCE_DIR) + "/src")) {
+        if (e.path().extension() != ".cpp") continue;
+        std::string code = read_file(e.path());
+        for (const std::regex* r : {&call, &waiting})
+            for (std::sregex_iterator m(code.begin(), code.end(), *r), end; m != end; ++m)
+                texts.insert((*m)[1]);
+        for (std::sregex_iterator t(code.begin(), code.end(), table), end; t != end; ++t) {
+            std::string block = t->str();
+            for (std::sregex_iterator m(block.begin(), block.end(), literal); m != end; ++m)
+                texts.insert((*m)[1]);
+        }
+    }
+    return texts;
+}
+
+// The size a status line is drawn at, and its words.
+std::pair<int, std::string> drawn(const std::string& line) {
+    if (line.rfind("@M@C3", 0) == 0) return {FL_MEDIUM_SIZE, line.substr(5)};
+    if (line.rfind("@s@C3", 0) == 0) return {FL_SMALL_SIZE, line.substr(5)};
+    if (line.rfind("@C3", 0) == 0) return {FL_NORMAL_SIZE, line.substr(3)};
+    return {0, line};
+}
+
+// Every status text fits the status box at a size that is still read easily: the
+// longest ones at a smaller size, never behind scroll bars.
+TEST_F(MainWindowTest, EveryStatusTextFitsTheStatusBox) {
+    std::set<std::string> texts = status_texts();
+    const std::string dw = "Waiting for Durbin-Watson Test variable specification...";
+    ASSERT_TRUE(texts.count(dw));
+    ASSERT_TRUE(texts.count("Ready"));
+    ASSERT_TRUE(texts.count("Gauss Eliminating ... "));
+    ASSERT_TRUE(texts.count("Could not write the TeXLog file: logging is off"));
+    ASSERT_GT(texts.size(), 50u);
+    FL_Coord x, y, w, h;
+    fl_get_browser_dimension(a.main.status_line, &x, &y, &w, &h);
+    for (const std::string& text : texts) {
+        a.state.show_status(text.c_str());
+        auto [size, words] = drawn(status());
+        EXPECT_EQ(text, words);
+        ASSERT_NE(0, size) << text;
+        EXPECT_LE(fl_get_string_width(FL_NORMAL_STYLE, size, text.c_str(), (int)text.size()), w)
+            << text;
+        EXPECT_LE(fl_get_char_height(FL_NORMAL_STYLE, size, nullptr, nullptr), h) << text;
+    }
+    // At the medium size it would be three pixels too wide.
+    a.state.show_status(dw.c_str());
+    EXPECT_EQ(FL_NORMAL_SIZE, drawn(status()).first);
+    EXPECT_GT(fl_get_string_width(FL_NORMAL_STYLE, FL_MEDIUM_SIZE, dw.c_str(), (int)dw.size()), w);
+    a.state.show_status("Ready");
+    EXPECT_EQ("@M@C3Ready", status());
+    // A text too long for any size keeps its beginning in view.
+    std::string endless(200, 'W');
+    a.state.show_status(endless.c_str());
+    EXPECT_EQ(FL_SMALL_SIZE, drawn(status()).first);
+    EXPECT_EQ(0, fl_get_browser_xoffset(a.main.status_line));
+}
+
 TEST_F(MainWindowTest, HelpItemsFollowTheReadableTopicFiles) {
     a.wb.prefs.help_topic[0] = 1;
     a.wb.prefs.help_topic[7] = 1;
@@ -330,20 +402,20 @@ TEST_F(MainWindowTest, GeometrySlotIsRestoredAfterDone) {
     begin_dialog(a.state, "Waiting for Choice");
     EXPECT_EQ("@M@C3Waiting for Choice", status());
     EXPECT_FALSE(active(a.main.menu[MENU_FILE]));
-    show_dialog_form(a.wb, form, "Test Window", SLOT_FILTER);
+    show_dialog_form(a.windows, form, "Test Window", SLOT_FILTER);
     fl_set_form_geometry(form, 123, 77, 250, 140);
     fl_check_forms();
-    close_dialog_form(a.wb, a.state, form, SLOT_FILTER);
+    close_dialog_form(a.windows, a.state, form, SLOT_FILTER);
     EXPECT_FALSE(form->visible);
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
     EXPECT_EQ("@M@C3Ready", status());
-    WindowGeometry g = a.wb.geometry[SLOT_FILTER];
+    WindowGeometry g = a.windows.geometry[SLOT_FILTER];
     EXPECT_EQ(250, g.w);
     EXPECT_EQ(140, g.h);
 
     fl_set_form_geometry(form, 5, 5, 200, 100);  // where it would otherwise open
     begin_dialog(a.state, "Waiting for Choice");
-    show_dialog_form(a.wb, form, "Test Window", SLOT_FILTER);
+    show_dialog_form(a.windows, form, "Test Window", SLOT_FILTER);
     fl_check_forms();
     EXPECT_EQ(g.x, form->x);
     EXPECT_EQ(g.y, form->y);

@@ -189,7 +189,7 @@ TEST_F(PreferencesWindowTest, DefaultsWhileTheFontIsLargeBringBackTheNormalFont)
     press(pw().font[2]);
     ASSERT_EQ(3, a.wb.prefs.main_font);
     set_counter(pw().counter[0], 30);
-    a.wb.geometry[SLOT_REGRESSION] = WindowGeometry{1, 2, 3, 4};
+    a.windows.geometry[SLOT_REGRESSION] = WindowGeometry{1, 2, 3, 4};
     press(pw().defaults);
     EXPECT_EQ(2, a.wb.prefs.main_font);
     EXPECT_EQ(normal, output_lines());
@@ -197,7 +197,7 @@ TEST_F(PreferencesWindowTest, DefaultsWhileTheFontIsLargeBringBackTheNormalFont)
     EXPECT_FALSE(fl_get_button(pw().font[2]));
     EXPECT_EQ(9, a.wb.prefs.numb_bars);
     EXPECT_EQ(9, fl_get_counter_value(pw().counter[0]));
-    EXPECT_EQ(-1, a.wb.geometry[SLOT_REGRESSION].x);
+    EXPECT_EQ(-1, a.windows.geometry[SLOT_REGRESSION].x);
 }
 
 TEST_F(PreferencesWindowTest, LoadAfterAnOutsideEditShowsThatFileAndPutsItInForce) {
@@ -262,8 +262,8 @@ TEST_F(PreferencesWindowTest, DoneAndTheWindowManagerKeepTheChangesAndEndTheBusy
     EXPECT_EQ(20, a.wb.prefs.numb_bars);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_FILE]));
-    EXPECT_EQ(pw().form->x, a.wb.geometry[SLOT_PREFERENCES].x);
-    EXPECT_EQ(650, a.wb.geometry[SLOT_PREFERENCES].w);
+    EXPECT_EQ(pw().form->x, a.windows.geometry[SLOT_PREFERENCES].x);
+    EXPECT_EQ(650, a.windows.geometry[SLOT_PREFERENCES].w);
 
     run_button(a, BUTTON_PREFERENCES);
     set_counter(pw().counter[0], 25);

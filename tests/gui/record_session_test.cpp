@@ -2,6 +2,8 @@
 // mode: the same standard log and a byte-identical saved dataset.
 #include "gui_harness.h"
 
+#include "gnuplot_fixture.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -235,11 +237,6 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     EXPECT_TRUE(file_exists(graph));
 }
 
-std::string fixture_bin() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/gui/")) + "/fixtures/graph/bin";
-}
-
 // What gnuplot is sent for the graphs, from the first one on, with the temporary
 // data file's name (which differs from run to run) taken out.
 std::string graph_commands(const std::string& sent, const std::string& data_dir) {
@@ -252,12 +249,10 @@ std::string graph_commands(const std::string& sent, const std::string& data_dir)
 // The graph window's settings (texts, axis ranges, plot attributes) reach gnuplot
 // from the record as they did from the window.
 TEST_F(RecordSession, GraphSettingsReachGnuplotAgain) {
-    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
     std::string window_sent = dir + "/window", script_sent = dir + "/script";
     mkdir(window_sent.c_str(), 0700);
     mkdir(script_sent.c_str(), 0700);
-    setenv("ZORVAT_FAKE_GNUPLOT_LOG", window_sent.c_str(), 1);
+    FakeGnuplotOnPath fake(window_sent);
     std::string data = dir + "/d.zvd";
     write_file(data,
                "graph_data\n-999999\nx\n_\n4\n1\n2\n3\n4\ny1\n_\n4\n2\n3\n5\n4\n"
@@ -297,9 +292,8 @@ TEST_F(RecordSession, GraphSettingsReachGnuplotAgain) {
         "plot y1 \"y 2\" vs x from 2 title \"It's \"\"t\"\"\" xlabel \"the x\" ylabel ys "
         "xrange 1:3.5 yrange -0.25:9 styles 2:0,0:5",
         script[3]);
-    setenv("ZORVAT_FAKE_GNUPLOT_LOG", script_sent.c_str(), 1);
+    fake.log_to(script_sent);
     EXPECT_EQ(0, replay()) << read_file(dir + "/replay.err");
-    setenv("PATH", old_path.c_str(), 1);
     std::string from_window = graph_commands(read_file(window_sent + "/stdin"), dir);
     EXPECT_NE(std::string::npos,
               from_window.find("lt 2 pt 0 , 'DATA' using 1:3 title 'y 2' w points pt 5"))

@@ -108,8 +108,8 @@ TEST_F(AnovaWindowTest, ModeButtonsAndReopening) {
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(310, a.wb.geometry[SLOT_ANOVA].w);
-    EXPECT_EQ(360, a.wb.geometry[SLOT_ANOVA].h);
+    EXPECT_EQ(310, a.windows.geometry[SLOT_ANOVA].w);
+    EXPECT_EQ(360, a.windows.geometry[SLOT_ANOVA].h);
 
     run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
     fl_check_forms();
@@ -127,7 +127,7 @@ TEST_F(AnovaWindowTest, ModeButtonsAndReopening) {
     fl_hide_form(w.form);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(305, a.wb.geometry[SLOT_ANOVA].w);
+    EXPECT_EQ(305, a.windows.geometry[SLOT_ANOVA].w);
 }
 
 TEST_F(AnovaWindowTest, GoRunsTheModeOnTheChosenVariables) {

@@ -77,7 +77,7 @@ TEST_F(FilterWindowTest, PreselectionIgnoreCloseAndDone) {
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_FILTER]));
-    EXPECT_EQ(290, a.wb.geometry[SLOT_FILTER].h);
+    EXPECT_EQ(290, a.windows.geometry[SLOT_FILTER].h);
 
     run_menu_item(a, MenuItem::FILTER_OUTLIERS);
     fl_check_forms();

@@ -1,5 +1,6 @@
 #include "gui_harness.h"
 #include "help/tips_window.h"
+#include "layout_check.h"
 #include "stats/regression_window.h"
 
 namespace {
@@ -24,12 +25,6 @@ struct RegressionWindowTest : GuiTest {
 };
 
 TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
-    struct Place {
-        FL_OBJECT* obj;
-        int x, y, w, h;
-        const char* label;
-        const char* tip;
-    };
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
@@ -40,18 +35,7 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
         {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
         {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
     };
-    for (const Place& p : places) {
-        FL_Coord x, y, width, height;
-        fl_get_object_geometry(p.obj, &x, &y, &width, &height);
-        EXPECT_EQ(p.x, x) << p.label;
-        EXPECT_EQ(p.y, y) << p.label;
-        EXPECT_EQ(p.w, width) << p.label;
-        EXPECT_EQ(p.h, height) << p.label;
-        EXPECT_STREQ(p.label, p.obj->label);
-        if (p.tip) {
-            EXPECT_STREQ(p.tip, tip_text(p.obj)) << p.label;
-        }
-    }
+    for (const Place& p : places) check_place(p);
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
     EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
 }
@@ -91,8 +75,8 @@ TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_TRUE(active(a.main.menu[MENU_ANALYSIS]));
-    EXPECT_EQ(320, a.wb.geometry[SLOT_REGRESSION].w);
-    EXPECT_EQ(370, a.wb.geometry[SLOT_REGRESSION].h);
+    EXPECT_EQ(320, a.windows.geometry[SLOT_REGRESSION].w);
+    EXPECT_EQ(370, a.windows.geometry[SLOT_REGRESSION].h);
 
     // The menu item opens it again, where it was left.
     run_menu_item(a, MenuItem::ANALYSIS_REGRESS);

@@ -99,7 +99,9 @@ TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
         fl_check_forms();
         EXPECT_TRUE(w.form->visible);
         EXPECT_STREQ(c.title, w.form->label);
-        EXPECT_EQ(std::string("@M@C3") + c.waiting, status());
+        // The Durbin-Watson text fits the status box only a size smaller.
+        EXPECT_EQ(std::string(c.kind == TEST_DURBIN_WATSON ? "@C3" : "@M@C3") + c.waiting,
+                  status());
         EXPECT_FALSE(active(a.main.menu[MENU_TEST]));
         EXPECT_EQ(2, fl_get_browser_maxline(w.first));
         EXPECT_EQ(6.0, fl_get_counter_value(w.to));
@@ -115,10 +117,10 @@ TEST_F(TestWindowsTest, OpenRefuseTheWindowManagerAndDone) {
         EXPECT_FALSE(w.form->visible);
         EXPECT_EQ("@M@C3Ready", status());
         EXPECT_TRUE(active(a.main.menu[MENU_TEST]));
-        EXPECT_EQ(270 + c.kind, a.wb.geometry[c.slot].h);
+        EXPECT_EQ(270 + c.kind, a.windows.geometry[c.slot].h);
     }
     for (GeometrySlot other : {SLOT_ANOVA, SLOT_FILTER, SLOT_REGRESSION})
-        EXPECT_EQ(-1, a.wb.geometry[other].x);
+        EXPECT_EQ(-1, a.windows.geometry[other].x);
 }
 
 // The null probability keeps its value from one opening to the next, and Go runs

@@ -19,7 +19,7 @@ struct PreferencesTest : ::testing::Test {
     VectorSink area;
     std::string dir = make_temp_dir();
     void SetUp() override {
-        set_default_preferences(p, nullptr);
+        set_default_preferences(p);
         out.set_area(&area);
     }
     void TearDown() override { remove_tree(dir); }
@@ -49,7 +49,7 @@ TEST_F(PreferencesTest, ReadingTheWrittenFileChangesNothing) {
     p.missing_value = -99;
     std::string first = written();
     Preferences again;
-    set_default_preferences(again, nullptr);
+    set_default_preferences(again);
     write_file(dir + "/in", first);
     FILE* f = fopen((dir + "/in").c_str(), "r");
     read_preferences(f, again, out);
@@ -193,7 +193,7 @@ TEST_F(PreferencesTest, EveryKeyIsReadLimitedAndWrittenByItsRow) {
     };
     std::set<std::string> covered;
     for (const Case& c : cases) {
-        set_default_preferences(p, nullptr);
+        set_default_preferences(p);
         read(std::string(c.read) + "\n");
         std::string key = key_of(c.written), want = DEFAULT_ZORVATRC;
         size_t at = want.find("\n" + key + " ") + 1;
@@ -247,15 +247,14 @@ TEST_F(PreferencesTest, HelpDirectoryProbe) {
     unsetenv("ZORVAT_HELPDIR");
 }
 
-TEST_F(PreferencesTest, DefaultsResetTheWorkingValuesAndGeometries) {
-    WindowGeometry g[GEOMETRY_SLOTS];
-    g[3] = WindowGeometry{1, 2, 3, 4};
+// The windows' places are the GUI's (the preferences window test checks that
+// Defaults forgets them).
+TEST_F(PreferencesTest, DefaultsResetTheWorkingValues) {
     p.nn_hidden_nodes = 9;
     p.anova_two_way = true;
-    set_default_preferences(p, g);
+    set_default_preferences(p);
     EXPECT_EQ(4, p.nn_hidden_nodes);
     EXPECT_FALSE(p.anova_two_way);
-    EXPECT_EQ(-1, g[3].x);
 }
 
 }  // namespace

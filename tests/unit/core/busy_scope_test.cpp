@@ -83,7 +83,9 @@ TEST(BusyScope, AReleasedScopeLeavesTheEndingToTheWindow) {
 
 // Commands that leave early after a cancel, an alert or a declined question: each
 // ends its busy state exactly once, in the one order.
-struct EarlyReturns : CoreTest {};
+struct EarlyReturns : CoreTest {
+    bool by_columns = true;  // the import's remembered layout
+};
 
 TEST_F(EarlyReturns, EachCommandEndsItsBusyStateOnce) {
     std::string empty = dir + "/empty.txt", strange = dir + "/strange.zvd";
@@ -130,14 +132,14 @@ TEST_F(EarlyReturns, EachCommandEndsItsBusyStateOnce) {
                  .expect_choice("ASCII data is in which format?", "", "", 1)
                  .expect_alert("I can't find anything in the specified file", "", "");
          },
-         [&] { ascii_import_command(wb, host); },
+         [&] { ascii_import_command(wb, host, by_columns); },
          {"enter_busy", "status:Importing Dataset", "leave_busy", "status:Ready"}},
         {"import, layout cancelled",
          [&] {
              dialogs.expect_file("Import a Dataset", empty)
                  .expect_choice("ASCII data is in which format?", "", "", 3);
          },
-         [&] { ascii_import_command(wb, host); },
+         [&] { ascii_import_command(wb, host, by_columns); },
          {"enter_busy", "status:Importing Dataset", "leave_busy", "status:Ready"}},
         {"label cancelled",
          [&] {

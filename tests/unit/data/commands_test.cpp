@@ -39,7 +39,7 @@ struct DataCommands : ::testing::Test {
     float miss = 0;
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         miss = wb.prefs.missing_value;
         wb.out.set_area(&area);
         state.wb = &wb;

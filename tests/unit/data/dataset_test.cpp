@@ -12,7 +12,7 @@ struct DatasetTest : ::testing::Test {
     Workbench wb;
     VectorSink area;
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
     }
     int add(const char* name, std::initializer_list<float> values) {
@@ -125,7 +125,7 @@ TEST_F(DatasetTest, DropRangeBlanksAndRipsTheTail) {
               area.lines);
 
     Workbench other;
-    set_default_preferences(other.prefs, nullptr);
+    set_default_preferences(other.prefs);
     other.out.set_area(&area);
     area.clear();
     int v = add_variable(other.data, "y", "");
@@ -211,16 +211,15 @@ TEST_F(DatasetTest, RangeCountersSpanTheLongestVariable) {
     EXPECT_EQ(4, r.upper);
 }
 
-TEST_F(DatasetTest, RefreshAllResetsTheStyles) {
-    for (int i = 0; i < 8; i++) add(("v" + std::to_string(i)).c_str(), {1});
-    wb.line_style[0] = 5;
-    wb.point_style[3] = 2;
-    refresh_graph_variables(wb, REFRESH_ALL);
-    int want[] = {1, 2, 3, 4, 5, 6, 1, 2};
-    for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(want[i], wb.line_style[i]);
-        EXPECT_EQ(0, wb.point_style[i]);
-    }
+TEST_F(DatasetTest, ChangesReachTheListenerAndNoOneElse) {
+    add("x", {1, M});
+    notify_dataset_changed(wb, REFRESH_ALL);  // nobody listens: nothing happens
+    RecordingState state;
+    wb.listener = &state;
+    wb.prefs.missing_value = M;
+    rip_missing_tails(wb);
+    drop_variable(wb, 0);
+    EXPECT_EQ((std::vector<std::string>{"dataset_changed:2"}), state.calls);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Generate : ::testing::Test {
     Calculator c;
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
         reset_calculator(wb, c);
     }

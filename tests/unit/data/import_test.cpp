@@ -21,7 +21,7 @@ struct Import : ::testing::Test {
     Host host{dialogs, state};
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
     }
     void TearDown() override { remove_tree(dir); }
@@ -294,35 +294,35 @@ TEST_F(Import, GarbageIsReadWithoutHarm) {
 
 TEST_F(Import, CommandAsksForFileAndLayoutAndRemembersIt) {
     std::string path = file("1 2\n3 4\n");
+    bool by_columns = true;  // as the windows start
     dialogs.expect_file("Import a Dataset", std::nullopt);
-    ascii_import_command(wb, host);
+    ascii_import_command(wb, host, by_columns);
     EXPECT_EQ("Ready", state.status);
     EXPECT_FALSE(state.busy);
 
     dialogs.expect_file("Import a Dataset", dir + "/none");
     dialogs.expect_alert("Could not open requested file for reading", "", "");
-    ascii_import_command(wb, host);
+    ascii_import_command(wb, host, by_columns);
 
     dialogs.expect_file("Import a Dataset", path);
     dialogs.expect_choice("ASCII data is in which format?", "", "", 3);
-    ascii_import_command(wb, host);
+    ascii_import_command(wb, host, by_columns);
     EXPECT_EQ(0, wb.data.variable_count);
 
     dialogs.expect_file("Import a Dataset", path);
     dialogs.expect_choice("ASCII data is in which format?", "", "", 2);
-    ascii_import_command(wb, host);
+    ascii_import_command(wb, host, by_columns);
     EXPECT_EQ((Strings{"row0=1,2", "row1=3,4"}), contents());
 
     // No button: the layout chosen last time.
     dialogs.expect_file("Import a Dataset", path);
     dialogs.expect_choice("ASCII data is in which format?", "", "", 0);
-    ascii_import_command(wb, host);
+    ascii_import_command(wb, host, by_columns);
     EXPECT_EQ(4, wb.data.variable_count);
     EXPECT_STREQ("row3", wb.data.variables[3].name);
     EXPECT_EQ("Ready", state.status);
     EXPECT_FALSE(state.busy);
-    EXPECT_EQ(1, wb.line_style[0]);
-    EXPECT_EQ(4, wb.line_style[3]);
+    EXPECT_FALSE(by_columns);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct DataInput : ::testing::Test {
     float miss = 0;
 
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         miss = wb.prefs.missing_value;
         wb.out.set_area(&area);
         state.enter_busy();

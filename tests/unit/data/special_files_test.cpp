@@ -103,7 +103,7 @@ using Command = std::function<void(Workbench&, Host&, const std::string&)>;
 
 Record run_core(const Command& command, const std::string& path) {
     Workbench wb;
-    set_default_preferences(wb.prefs, wb.geometry);
+    set_default_preferences(wb.prefs);
     VectorSink area;
     wb.out.set_area(&area);
     RecordingDialogs dialogs;
@@ -169,7 +169,10 @@ TEST(SpecialFiles, EveryReadingCommandRefusesThemAtOnce) {
              [](Workbench& wb, Host& h, const std::string&) { append_command(wb, h); },
              {"file:Append a Dataset||", READING}},
             {"import",
-             [](Workbench& wb, Host& h, const std::string&) { ascii_import_command(wb, h); },
+             [](Workbench& wb, Host& h, const std::string&) {
+                 bool by_columns = true;
+                 ascii_import_command(wb, h, by_columns);
+             },
              {"file:Import a Dataset||", READING}},
             {"zvd argument",
              [](Workbench& wb, Host& h, const std::string& p) { command_line(wb, h, {p}); },

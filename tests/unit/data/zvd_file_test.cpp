@@ -574,7 +574,7 @@ TEST_F(ZvdTest, MalformedFilesNeverOverrunAField) {
     };
     for (const Case& c : cases) {
         Workbench fresh;
-        set_default_preferences(fresh.prefs, nullptr);
+        set_default_preferences(fresh.prefs);
         fresh.out.set_area(&area);
         std::swap(wb, fresh);
         if (c.text.find("99999999999") != std::string::npos)
@@ -632,7 +632,7 @@ TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {
         std::string text = "x_y\n";
         for (int i = 0; i < 4000; i++) text += (char)(random() % 256);
         Workbench fresh;
-        set_default_preferences(fresh.prefs, nullptr);
+        set_default_preferences(fresh.prefs);
         fresh.out.set_area(&area);
         std::swap(wb, fresh);
         ScriptedDialogs lenient;

@@ -565,10 +565,10 @@ TEST_F(GaTest, FittedValuesFromFiveToTwentyIntoANewVariable) {
     m.intercept = 1;
     m.coefficient = {0.5f, 0, 0, 0};
     m.power = {2, 1, 1, 1};
-    write_ga_fitted(wb, 2, {1}, m, 2, 6);
-    EXPECT_EQ(6, fit.count);
-    EXPECT_EQ(wb.prefs.missing_value, fit.values[0]);
-    for (int i = 2; i <= 6; i++) EXPECT_EQ(1 + 0.5f * i * i, fit.values[i - 1]) << i;
+    std::vector<float> values = ga_fitted_values(wb.view(), {1}, m, 2, 6);
+    ASSERT_EQ(6u, values.size());
+    EXPECT_EQ(wb.prefs.missing_value, values[0]);
+    for (int i = 2; i <= 6; i++) EXPECT_EQ(1 + 0.5f * i * i, values[i - 1]) << i;
 }
 
 TEST_F(GaTest, AnExistingNameAsksBeforeItIsOverwritten) {

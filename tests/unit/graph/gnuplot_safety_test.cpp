@@ -14,16 +14,15 @@
 #include <unistd.h>
 
 #include "batch_run.h"
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "script/batch.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
-
-bool gnuplot_installed() { return system("command -v gnuplot >/dev/null 2>&1") == 0; }
 
 // mkdir -p: the hostile directories below hold slashes of their own.
 void make_path(const std::string& path) {
@@ -48,52 +47,14 @@ const char* OPTIONS_RULE = "Allowed are words, numbers, commas, blanks and quote
 const char* OPTIONS_END =
     "with no quote, backslash, backquote or ( inside; nothing was sent to gnuplot";
 
-struct GnuplotSafety : ::testing::Test {
-    std::string dir = make_temp_dir();
+struct GnuplotSafety : GnuplotTest {
     std::string marker = dir + "/M";
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
-    int saved_stderr = -1;
 
     void SetUp() override {
         if (!gnuplot_installed()) GTEST_SKIP() << "gnuplot is not installed";
-        set_default_preferences(wb->prefs, wb->geometry);
-        wb->out.set_area(&area);
+        GnuplotTest::SetUp();
         wb->gnuplot.screen_terminal = false;
         wb->prefs.numb_bars = 2;
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        restore_stderr();
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    // gnuplot's complaints, which some cases expect and others forbid.
-    void capture_stderr() {
-        fflush(stderr);
-        saved_stderr = dup(STDERR_FILENO);
-        int fd = open((dir + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
-    }
-    std::string restore_stderr() {
-        if (saved_stderr < 0) return "";
-        fflush(stderr);
-        dup2(saved_stderr, STDERR_FILENO);
-        close(saved_stderr);
-        saved_stderr = -1;
-        return read_file(dir + "/.stderr");
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
-        d.present = 1;
-        return v;
     }
     GraphRequest plot_of(int x, int y, const std::string& save, const std::string& format,
                          const std::string& options) {

@@ -6,43 +6,22 @@
 #include <memory>
 #include <string>
 
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
 
-struct PlotData : ::testing::Test {
-    std::string dir = make_temp_dir();
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
+struct PlotData : GnuplotTest {
     GraphRequest r;
     float M = -999999.0f;  // the default missing-value code
 
     void SetUp() override {
-        set_default_preferences(wb->prefs, wb->geometry);
+        GnuplotTest::SetUp();
         ASSERT_EQ(M, wb->prefs.missing_value);
-        wb->out.set_area(&area);
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        for (LogEntry& e : wb->out.logs.log)
-            if (e.file) fclose(e.file);
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
-        d.present = 1;
-        return v;
     }
     std::string data_file() { return read_file(wb->gnuplot.data_file_name); }
     std::string log_path(LogKind k) { return dir + "/log" + std::to_string(k); }
@@ -57,6 +36,26 @@ struct PlotData : ::testing::Test {
         return read_file(log_path(k));
     }
 };
+
+// The remembered styles follow the dataset: a new last variable and a new set of
+// slots take the defaults (line slot mod 6 + 1, point 0); changed counts keep them.
+TEST(PlotStyles, FollowTheDatasetsChanges) {
+    std::vector<PlotStyle> styles;
+    reset_plot_styles(styles, 8, REFRESH_ALL);
+    int want[] = {1, 2, 3, 4, 5, 6, 1, 2};
+    for (int v = 0; v < 8; v++) EXPECT_EQ((PlotStyle{want[v], 0}), styles[v]) << v;
+    styles[0] = styles[7] = PlotStyle{0, 5};
+    reset_plot_styles(styles, 8, REFRESH_COUNTS);
+    EXPECT_EQ((PlotStyle{0, 5}), styles[0]);
+    reset_plot_styles(styles, 8, REFRESH_ADDED);
+    EXPECT_EQ((PlotStyle{0, 5}), styles[0]);
+    EXPECT_EQ((PlotStyle{2, 0}), styles[7]);
+    reset_plot_styles(styles, 9, REFRESH_COUNTS);  // grown unseen: the new one's default
+    EXPECT_EQ((PlotStyle{3, 0}), styles[8]);
+    reset_plot_styles(styles, 8, REFRESH_ALL);
+    EXPECT_EQ(8u, styles.size());
+    EXPECT_EQ((PlotStyle{1, 0}), styles[0]);
+}
 
 TEST_F(PlotData, MissingXBreaksTheLineAndShortYGivesSemicolons) {
     int x = add("x", {1, 2, M, 4, 5});

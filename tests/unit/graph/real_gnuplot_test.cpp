@@ -11,57 +11,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
 
-bool gnuplot_installed() { return system("command -v gnuplot >/dev/null 2>&1") == 0; }
-
-struct RealGnuplot : ::testing::Test {
-    std::string dir = make_temp_dir();
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
-    int saved_stderr = -1;
-
+struct RealGnuplot : GnuplotTest {
     void SetUp() override {
         if (!gnuplot_installed()) GTEST_SKIP() << "gnuplot is not installed";
-        set_default_preferences(wb->prefs, wb->geometry);
-        wb->out.set_area(&area);
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        restore_stderr();
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    // gnuplot inherits the descriptor as it stands when it starts.
-    void capture_stderr() {
-        fflush(stderr);
-        saved_stderr = dup(STDERR_FILENO);
-        int fd = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
-    }
-    void restore_stderr() {
-        if (saved_stderr < 0) return;
-        dup2(saved_stderr, STDERR_FILENO);
-        close(saved_stderr);
-        saved_stderr = -1;
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
-        d.present = 1;
-        return v;
+        GnuplotTest::SetUp();
     }
 
     // gnuplot has worked through everything sent so far once it answers.
@@ -89,8 +51,7 @@ struct RealGnuplot : ::testing::Test {
         snprintf(r.x_label, TEXT_SIZE, "%s", "it's x");
         snprintf(r.y_label, TEXT_SIZE, "%s", "values");
         wb->prefs.graph_key_on = 1;
-        wb->line_style[b] = 0;
-        wb->point_style[b] = 7;
+        r.styles = {default_plot_style(a), PlotStyle{0, 7}};
         ASSERT_EQ(1, plot_variables(*wb, host, r));
         wait_for_gnuplot();
         r.x_auto = false, r.x_from = 0, r.x_to = 7;
@@ -124,7 +85,7 @@ struct RealGnuplot : ::testing::Test {
     }
 
     void expect_valid_files(const std::string& expected_stderr = "") {
-        EXPECT_EQ(expected_stderr, read_file(dir + "/stderr"));
+        EXPECT_EQ(expected_stderr, read_file(stderr_file()));
         std::string eps = read_file(dir + "/h.eps");
         EXPECT_EQ(0u, eps.rfind("%!PS-Adobe-", 0));
         EXPECT_NE(std::string::npos, eps.find("EPSF"));

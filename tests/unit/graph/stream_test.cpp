@@ -15,18 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "workbench/workbench.h"
 #include "fakes.h"
+#include "gnuplot_fixture.h"
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
-
-std::string fixture_bin() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/unit/")) + "/fixtures/graph/bin";
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -67,35 +63,9 @@ std::vector<std::string> entries(const std::string& dir, const std::string& pref
     return names;
 }
 
-struct GnuplotStream : ::testing::Test {
-    std::string dir = make_temp_dir();
-    std::string old_path = getenv("PATH") ? getenv("PATH") : "";
-    std::unique_ptr<Workbench> wb = std::make_unique<Workbench>();
-    ScriptedDialogs dialogs;
-    RecordingState state;
-    Host host{dialogs, state};
-    VectorSink area;
+struct GnuplotStream : GnuplotTest {
+    FakeGnuplotOnPath fake{dir};
 
-    void SetUp() override {
-        set_default_preferences(wb->prefs, wb->geometry);
-        wb->out.set_area(&area);
-        setenv("PATH", (fixture_bin() + ":" + old_path).c_str(), 1);
-        setenv("ZORVAT_FAKE_GNUPLOT_LOG", dir.c_str(), 1);
-        setenv("TMPDIR", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        close_gnuplot(wb->gnuplot);
-        setenv("PATH", old_path.c_str(), 1);
-        unsetenv("TMPDIR");
-        remove_tree(dir);
-    }
-    int add(const char* name, std::initializer_list<float> values) {
-        Dataset& d = wb->data;
-        int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
-        d.present = 1;
-        return v;
-    }
     void start() {
         ASSERT_TRUE(begin_graph_session(*wb, host));
         ASSERT_GE(wb->gnuplot.pipe_fd, 0);
@@ -241,18 +211,13 @@ TEST_F(GnuplotStream, PlotOfTwoVariablesWithAndWithoutLines) {
     int a = add("a", {4, 5, 6});
     int b = add("b", {7, 8, 9});
     start();
-    // Opening resets the styles: point 0, line (slot mod 6) + 1.
-    EXPECT_EQ(0, wb->point_style[a]);
-    EXPECT_EQ(2, wb->line_style[a]);
-    EXPECT_EQ(3, wb->line_style[b]);
+    // Without styles each Y has its default: point 0, line (slot mod 6) + 1.
     GraphRequest r;
     r.x = x;
     r.ys[0] = a, r.ys[1] = b, r.ny = 2;
     r.from = 1, r.to = 3;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
-    wb->line_style[a] = 0;
-    wb->point_style[a] = 3;
-    wb->point_style[b] = 5;
+    r.styles = {PlotStyle{0, 3}, PlotStyle{3, 5}};
     wb->prefs.graph_key_on = 1;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
     std::string f = wb->gnuplot.data_file_name;

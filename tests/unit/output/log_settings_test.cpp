@@ -40,7 +40,7 @@ struct LogSettings : ::testing::Test {
     Host host{dialogs, state};
     RecordingViewer viewer;
 
-    void SetUp() override { set_default_preferences(wb.prefs, wb.geometry); }
+    void SetUp() override { set_default_preferences(wb.prefs); }
     void TearDown() override {
         for (LogEntry& e : wb.out.logs.log)
             if (e.file) fclose(e.file);

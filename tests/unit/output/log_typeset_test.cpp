@@ -56,7 +56,7 @@ struct TexPreview : ::testing::Test {
         ASSERT_TRUE(getcwd(cwd, sizeof cwd));
         old_cwd = cwd;
         ASSERT_EQ(0, chdir(work.c_str()));
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         // The stand-in viewer keeps what it was shown and where it ran.
         std::string viewer_script = root + "/viewer";
         write_file(viewer_script, "#!/bin/sh\npwd > " + rec + "/pwd\nprintf '%s\\n' \"$@\" > " +

@@ -107,7 +107,7 @@ TEST_F(Shell, UnusableDirectoryIsAFailedCall) {
 struct Printing : Shell {
     Workbench wb;
     void SetUp() override {
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         // A stand-in printer that records each argument it was given on a line.
         write_file(dir + "/lpr", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> " +
                                      dir + "/printed\n");

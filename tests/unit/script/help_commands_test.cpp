@@ -198,13 +198,13 @@ std::string parse(const std::string& line) {
     char* message = nullptr;
     size_t size = 0;
     FILE* err = open_memstream(&message, &size);
-    std::vector<ParsedLine> parsed;
+    ParsedScript parsed;
     bool ok = parse_script("help", script, err, parsed);
     fclose(script);
     fclose(err);
     std::string said = message ? message : "";
     free(message);
-    return ok && parsed.size() == 1 ? "" : said.empty() ? "nothing parsed" : said;
+    return ok && parsed.lines.size() == 1 ? "" : said.empty() ? "nothing parsed" : said;
 }
 
 void expect_parses(const std::string& line, const char* where) {

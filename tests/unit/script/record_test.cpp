@@ -117,7 +117,8 @@ TEST_F(RecordTest, RefusalsAnswersAndPreferences) {
     write_file(rows, "1 2 3\n");
     dialogs.expect_file("Import a Dataset", rows);
     dialogs.expect_choice("ASCII data is in which format?", "", "", 2);
-    ascii_import_command(wb, watched);
+    bool by_columns = true;
+    ascii_import_command(wb, watched, by_columns);
 
     // Preferences changed in between are set first; texts quoted as the parser reads.
     wb.prefs.numb_bars = 12;

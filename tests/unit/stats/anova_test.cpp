@@ -118,7 +118,7 @@ TEST_F(AnovaTest, NistOneWaySetsMatchTheExactAnswerOnTheStoredFloats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " + " + std::to_string(c.offset));
         wb = Workbench();
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
         area.clear();
         std::vector<std::vector<float>> groups = nist_groups(c.file, c.offset);
@@ -274,7 +274,7 @@ TEST_F(AnovaTest, UnbalancedReplicatedDesignIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         wb = Workbench();
-        set_default_preferences(wb.prefs, wb.geometry);
+        set_default_preferences(wb.prefs);
         wb.out.set_area(&area);
         area.clear();
         add("g1", c.g1);

@@ -1,0 +1,17 @@
+// The dataset as comma-separated text for other programs: a header of names, one
+// row per observation, a missing or absent observation an empty field, each value
+// with the fewest digits that read back as the same float.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+
+struct Workbench;
+
+// The text of the variables in slots (all of them when empty).
+std::string csv_text(const Workbench& wb, const std::vector<int>& slots);
+
+// export csv: the file replaced by the text, whole or not at all.
+bool export_csv_file(Workbench& wb, Host& host, const char* path, const std::vector<int>& slots);
