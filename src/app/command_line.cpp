@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/files.h"
 #include "workbench/workbench.h"
 #include "script/script_recorder.h"
 
@@ -65,9 +66,11 @@ const char* record_argument(int argc, char** argv) {
 bool start_recording(Workbench& wb, Host& host, ScriptRecorder& recorder, int argc, char** argv) {
     const char* file = record_argument(argc, argv);
     if (!file) return false;
-    if (!recorder.open(file)) {
-        host.dialogs.alert("Sorry, could not open the requested file as a record",
-                           "(Is it a legal file name?)", "");
+    int error = 0;
+    if (!recorder.open(file, &error)) {
+        char why[TEXT_SIZE];
+        file_error_line(file, error, why);
+        host.dialogs.alert("Sorry, could not open the requested file as a record", why, "");
         return false;
     }
     wb.recorder = &recorder;

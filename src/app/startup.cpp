@@ -35,6 +35,12 @@ void report_preferences(Workbench& wb, Host& host, PreferencesOutcome result) {
             host.dialogs.alert("Could not open ~/.zorvatrc!", "This is very strange ?!?",
                                "Do you have a HOME environment variable?");
             break;
+        case PREFERENCES_UNREADABLE:
+            host.state.show_status("Wierdness");
+            host.dialogs.alert("Could not read ~/.zorvatrc!",
+                               "It is no regular file, or not readable, or over a megabyte",
+                               "The default preferences are in force");
+            break;
         case PREFERENCES_CREATED:
             host.state.show_status("Welcome");
             host.dialogs.message("Welcome New User!", "",

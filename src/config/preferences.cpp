@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "workbench/workbench.h"
 #include "output/output.h"
@@ -287,15 +288,25 @@ bool preferences_file_path(char (&path)[TEXT_SIZE]) {
 PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out) {
     char path[TEXT_SIZE];
     if (!preferences_file_path(path)) return PREFERENCES_UNAVAILABLE;
-    if (FilePtr f{fopen(path, "r")}) {
+    int error = 0;
+    if (FilePtr f = open_preferences_file(path, &error)) {
         read_preferences(f.get(), p, out);
         return PREFERENCES_READ;
     }
-    FilePtr f(fopen(path, "w"));
-    if (!f) return PREFERENCES_UNAVAILABLE;
-    int failed = write_preferences(f.get(), p);
-    if (fclose(f.release()) != 0) failed = -1;
-    return failed ? PREFERENCES_UNAVAILABLE : PREFERENCES_CREATED;
+    // Only a file that is not there is made; anything else in its place stays.
+    if (error != ENOENT) return PREFERENCES_UNREADABLE;
+    ReplaceResult made =
+        replace_file(path, [&p](FILE* f) { return write_preferences(f, p) == 0; });
+    return made.done() ? PREFERENCES_CREATED : PREFERENCES_UNAVAILABLE;
+}
+
+FilePtr open_preferences_file(const char* path, int* error) {
+    return open_regular_file(path, error, PREFERENCES_FILE_MAX);
+}
+
+bool help_file_readable(const char* path) {
+    int error = 0;
+    return open_regular_file(path, &error, HELP_FILE_MAX) != nullptr;
 }
 
 void probe_help_dir(Preferences& p) {
@@ -310,6 +321,6 @@ void probe_help_dir(Preferences& p) {
     for (int k = 0; k < HELP_TOPICS; k++) {
         char path[2 * TEXT_SIZE];
         snprintf(path, sizeof path, "%s%s", p.help_dir, HELP_TOPIC_FILES[k]);
-        if (FilePtr f{fopen(path, "r")}) p.help_topic[k] = 1;
+        if (help_file_readable(path)) p.help_topic[k] = 1;
     }
 }

@@ -3,11 +3,10 @@
 
 #include <cstdio>
 
+#include "core/file_ptr.h"
 #include "zorvat.h"
 
 class Output;
-
-#define HELP_TOPICS 10
 
 struct Preferences {
     // Section I: flags.
@@ -62,6 +61,16 @@ enum PreferencesOutcome {
     PREFERENCES_READ,
     PREFERENCES_CREATED,      // with the values in memory
     PREFERENCES_UNAVAILABLE,  // neither readable nor creatable, or no HOME
+    PREFERENCES_UNREADABLE,   // there, but no regular file of a sane size: defaults used
 };
+// Larger than any preferences file the program writes (39 lines of at most a
+// line buffer each) by far; a bigger one is no preferences file.
+const long long PREFERENCES_FILE_MAX = 1 << 20;
+// The preferences file opened for reading, or null with the reason in *error.
+FilePtr open_preferences_file(const char* path, int* error);
 PreferencesOutcome load_or_create_preferences(Preferences& p, Output& out);
 void probe_help_dir(Preferences& p);
+// A help file is shown only when it is a regular file of at most this size: a
+// FIFO among them would block, a link to /dev/zero never end.
+const long long HELP_FILE_MAX = 1 << 20;
+bool help_file_readable(const char* path);

@@ -124,10 +124,11 @@ void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     Recording record(wb);
     auto chosen = host.dialogs.select_file(3, "Import a Dataset", "Import Data", "*");
     if (!chosen || chosen->empty()) return;
-    FilePtr f = open_data_file(chosen->c_str());
+    int error = 0;
+    FilePtr f = open_data_file(chosen->c_str(), &error);
     if (!f) {
         record.set("import", ImportRequest{by_columns, *chosen});
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+        alert_cannot_read(host.dialogs, chosen->c_str(), error);
         return;
     }
     int answer =

@@ -1,14 +1,10 @@
 #include "data/csv_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "core/busy_scope.h"
+#include "core/files.h"
 #include "data/dataset.h"
 #include "workbench/workbench.h"
 
@@ -36,35 +32,6 @@ std::vector<int> chosen(const Workbench& wb, const std::vector<int>& slots) {
     std::vector<int> all;
     for (int v = 0; v < wb.data.variable_count; v++) all.push_back(v);
     return all;
-}
-
-// Written beside the target and renamed over it, so the old file stays whole
-// until the new one is; a link or a file that is not regular is refused.
-int replace_with(const char* path, const std::string& text) {
-    struct stat st;
-    if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) return EINVAL;
-    std::string temp = path;
-    size_t slash = temp.rfind('/');
-    temp = (slash == std::string::npos ? std::string(".") : temp.substr(0, slash)) +
-           "/.zorvat-export-XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    bool had = lstat(path, &st) == 0;
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)fchmod(fd, had ? st.st_mode & 07777 : 0666 & ~mask);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += (size_t)n;
-    }
-    int error = done == text.size() && fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
-    if (close(fd) != 0 && !error) error = errno;
-    if (!error && rename(temp.c_str(), path) != 0) error = errno;
-    if (error) unlink(temp.c_str());
-    return error;
 }
 
 }  // namespace
@@ -98,10 +65,10 @@ std::string csv_text(const Workbench& wb, const std::vector<int>& slots) {
 bool export_csv_file(Workbench& wb, Host& host, const char* path, const std::vector<int>& slots) {
     BusyScope busy(host.state, "Exporting Dataset");
     std::string text = csv_text(wb, slots);
-    int error = replace_with(path, text);
-    if (error) {
+    ReplaceResult r = replace_file(path, text);
+    if (!r.done()) {
         char reason[TEXT_SIZE];
-        snprintf(reason, sizeof reason, "(%s: %s)", path, strerror(error));
+        replace_error_line(path, r, reason);
         host.dialogs.alert("Could not open requested file for writing", reason, "");
         return false;
     }

@@ -1,24 +1,14 @@
 #include "data/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/files.h"
 
-#include <cerrno>
+FilePtr open_data_file(const char* path, int* error) {
+    int ignored = 0;
+    return open_regular_file(path, error ? error : &ignored);
+}
 
-FilePtr open_data_file(const char* path) {
-    // Without O_NONBLOCK a FIFO's open waits for a writer that may never come.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    // Reads of a regular file never block; the flag only mattered for the open.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FilePtr f(fdopen(fd, "r"));
-    if (!f) close(fd);
-    return f;
+void alert_cannot_read(Dialogs& dialogs, const char* path, int error) {
+    char why[TEXT_SIZE];
+    file_error_line(path, error, why);
+    dialogs.alert("Could not open requested file for reading", why, "");
 }

@@ -1,5 +1,6 @@
 #include "data/input.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/busy_scope.h"
@@ -99,4 +100,25 @@ InputRequest take_for_edit(Workbench& wb, int slot) {
     }
     drop_variable(wb, slot);
     return request;
+}
+
+bool read_values_lines(FILE* f, std::vector<std::string>& lines, int* error) {
+    std::string line;
+    bool in_line = false;
+    for (int c; (c = getc(f)) != EOF;) {
+        if (c != '\n') {
+            if (line.size() < TEXT_SIZE - 1) line += (char)c;
+            in_line = true;
+            continue;
+        }
+        if ((int)lines.size() < MAX_OBS) lines.push_back(line);
+        line.clear();
+        in_line = false;
+    }
+    if (ferror(f)) {
+        *error = errno ? errno : EIO;
+        return false;
+    }
+    if (in_line && (int)lines.size() < MAX_OBS) lines.push_back(line);
+    return true;
 }

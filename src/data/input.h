@@ -3,6 +3,7 @@
 // variable at the end of the dataset.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ enum InputResult {
     INPUT_EMPTY,    // no observations: nothing stored
     INPUT_KEPT,     // given up (name prompt cancelled, no room): the window stays open
 };
+
+// The lines of a values file (one observation each, as a recorded session writes
+// them) into lines: at most MAX_OBS of them, as the window never holds more, each
+// cut at a line buffer. False with the reason in *error when reading failed.
+bool read_values_lines(FILE* f, std::vector<std::string>& lines, int* error);
 
 // Creates the variable; on INPUT_KEPT the program stays busy and the window's
 // contents are to be kept.

@@ -1,9 +1,5 @@
 #include "data/zvd_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,6 +12,7 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "core/recorder.h"
@@ -111,9 +108,13 @@ void too_many_variables(Dialogs& dialogs) {
                  "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
 }
 
-// The file itself would not fit in memory: nothing of it is read.
-void no_memory_for_file(Dialogs& dialogs) {
-    dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
+// Memory ran out. Nothing of the file read is a refusal; a file read in part
+// is kept as far as it went, with the warning.
+void no_memory_for_file(Dialogs& dialogs, bool nothing_read) {
+    if (nothing_read)
+        dialogs.alert("Cannot Load all data in Dataset", "Running low on Memory", "");
+    else
+        dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
 }
 
 void too_many_observations(Dialogs& dialogs, const char* name) {
@@ -135,7 +136,7 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
     Dataset& d = wb.data;
     int v = add_variable(d, name, "");
     if (v < 0) {
-        dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
+        no_memory_for_file(dialogs, in.blocks_read == 0);
         return false;
     }
     Variable& var = d.variables[v];
@@ -147,6 +148,7 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
         return false;
     }
     read_values(in, wb, dialogs, var, parse_i_count(count));
+    in.blocks_read++;
     return true;
 }
 
@@ -178,7 +180,7 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
     Dataset& d = wb.data;
     TokenReader in(f);
     if (!in.whole()) {
-        no_memory_for_file(host.dialogs);
+        no_memory_for_file(host.dialogs, true);
         return false;
     }
     char first[TEXT_SIZE] = "";
@@ -194,22 +196,10 @@ bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
 
 // Opens the file chosen for reading; null (after the alert) when it cannot be.
 FilePtr open_chosen(Host& host, const std::string& path) {
-    FilePtr f = open_data_file(path.c_str());
-    if (!f) host.dialogs.alert("Could not open requested file for reading", "", "");
+    int error = 0;
+    FilePtr f = open_data_file(path.c_str(), &error);
+    if (!f) alert_cannot_read(host.dialogs, path.c_str(), error);
     return f;
-}
-
-// Where a save really goes: through a symbolic link to the file it names.
-std::string save_target(const char* path) {
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path, nullptr)) {
-            std::string target = real;
-            free(real);
-            return target;
-        }
-    }
-    return path;
 }
 
 // A name or label as one line of the file, in file form; an empty label is
@@ -263,170 +253,6 @@ std::string dataset_text(const Workbench& wb) {
     return text;
 }
 
-// False with errno set when not all of text reached the file.
-bool write_all_at(int fd, const std::string& text, off_t offset) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = pwrite(fd, text.data() + done, text.size() - done, offset + (off_t)done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += (size_t)n;
-    }
-    return true;
-}
-
-bool read_all(int fd, std::string& out) {
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(chunk, (size_t)n);
-    }
-}
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// So that the new name survives a crash as well as the new data. Best effort: a
-// directory that cannot be synced has still been renamed in.
-void sync_directory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);
-    close(fd);
-}
-
-mode_t created_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-enum SaveResult {
-    SAVE_DONE,
-    SAVE_NO_TEMPORARY,  // the new file cannot be made beside the target, or not as the old one
-    SAVE_REFUSED,       // nothing opened, nothing changed
-    SAVE_FAILED,        // a write failed; the target is as it was
-    SAVE_DAMAGED        // a write in place failed and so did putting the old contents back
-};
-
-// Links an anonymous file under a fresh temporary name in dir.
-bool link_under_temporary_name(const char* proc_path, const std::string& dir, std::string* temp) {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    for (int attempt = 0; attempt < 100; attempt++) {
-        char name[64];
-        snprintf(name, sizeof name, "/.zorvat-save-%d-%ld-%d", (int)getpid(), (long)now.tv_nsec,
-                 attempt);
-        *temp = dir + name;
-        if (linkat(AT_FDCWD, proc_path, AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-// Writes the new file beside the target and renames it over it, so the target is
-// whole at every moment. With anonymous, the new file is made with O_TMPFILE and
-// has no name until it is complete, so a save killed while writing leaves nothing
-// behind; without (or where the filesystem or /proc cannot do it), it is a named
-// temporary from the start. old is the target's state, null for a new file.
-SaveResult write_replacing(const std::string& target, const std::string& text,
-                           const struct stat* old, int* err, bool anonymous) {
-    std::string dir = directory_of(target);
-    std::string temp;
-    int fd = anonymous ? open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
-    if (fd < 0) {
-        anonymous = false;
-        temp = dir + "/.zorvat-save-XXXXXX";
-        fd = mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return SAVE_NO_TEMPORARY;
-    }
-    auto discard = [&] {
-        close(fd);
-        if (!temp.empty()) unlink(temp.c_str());
-    };
-
-    // The old file's owner and group, then its permissions (a change of owner clears
-    // the set-id bits); a file we cannot give them to would change hands, so only a
-    // write in place will do.
-    struct stat made;
-    if (old && fstat(fd, &made) == 0 &&
-        (made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-        fchown(fd, old->st_uid, old->st_gid) != 0) {
-        discard();
-        return SAVE_NO_TEMPORARY;
-    }
-    (void)fchmod(fd, old ? old->st_mode & 07777 : created_file_mode());
-
-    if (!write_all_at(fd, text, 0) || fsync(fd) != 0) {
-        *err = errno;
-        discard();
-        return SAVE_FAILED;
-    }
-    if (anonymous) {
-        char proc_path[64];
-        snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-        // A new file takes its name at once; an existing one is replaced by a rename,
-        // which needs a name for the moment between.
-        if (!old && linkat(AT_FDCWD, proc_path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            close(fd);
-            sync_directory(dir);
-            return SAVE_DONE;
-        }
-        if (!link_under_temporary_name(proc_path, dir, &temp)) {
-            close(fd);
-            return write_replacing(target, text, old, err, false);
-        }
-    }
-    if (close(fd) != 0) {
-        *err = errno;
-        unlink(temp.c_str());
-        return SAVE_FAILED;
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        *err = errno;
-        unlink(temp.c_str());
-        return SAVE_FAILED;
-    }
-    sync_directory(dir);
-    return SAVE_DONE;
-}
-
-// Rewrites the target through its own inode, so its other links, its owner and
-// its group stay. The old contents are held in memory first and written back if
-// any write fails.
-SaveResult write_in_place(const std::string& target, const std::string& text, int* err) {
-    int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SAVE_REFUSED;
-    struct stat st;
-    std::string old;
-    // Without a copy of the old contents a failed write could not be undone.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_all(fd, old)) {
-        close(fd);
-        return SAVE_REFUSED;
-    }
-    if (write_all_at(fd, text, 0) && ftruncate(fd, (off_t)text.size()) == 0 && fsync(fd) == 0) {
-        if (close(fd) == 0) return SAVE_DONE;
-        *err = errno;
-        return SAVE_FAILED;
-    }
-    *err = errno;
-    // The old contents fit where they stood before.
-    bool restored =
-        write_all_at(fd, old, 0) && ftruncate(fd, (off_t)old.size()) == 0 && fsync(fd) == 0;
-    close(fd);
-    return restored ? SAVE_FAILED : SAVE_DAMAGED;
-}
-
 }  // namespace
 
 // A full dataset ends the reading: nothing after it could be stored.
@@ -460,6 +286,7 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     char item[TEXT_SIZE];
     if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
     read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
+    in.blocks_read++;
     return true;
 }
 
@@ -486,34 +313,9 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2) {
     snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
-    line2[0] = '\0';
-    std::string target = save_target(path);
-    struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(EISDIR));
-        return -1;
-    }
-    // A device or a FIFO is no dataset file, and a rename would replace it.
-    if (exists && !S_ISREG(st.st_mode)) return -1;
-    // A file the user may not write is not replaced either.
-    if (exists && access(target.c_str(), W_OK) != 0) return -1;
-
-    std::string text = dataset_text(wb);
-    int err = 0;
-    // A new name would leave the file's other links with the old data.
-    SaveResult result = exists && st.st_nlink > 1
-                            ? SAVE_NO_TEMPORARY
-                            : write_replacing(target, text, exists ? &st : nullptr, &err, true);
-    if (result == SAVE_NO_TEMPORARY)
-        result = exists ? write_in_place(target, text, &err) : SAVE_REFUSED;
-    if (result == SAVE_FAILED)
-        snprintf(line2.data(), line2.size(), "(writing the file failed: %s)", strerror(err));
-    if (result == SAVE_DAMAGED)
-        snprintf(line2.data(), line2.size(),
-                 "(writing the file failed: %s; its old contents could not be put back)",
-                 strerror(err));
-    return result == SAVE_DONE ? 0 : -1;
+    ReplaceResult r = replace_file(path, dataset_text(wb));
+    replace_error_line(path, r, line2);
+    return r.done() ? 0 : -1;
 }
 
 void save_command(Workbench& wb, Host& host) {
@@ -558,7 +360,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     if (!f) return;
     TokenReader in(f.get());
     if (!in.whole()) {
-        no_memory_for_file(host.dialogs);
+        no_memory_for_file(host.dialogs, true);
         return;
     }
     char first[TEXT_SIZE] = "";
@@ -581,8 +383,8 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     notify_dataset_changed(wb, REFRESH_ALL);
 }
 
-bool load_from_argument(Workbench& wb, Host& host, const char* path) {
-    FilePtr f = open_data_file(path);
+bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error) {
+    FilePtr f = open_data_file(path, error);
     if (!f) {
         wb.out.print_linef("start", "ERROR: Could not open requested file (%s) for reading", path);
         return true;

@@ -31,6 +31,8 @@ public:
     // finish(): all such runs at once, on several threads. Returns the count stored.
     int values(int n, float* dest, int store, float missing);
     void finish();
+    // Variable blocks read so far: none means nothing of the file was kept.
+    int blocks_read = 0;
 
 private:
     struct Run {
@@ -62,18 +64,16 @@ void append_command(Workbench& wb, Host& host);
 void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 void save_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
-// Returns false when the rest of the command line must not be processed.
-bool load_from_argument(Workbench& wb, Host& host, const char* path);
+// Returns false when the rest of the command line must not be processed. A file
+// that cannot be opened is an ERROR line, its reason in *error.
+bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error = nullptr);
 
 // One variable block into a new slot; false when the rest of the file is skipped.
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 // One variable block for Append: observations of an existing name go after its own.
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 
-// Writes the dataset to path. A new file, or one with a single link whose owner
-// and group can be kept, is written beside the target and renamed over it; one
-// with other links, or in a directory that holds no new file, is rewritten in
-// place and put back from memory if a write fails. Either way a failed save leaves
-// the old file whole. Returns 0, or fills the alert's two lines.
+// Writes the dataset to path through replace_file (core/files.h): the old file
+// stays whole if the save fails. Returns 0, or fills the alert's two lines.
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "workbench/workbench.h"
 
@@ -363,20 +364,38 @@ bool check_output_settings(Host& host, const char* format, const char* options) 
 
 namespace {
 
-// A new graph file takes the mode an ordinary new file would get; one that
-// replaces another keeps the old one's.
-mode_t graph_file_mode(const char* file) {
-    struct stat st;
-    if (stat(file, &st) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 void refuse_save(Host& host, const char* l1, const char* l2, const char* file) {
     char nothing[TEXT_SIZE];
-    snprintf(nothing, sizeof nothing, "Nothing was saved to %s", file);
+    // A name as long as a line buffer is cut, as every printed text is.
+    if (snprintf(nothing, sizeof nothing, "Nothing was saved to %s", file) >= (int)sizeof nothing)
+        nothing[sizeof nothing - 1] = '\0';
     host.dialogs.alert(l1, l2, nothing);
+}
+
+// gnuplot draws into a fresh file of ours beside its data file; only once it
+// reports success do the bytes go to the user's file, through the writer that
+// keeps links, owner and mode and replaces nothing but a regular file.
+bool make_output_file(std::string* name) {
+    const char* dir = getenv("TMPDIR");
+    if (!usable_temporary_directory(dir)) dir = "/tmp";
+    *name = std::string(dir) + "/zorvat-output-XXXXXX";
+    int fd = mkstemp(name->data());
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool read_output_file(const std::string& name, std::string* bytes, int* error) {
+    FilePtr f = open_regular_file(name.c_str(), error);
+    if (!f) return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes->append(chunk, n);
+    if (ferror(f.get())) {
+        *error = errno ? errno : EIO;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -387,11 +406,17 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
     Preferences& p = wb.prefs;
     char file[TEXT_SIZE];
     graph_file_name(name, file);
-    if (FilePtr existing{fopen(file, "r")}) {
-        if (p.graph_overwrite_on == 0) {
-            host.dialogs.alert("Save File already Exists", "", "");
-            return GRAPH_NOT_SAVED;
-        }
+    struct stat st;
+    if (stat(file, &st) == 0 && p.graph_overwrite_on == 0) {
+        host.dialogs.alert("Save File already Exists", "", "");
+        return GRAPH_NOT_SAVED;
+    }
+    // A FIFO, a device or a directory is refused before gnuplot draws anything.
+    if (int refusal = replace_refusal(file)) {
+        char why[TEXT_SIZE];
+        file_error_line(file, refusal, why);
+        refuse_save(host, "Could not open requested file for writing", why, file);
+        return GRAPH_SAVE_FAILED;
     }
     // Format and options stand unquoted in the command: only what cannot call a
     // function or start a second command goes there.
@@ -410,17 +435,11 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
         return GRAPH_SAVE_FAILED;
     }
 
-    // Beside the target, so that it can replace it in one step; relative names
-    // start with "./", as gnuplot pipes output to a name that starts with "|".
-    std::string temp = std::string(file[0] == '/' ? "" : "./") + file + ".zorvat-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        refuse_save(host, "I can't write a graph file beside it:", strerror(errno), file);
+    std::string temp;
+    if (!make_output_file(&temp)) {
+        refuse_save(host, "I can't make a temporary file for the graph:", strerror(errno), file);
         return GRAPH_SAVE_FAILED;
     }
-    fchmod(fd, graph_file_mode(file));
-    close(fd);
-
     send_gnuplotf(s, "set term %s %s\n", format, options);
     send_gnuplot(s, "set output ");
     send_gnuplot_file_name(s, temp.c_str());
@@ -437,18 +456,28 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
         send_gnuplot(s, NO_SCREEN);
     }
 
-    if (!saved.answered || saved.error != 0) {
-        unlink(temp.c_str());
-        if (!saved.answered)
-            refuse_save(host, "gnuplot did not answer (can gnuplot be run?)", "", file);
-        else
-            refuse_save(host, "gnuplot could not save the graph:", saved.message, file);
+    std::string bytes;
+    int error = 0;
+    bool read = saved.answered && saved.error == 0 && read_output_file(temp, &bytes, &error);
+    // Unanswered, gnuplot may still write to it later: a name no longer there.
+    unlink(temp.c_str());
+    if (!saved.answered) {
+        refuse_save(host, "gnuplot did not answer (can gnuplot be run?)", "", file);
         return GRAPH_SAVE_FAILED;
     }
-    if (rename(temp.c_str(), file) != 0) {
-        int error = errno;
-        unlink(temp.c_str());
-        refuse_save(host, "I can't replace the graph file:", strerror(error), file);
+    if (saved.error != 0) {
+        refuse_save(host, "gnuplot could not save the graph:", saved.message, file);
+        return GRAPH_SAVE_FAILED;
+    }
+    if (!read) {
+        refuse_save(host, "I can't read the graph gnuplot drew:", file_error_text(error), file);
+        return GRAPH_SAVE_FAILED;
+    }
+    ReplaceResult r = replace_file(file, bytes);
+    if (!r.done()) {
+        char why[TEXT_SIZE];
+        replace_error_line(file, r, why);
+        refuse_save(host, "Could not open requested file for writing", why, file);
         return GRAPH_SAVE_FAILED;
     }
     return GRAPH_SAVED;
@@ -465,6 +494,33 @@ bool begin_graph_session(Workbench& wb, Host& host) {
     return true;
 }
 
+namespace {
+
+// True once the child has ended and been reaped, waiting at most ms for it.
+bool reaped_within(pid_t pid, int ms) {
+    long long deadline = now_ms() + ms;
+    for (;;) {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return true;
+        if (now_ms() >= deadline) return false;
+        struct timespec pause = {0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// gnuplot ends on "exit" or at the end of its input; one that is stuck (drawing,
+// or waiting on its X server) is asked to end, then made to.
+void end_child(pid_t pid, int wait_ms) {
+    if (reaped_within(pid, wait_ms)) return;
+    kill(pid, SIGTERM);
+    if (reaped_within(pid, wait_ms)) return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
 void close_gnuplot(GnuplotSession& s) {
     if (s.data_file) {
         fclose(s.data_file);
@@ -476,9 +532,7 @@ void close_gnuplot(GnuplotSession& s) {
         s.pipe_fd = -1;
     }
     if (s.child_pid > 0) {
-        // gnuplot ends on "exit" or at the end of its input, so this returns.
-        while (waitpid(s.child_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        end_child(s.child_pid, s.exit_wait_ms);
         s.child_pid = -1;
     }
     // Only now: gnuplot must not die of a broken pipe on its way out.

@@ -17,6 +17,9 @@ struct Host;
 // How long a question to gnuplot may go unanswered before the program goes on
 // without it.
 const int GNUPLOT_ANSWER_MS = 30000;
+// How long a gnuplot told to end may take before it is terminated, and then
+// killed: its window closing, or batch mode ending, never waits longer.
+const int GNUPLOT_EXIT_MS = 3000;
 
 struct GnuplotSession {
     // Write end of the pipe that is gnuplot's standard input; negative when none.
@@ -36,6 +39,7 @@ struct GnuplotSession {
     // is never taken for the current one.
     int questions = 0;
     int answer_wait_ms = GNUPLOT_ANSWER_MS;
+    int exit_wait_ms = GNUPLOT_EXIT_MS;
     // False runs gnuplot without a screen terminal, for saving graphs only (no display).
     bool screen_terminal = true;
 };
@@ -86,14 +90,15 @@ enum GraphSave {
     GRAPH_SAVE_FAILED,  // refused or gnuplot failed, after an alert; name is untouched
 };
 // Draws the current graph into file name in the given terminal format. gnuplot
-// writes a temporary file beside name, which replaces name only once gnuplot
-// reports success.
+// writes a temporary file of ours, whose bytes replace name (through
+// replace_file, core/files.h) only once gnuplot reports success. A name that is
+// no regular file is refused before gnuplot is asked anything.
 GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
                         const char* options);
 // The file a save name stands for: the name without line breaks.
 void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out);
-// Stops gnuplot, waits for it and removes the data file. Safe to call when no
-// gnuplot runs.
+// Stops gnuplot, waits for it (at most exit_wait_ms, then terminates it) and
+// removes the data file. Safe to call when no gnuplot runs.
 void close_gnuplot(GnuplotSession& s);
 
 // Opening the graph window: resets every variable's plot styles and starts gnuplot

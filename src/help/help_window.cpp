@@ -88,7 +88,8 @@ void load_help_topic(AppContext& a, int topic) {
     snprintf(path, sizeof path, "%s%s", a.wb.prefs.help_dir, HELP_TOPIC_FILES[topic - 1]);
     fl_freeze_form(window.form);
     fl_clear_browser(window.browser);
-    fl_load_browser(window.browser, path);
+    // Checked again: what was a help file at start-up may since have become a FIFO.
+    if (help_file_readable(path)) fl_load_browser(window.browser, path);
     fl_unfreeze_form(window.form);
 }
 

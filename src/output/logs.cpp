@@ -1,17 +1,25 @@
 #include "output/logs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "config/preferences.h"
 #include "core/busy_scope.h"
+#include "core/files.h"
 #include "workbench/workbench.h"
 #include "output/typeset.h"
 
-bool open_log_file(Output& out, LogKind kind, const char* file_name) {
+bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error) {
+    int ignored = 0;
+    if (!error) error = &ignored;
     // A name that does not fit would be remembered cut, and reopened as another file.
-    if (strlen(file_name) >= TEXT_SIZE) return false;
-    FILE* f = fopen(file_name, "a");
+    if (strlen(file_name) >= TEXT_SIZE) {
+        *error = ENAMETOOLONG;
+        return false;
+    }
+    // Only a regular file: a FIFO would block every write, a device take them all.
+    FILE* f = open_append_file(file_name, error).release();
     if (!f) return false;
     LogEntry& e = out.logs.log[kind];
     if (e.file) fclose(e.file);
@@ -51,8 +59,9 @@ void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
     out.write_log(kind, text);
 }
 
-bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name) {
-    if (!open_log_file(out, kind, file_name)) return false;
+bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name,
+              int* error) {
+    if (!open_log_file(out, kind, file_name, error)) return false;
     write_log_header(out, prefs, kind);
     return true;
 }
@@ -88,9 +97,11 @@ const char* trouble(const LogEntry& e, LogKind kind) {
 }
 
 bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_name) {
-    if (open_log(wb.out, wb.prefs, kind, file_name)) return true;
-    host.dialogs.alert("Sorry, could not open the requested file for writing",
-                       "(Is it a legal file name?)", "");
+    int error = 0;
+    if (open_log(wb.out, wb.prefs, kind, file_name, &error)) return true;
+    char why[TEXT_SIZE];
+    file_error_line(file_name, error, why);
+    host.dialogs.alert("Sorry, could not open the requested file for writing", why, "");
     return false;
 }
 
@@ -102,7 +113,8 @@ void suspend(LogEntry& e) {
 }
 
 void resume(Host& host, LogEntry& e, LogKind kind) {
-    e.file = fopen(e.name, "a");
+    int error = 0;
+    e.file = open_append_file(e.name, &error).release();
     if (!e.file) {
         e.logging = 0;
         host.state.show_status(LOST[kind]);
@@ -127,7 +139,9 @@ void report_log_failure(const Workbench& wb, Host& host, LogKind kind) {
 
 void view_file(Host& host, FileViewer& viewer, const char* file_name) {
     host.state.show_status("Viewing File");
-    if (!viewer.show_file(file_name))
+    // The viewer reads by name: only a regular file, or a FIFO would hang it.
+    int error = 0;
+    if (!open_regular_file(file_name, &error) || !viewer.show_file(file_name))
         host.dialogs.alert("Sorry, could not read the requested file", file_name, "");
 }
 

@@ -12,10 +12,11 @@ struct Workbench;
 // Opens file_name for appending as the log, closing the log's previous file only
 // once the new one is open; sets both flags. False on failure (the log keeps its
 // previous file).
-bool open_log_file(Output& out, LogKind kind, const char* file_name);
+bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error = nullptr);
 void write_log_header(Output& out, const Preferences& prefs, LogKind kind);
 // open_log_file followed by the header.
-bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name);
+bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name,
+              int* error = nullptr);
 
 // A named log whose file could not be reopened after viewing or printing: it is
 // neither written to nor closed until a file is opened for it again.

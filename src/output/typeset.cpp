@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "workbench/workbench.h"
 #include "output/shell.h"
 
@@ -27,7 +28,8 @@ bool is_temporary(const char* name) {
 // Copies the TeX log and the ending that makes it a whole document. Returns 0 when
 // the log cannot be read; 1 when the copy cannot be written; 2 on success.
 int copy_with_bye(const char* from, const std::string& to) {
-    FilePtr in(fopen(from, "rb"));
+    int error = 0;
+    FilePtr in = open_regular_file(from, &error);
     if (!in) return 0;
     FilePtr out(fopen(to.c_str(), "wb"));
     if (!out) return 1;
@@ -72,8 +74,11 @@ void clear_directory(Host& host, const std::string& dir) {
             struct stat st;
             if (lstat(path.c_str(), &st) != 0) continue;
             if (S_ISREG(st.st_mode) && !is_temporary(name)) {
-                bool kept =
-                    rename(path.c_str(), name) == 0 || (errno == EXDEV && copy_file(path, name));
+                // A rename would replace a FIFO or a device of that name.
+                struct stat there;
+                bool blocked = stat(name, &there) == 0 && !S_ISREG(there.st_mode);
+                bool kept = !blocked && (rename(path.c_str(), name) == 0 ||
+                                         (errno == EXDEV && copy_file(path, name)));
                 if (!kept)
                     host.dialogs.warn("Sorry, could not move a file made by the TeX commands", name,
                                       "into the current directory");

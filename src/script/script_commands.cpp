@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "core/control_bytes.h"
+#include "config/preferences_commands.h"
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
@@ -210,13 +212,7 @@ void run_prefs(Batch& b, const PrefsRequest& r) {
         set_default_preferences(b.wb.prefs);
         return;
     }
-    char path[TEXT_SIZE];
-    FilePtr f(preferences_file_path(path) ? fopen(path, "r") : nullptr);
-    if (!f) {
-        b.dialogs.alert("Very Strange: I can't load your .zorvatrc file!", "", "");
-        return;
-    }
-    read_preferences(f.get(), b.wb.prefs, b.wb.out);
+    load_preferences_command(b.wb, b.host);
 }
 void write_prefs(LineWriter& w, const Workbench&, const PrefsRequest& r) {
     w.bare(r.defaults ? "defaults" : "load");
@@ -241,10 +237,11 @@ bool read_import(Batch&, const Args& a, ImportRequest& r) {
     return true;
 }
 void run_import(Batch& b, const ImportRequest& r) {
-    FilePtr f = open_data_file(r.path.c_str());
+    int error = 0;
+    FilePtr f = open_data_file(r.path.c_str(), &error);
     if (!f) {
         // The File menu's Import says this, not the command line's option.
-        b.dialogs.alert("Could not open requested file for reading", "", "");
+        alert_cannot_read(b.dialogs, r.path.c_str(), error);
         return;
     }
     if (r.columns)
@@ -372,22 +369,20 @@ bool read_input(Batch&, const Args& a, InputFileRequest& r) {
     return true;
 }
 void run_input(Batch& b, const InputFileRequest& r) {
-    FilePtr f(fopen(r.file.c_str(), "r"));
+    const char* path = r.file.c_str();
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
     if (!f) {
-        b.fail("cannot read the values file %s", r.file.c_str());
+        alert_cannot_read(b.dialogs, path, error);
         return;
     }
     InputRequest request{r.name, r.desc, {}};
-    std::string line;
-    for (int c; (c = getc(f.get())) != EOF;) {
-        if (c != '\n') {
-            line += (char)c;
-            continue;
-        }
-        request.lines.push_back(line);
-        line.clear();
+    if (!read_values_lines(f.get(), request.lines, &error)) {
+        char why[TEXT_SIZE];
+        file_error_line(path, error, why);
+        b.dialogs.alert("Could not read the values file", why, "Nothing was stored");
+        return;
     }
-    if (!line.empty()) request.lines.push_back(line);
     read_input_window(b.wb, b.host, request);
 }
 void write_input(LineWriter& w, const Workbench&, const InputFileRequest& r) {
@@ -405,7 +400,9 @@ bool read_startup(Batch&, const Args& a, StartupRequest& r) {
 void run_startup(Batch& b, const StartupRequest& r) {
     std::vector<char*> argv{const_cast<char*>("zorvat")};
     for (const std::string& word : r.words) argv.push_back(const_cast<char*>(word.c_str()));
-    run_command_line(b.wb, b.host, (int)argv.size(), argv.data());
+    // Start-up goes on past a dataset it cannot open; a script must not.
+    if (auto unreadable = run_command_line(b.wb, b.host, (int)argv.size(), argv.data()))
+        alert_cannot_read(b.dialogs, unreadable->path.c_str(), unreadable->error);
 }
 void write_startup(LineWriter& w, const Workbench&, const StartupRequest& r) {
     for (const std::string& word : r.words) w.word(word);

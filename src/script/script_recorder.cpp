@@ -5,6 +5,7 @@
 
 #include "config/preferences.h"
 #include "core/control_bytes.h"
+#include "core/files.h"
 #include "workbench/workbench.h"
 #include "script/script_commands.h"
 #include "script/script_parser.h"
@@ -59,10 +60,11 @@ std::string joined(const char* l1, const char* l2, const char* l3) {
 
 }  // namespace
 
-bool ScriptRecorder::open(const char* path) {
-    file_.reset(fopen(path, "w"));
-    if (!file_) return false;
+bool ScriptRecorder::open(const char* path, int* error) {
+    open_ = false;
+    failed_ = false;
     path_ = path;
+    text_.clear();
     values_files_ = 0;
     depth_ = 0;
     // Batch mode starts from the default preferences.
@@ -70,19 +72,42 @@ bool ScriptRecorder::open(const char* path) {
     set_default_preferences(defaults);
     preferences_ = preference_lines(defaults);
     time_t now = time(nullptr);
-    fprintf(file_.get(), "# zorvat v%d.%d: a session in the windows, recorded on %s", VERSION_MAJOR,
-            VERSION_MINOR, ctime(&now));
-    fprintf(file_.get(), "# Run it again with zorvat -batch %s\n", escaped_controls(path).c_str());
-    fflush(file_.get());
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "# zorvat v%d.%d: a session in the windows, recorded on %s",
+             VERSION_MAJOR, VERSION_MINOR, ctime(&now));
+    text_ = line;
+    text_ += "# Run it again with zorvat -batch " + escaped_controls(path) + "\n";
+    ReplaceResult r = replace_file(path, text_);
+    if (!r.done()) {
+        if (error) *error = r.error;
+        text_.clear();
+        return false;
+    }
+    open_ = true;
     return true;
 }
 
-void ScriptRecorder::close() { file_.reset(); }
+void ScriptRecorder::close() {
+    open_ = false;
+    text_.clear();
+}
 
 void ScriptRecorder::write(const std::string& text) {
     // Lines come escaped from the command table; comments quote what they were
     // given, and nothing may end a line early or reach a terminal that shows it.
-    if (file_) fprintf(file_.get(), "%s\n", escaped_controls(text).c_str());
+    if (open_) text_ += escaped_controls(text) + "\n";
+}
+
+void ScriptRecorder::flush() {
+    if (!open_ || failed_) return;
+    ReplaceResult r = replace_file(path_.c_str(), text_);
+    if (r.done()) return;
+    failed_ = true;
+    if (!watch_.inner) return;
+    char what[TEXT_SIZE], why[TEXT_SIZE];
+    snprintf(what, sizeof what, "Could not write the record file %s", escaped_controls(path_).c_str());
+    replace_error_line(path_.c_str(), r, why);
+    watch_.inner->warn(what, why, "Recording to it is off");
 }
 
 void ScriptRecorder::begin(const Workbench& wb) {
@@ -127,7 +152,7 @@ void ScriptRecorder::end(const Workbench& wb) {
         // What the command changed itself, it changes again when the script runs.
         preferences_ = preference_lines(wb.prefs);
     }
-    if (file_) fflush(file_.get());
+    flush();
 }
 
 void ScriptRecorder::line(const Workbench& wb, const char* command, std::type_index type,
@@ -149,15 +174,14 @@ void ScriptRecorder::seed(unsigned n) {
 void ScriptRecorder::forget_answers() { answers_.clear(); }
 
 std::string ScriptRecorder::values_file(const std::vector<std::string>& lines) {
-    if (!file_) return "";
+    if (!open_ || failed_) return "";
     char name[TEXT_SIZE];
     if (snprintf(name, sizeof name, "%s.%d.values", path_.c_str(), ++values_files_) >=
         (int)sizeof name)
         return "";
-    FilePtr f(fopen(name, "w"));
-    if (!f) return "";
-    for (const std::string& line : lines) fprintf(f.get(), "%s\n", line.c_str());
-    if (fclose(f.release()) != 0) return "";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (!replace_file(name, text).done()) return "";
     return name;
 }
 

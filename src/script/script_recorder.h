@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ptr.h"
 #include "core/host.h"
 #include "core/recorder.h"
 
@@ -15,8 +14,8 @@ public:
     ScriptRecorder() : watch_(*this) {}
 
     // Starts a record on path (a file already there is replaced) with its header
-    // comment; false when it cannot be written.
-    bool open(const char* path);
+    // comment; false, with the reason in *error, when it cannot be written.
+    bool open(const char* path, int* error = nullptr);
     void close();
 
     void begin(const Workbench& wb) override;
@@ -48,9 +47,14 @@ private:
     };
 
     void write(const std::string& text);
+    // The record so far replaces the file, so the file holds whole commands at every
+    // moment; the first write that fails is warned of, and the file is left as it was.
+    void flush();
 
     Watch watch_;
-    FilePtr file_;
+    bool open_ = false;
+    bool failed_ = false;
+    std::string text_;
     std::string path_;
     int values_files_ = 0;
     int depth_ = 0;

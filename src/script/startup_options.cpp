@@ -4,6 +4,7 @@
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
+#include "core/files.h"
 #include "core/recorder.h"
 #include "workbench/workbench.h"
 #include "data/ascii_import.h"
@@ -32,8 +33,9 @@ const LogOption LOG_OPTIONS[] = {
 
 }  // namespace
 
-void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
+std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
     Output& out = wb.out;
+    std::optional<UnreadableFile> unreadable;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const char* file = i + 1 < argc && argv[i + 1][0] != '-' ? argv[i + 1] : nullptr;
@@ -63,9 +65,12 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 break;
             }
             i++;
-            if (!open_log_file(out, o.kind, file)) {
-                host.dialogs.alert(o.alert, "(Is it a legal file name?)", "");
-                return;
+            int error = 0;
+            if (!open_log_file(out, o.kind, file, &error)) {
+                char why[TEXT_SIZE];
+                file_error_line(file, error, why);
+                host.dialogs.alert(o.alert, why, "");
+                return unreadable;
             }
             out.print_linef("start", o.opened, file);
             write_log_header(out, wb.prefs, o.kind);
@@ -82,11 +87,14 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
                 continue;
             }
             i++;
-            FilePtr f = open_data_file(file);
+            int error = 0;
+            FilePtr f = open_data_file(file, &error);
             if (!f) {
-                host.dialogs.alert("Sorry, could not open the requested file to import data",
-                                   "(Is it a legal file name?)", "");
-                return;
+                char why[TEXT_SIZE];
+                file_error_line(file, error, why);
+                host.dialogs.alert("Sorry, could not open the requested file to import data", why,
+                                   "");
+                return unreadable;
             }
             BusyScope busy(host.state);
             if (columns)
@@ -100,6 +108,9 @@ void run_command_line(Workbench& wb, Host& host, int argc, char** argv) {
             out.print_linef("start", "ERROR: Command line option is invalid: %s", arg);
             continue;
         }
-        if (!load_from_argument(wb, host, arg)) return;
+        int error = 0;
+        if (!load_from_argument(wb, host, arg, &error)) return unreadable;
+        if (error && !unreadable) unreadable = UnreadableFile{arg, error};
     }
+    return unreadable;
 }

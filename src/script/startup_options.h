@@ -2,6 +2,7 @@
 // start-up once the main window is up and by a script's startup line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ struct StartupRequest {
     bool operator==(const StartupRequest&) const = default;
 };
 
-// argv[0] is the program; the toolkit has already taken its own options.
-void run_command_line(Workbench& wb, Host& host, int argc, char** argv);
+// A dataset named on the command line that could not be opened, and why.
+struct UnreadableFile {
+    std::string path;
+    int error = 0;
+};
+// argv[0] is the program; the toolkit has already taken its own options. Returns
+// the first dataset file that could not be opened (start-up says so in the output
+// area and goes on).
+std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int argc, char** argv);

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -169,7 +172,7 @@ TEST_F(LogWindowTest, FailedOpenShowsThePreviousFileStill) {
     LogWindow& lw = w.log[LOG_TEX];
     type_file(LOG_TEX, path("t.tex"));
     dialogs->expect_alert("Sorry, could not open the requested file for writing",
-                          "(Is it a legal file name?)", "");
+                          "(" + path("no/dir/t.tex") + ": No such file or directory)", "");
     type_file(LOG_TEX, path("no/dir/t.tex"));
     EXPECT_EQ(path("t.tex"), fl_get_input(lw.file));
     EXPECT_EQ(path("t.tex"), entry(LOG_TEX).name);
@@ -177,7 +180,7 @@ TEST_F(LogWindowTest, FailedOpenShowsThePreviousFileStill) {
     // Done with a name that fails keeps the window open and busy.
     fl_set_input(lw.file, path("no/dir/t.tex").c_str());
     dialogs->expect_alert("Sorry, could not open the requested file for writing",
-                          "(Is it a legal file name?)", "");
+                          "(" + path("no/dir/t.tex") + ": No such file or directory)", "");
     press(lw.done);
     EXPECT_TRUE(lw.form->visible);
     EXPECT_TRUE(a.main_state.busy());
@@ -280,17 +283,25 @@ TEST_F(LogWindowTest, LostFileGreysLogging) {
     EXPECT_EQ("@M@C3Could not reopen the HTML log file: logging is off", status());
 }
 
-// /dev/full takes the open but no write: the header already fails.
+// A file that may grow no further stands for a full disk: the header already fails.
 TEST_F(LogWindowTest, AFailedWriteGreysLoggingWithItsReason) {
     run_menu_item(a, MenuItem::LOG_HTML);
     LogWindow& lw = w.log[LOG_HTML];
-    dialogs->expect_warn("Could not write the HTML log file /dev/full", "No space left on device",
+    std::string full = path("full.html");
+    dialogs->expect_warn("Could not write the HTML log file " + full, "File too large",
                          "Logging to it is off");
-    type_file(LOG_HTML, "/dev/full");
-    EXPECT_EQ(ENOSPC, entry(LOG_HTML).error);
+    struct rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit limit = {10, old.rlim_max};
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    type_file(LOG_HTML, full);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(EFBIG, entry(LOG_HTML).error);
     EXPECT_TRUE(greyed(lw.logging));
     EXPECT_EQ(0, fl_get_button(lw.logging));
-    EXPECT_STREQ("/dev/full", fl_get_input(lw.file));
+    EXPECT_EQ(full, fl_get_input(lw.file));
     EXPECT_EQ("@M@C3Could not write the HTML log file: logging is off", status());
     press(lw.done);
 

@@ -216,7 +216,8 @@ TEST_F(PreferencesWindowTest, LoadAfterAnOutsideEditShowsThatFileAndPutsItInForc
     EXPECT_LT(output_lines(), normal);
 
     unlink(rc_path().c_str());
-    dialogs->expect_alert("Very Strange: I can't load your .zorvatrc file!", "", "");
+    dialogs->expect_alert("Very Strange: I can't load your .zorvatrc file!",
+                          "(" + rc_path() + ": No such file or directory)", "");
     press(pw().load);
     EXPECT_EQ(15, a.wb.prefs.numb_bars);
 }

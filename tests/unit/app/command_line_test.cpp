@@ -145,7 +145,7 @@ TEST_F(CommandLine, OptionWithoutAFileName) {
 TEST_F(CommandLine, AnUnopenableLogStopsTheWalk) {
     std::string data = dataset("data.zvd", "x");
     dialogs.expect_alert("Sorry, could not open the requested file as a log.",
-                         "(Is it a legal file name?)", "");
+                         "(/no/such/dir/x.log: No such file or directory)", "");
     run({"-log", "/no/such/dir/x.log", data});
     EXPECT_EQ(0, wb.data.variable_count);
     EXPECT_TRUE(area.lines.empty());
@@ -176,7 +176,7 @@ TEST_F(CommandLine, ColumnImportIsAcceptedUnderBothNames) {
     EXPECT_EQ("start>\tERROR: irow option specified with no file name", area.lines.back());
 
     dialogs.expect_alert("Sorry, could not open the requested file to import data",
-                         "(Is it a legal file name?)", "");
+                         "(" + dir + "/none.txt: No such file or directory)", "");
     std::string data = dataset("data.zvd", "x");
     run({"-irow", dir + "/none.txt", data});
     EXPECT_EQ(4, wb.data.variable_count);  // the walk stopped before data.zvd

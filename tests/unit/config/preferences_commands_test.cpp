@@ -56,10 +56,12 @@ TEST_F(PreferencesFileTest, SaveThroughALinkReplacesTheFileItNames) {
 
 TEST_F(PreferencesFileTest, ASaveThatCannotBeWrittenSaysSo) {
     setenv("HOME", (dir + "/no/such/dir").c_str(), 1);
-    dialogs.expect_alert("Very Strange: I can't overwrite your .zorvatrc file!", "", "");
+    dialogs.expect_alert("Very Strange: I can't overwrite your .zorvatrc file!",
+                         "(" + dir + "/no/such/dir/.zorvatrc: No such file or directory)", "");
     EXPECT_FALSE(save_preferences_command(wb, host));
     unsetenv("HOME");
-    dialogs.expect_alert("Very Strange: I can't overwrite your .zorvatrc file!", "", "");
+    dialogs.expect_alert("Very Strange: I can't overwrite your .zorvatrc file!",
+                         "(HOME is not set)", "");
     EXPECT_FALSE(save_preferences_command(wb, host));
 }
 
@@ -75,7 +77,8 @@ TEST_F(PreferencesFileTest, LoadReadsAnOutsideEditOverTheSettingsInForce) {
 
 TEST_F(PreferencesFileTest, LoadWithoutAFileChangesNothing) {
     wb.prefs.numb_bars = 20;
-    dialogs.expect_alert("Very Strange: I can't load your .zorvatrc file!", "", "");
+    dialogs.expect_alert("Very Strange: I can't load your .zorvatrc file!",
+                         "(" + rc + ": No such file or directory)", "");
     EXPECT_FALSE(load_preferences_command(wb, host));
     EXPECT_EQ(20, wb.prefs.numb_bars);
 }

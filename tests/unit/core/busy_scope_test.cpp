@@ -105,7 +105,8 @@ TEST_F(EarlyReturns, EachCommandEndsItsBusyStateOnce) {
         {"load of a missing file",
          [&] {
              dialogs.expect_file("Load a Dataset", dir + "/none.zvd")
-                 .expect_alert("Could not open requested file for reading", "", "");
+                 .expect_alert("Could not open requested file for reading",
+                               "(" + dir + "/none.zvd: No such file or directory)", "");
          },
          [&] { load_command(wb, host); },
          {"enter_busy", "status:Loading Dataset", "leave_busy", "status:Ready"}},

@@ -301,7 +301,8 @@ TEST_F(Import, CommandAsksForFileAndLayoutAndRemembersIt) {
     EXPECT_FALSE(state.busy);
 
     dialogs.expect_file("Import a Dataset", dir + "/none");
-    dialogs.expect_alert("Could not open requested file for reading", "", "");
+    dialogs.expect_alert("Could not open requested file for reading",
+                         "(" + dir + "/none: No such file or directory)", "");
     ascii_import_command(wb, host, by_columns);
 
     dialogs.expect_file("Import a Dataset", path);

@@ -305,10 +305,12 @@ TEST_F(ZvdTest, CancelAndUnreadableFiles) {
     dialogs.expect_file("Load a Dataset", "");
     load_command(wb, host);
     dialogs.expect_file("Load a Dataset", dir + "/missing.zvd")
-        .expect_alert("Could not open requested file for reading", "", "");
+        .expect_alert("Could not open requested file for reading",
+                      "(" + dir + "/missing.zvd: No such file or directory)", "");
     load_command(wb, host);
     dialogs.expect_file("Save a Dataset", dir + "/no/such/dir/x.zvd")
-        .expect_alert("Could not open requested file for writing", "", "");
+        .expect_alert("Could not open requested file for writing",
+                      "(" + dir + "/no/such/dir/x.zvd: No such file or directory)", "");
     save_command(wb, host);
     EXPECT_TRUE(area.lines.empty());
     EXPECT_FALSE(state.busy);
@@ -319,10 +321,12 @@ TEST_F(ZvdTest, ADirectoryIsNoDatasetFile) {
     add("x", "", {1});
     wb.data.saved = 1;
     dialogs.expect_file("Load a Dataset", dir)
-        .expect_alert("Could not open requested file for reading", "", "");
+        .expect_alert("Could not open requested file for reading",
+                      "(" + dir + ": Is a directory)", "");
     load_command(wb, host);
     dialogs.expect_file("Append a Dataset", dir)
-        .expect_alert("Could not open requested file for reading", "", "");
+        .expect_alert("Could not open requested file for reading",
+                      "(" + dir + ": Is a directory)", "");
     append_command(wb, host);
     EXPECT_EQ(1, wb.data.variable_count);  // Load dropped nothing
     EXPECT_EQ(1, wb.data.saved);
@@ -336,13 +340,13 @@ TEST_F(ZvdTest, ADirectoryIsNoDatasetFile) {
 TEST_F(ZvdTest, AFailedSaveKeepsTheOldFileAndTheUnsavedFlag) {
     add("x", "", {1});
     wb.data.saved = 0;
-    // A directory cannot be replaced by the file: the write succeeds, the rename fails.
+    // A directory is refused before anything is written.
     std::string target = dir + "/adir";
     mkdir(target.c_str(), 0755);
     write_file(target + "/inside", "keep me");
     dialogs.expect_file("Save a Dataset", target)
         .expect_alert("Could not open requested file for writing",
-                      "(writing the file failed: Is a directory)", "");
+                      "(" + target + ": Is a directory)", "");
     save_command(wb, host);
     EXPECT_EQ(0, wb.data.saved);
     EXPECT_EQ("keep me", read_file(target + "/inside"));
@@ -382,12 +386,14 @@ TEST_F(ZvdTest, AWriteProtectedFileIsNotReplaced) {
         wb.out.set_area(nullptr);
         ScriptedDialogs child;
         child.expect_file("Save a Dataset", path)
-            .expect_alert("Could not open requested file for writing", "", "");
+            .expect_alert("Could not open requested file for writing",
+                          "(" + path + ": Permission denied)", "");
         Host child_host{child, state};
         save_command(wb, child_host);
         bool refused = child.shown.size() == 2 && child.shown[1].kind == "alert" &&
                        child.shown[1].l1 == "Could not open requested file for writing" &&
-                       child.shown[1].l2.empty() && wb.data.saved == 0;
+                       child.shown[1].l2 == "(" + path + ": Permission denied)" &&
+                       wb.data.saved == 0;
         child.expected.clear();
         _exit(refused ? 0 : 1);
     }
@@ -413,7 +419,8 @@ TEST_F(ZvdTest, SaveIntoAReadOnlyDirectoryWritesInPlace) {
         char l1[TEXT_SIZE], l2[TEXT_SIZE];
         bool saved = write_dataset_file(wb, target.c_str(), l1, l2) == 0;
         bool refused = write_dataset_file(wb, (ro + "/new.zvd").c_str(), l1, l2) != 0 &&
-                       strcmp(l1, "Could not open requested file for writing") == 0 && !l2[0];
+                       strcmp(l1, "Could not open requested file for writing") == 0 &&
+                       l2 == "(" + ro + "/new.zvd: Permission denied)";
         return saved && refused;
     });
     chmod(ro.c_str(), 0755);
@@ -453,7 +460,7 @@ TEST_F(ZvdTest, SaveOntoAHardLinkedFileKeepsTheLink) {
         for (const std::string& path : {a, single})
             ok = ok && write_dataset_file(wb, path.c_str(), l1, l2) != 0 &&
                  strcmp(l1, "Could not open requested file for writing") == 0 &&
-                 strcmp(l2, "(writing the file failed: File too large)") == 0;
+                 l2 == "(" + path + ": writing failed: File too large)";
         return ok;
     });
     EXPECT_TRUE(failed);

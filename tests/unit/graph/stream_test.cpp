@@ -45,10 +45,12 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-// A save's temporary file, named beside its target, with its random part masked.
+// The file gnuplot draws a saved graph into, in the temporary directory, with its
+// random part masked.
 std::vector<std::string> masked(std::vector<std::string> lines) {
-    static const std::regex random("\\.zorvat-[A-Za-z0-9]{6}'");
-    for (std::string& line : lines) line = std::regex_replace(line, random, ".zorvat-XXXXXX'");
+    static const std::regex random("/zorvat-output-[A-Za-z0-9]{6}'");
+    for (std::string& line : lines)
+        line = std::regex_replace(line, random, "/zorvat-output-XXXXXX'");
     return lines;
 }
 
@@ -310,7 +312,7 @@ TEST_F(GnuplotStream, SavingGoesThroughATemporaryFileThenBackToTheScreen) {
     wb->gnuplot.screen_terminal = false;
     ASSERT_EQ(GRAPH_SAVED,
               save_graph_as(*wb, host, target.c_str(), "postscript", "eps 'helvetica' 20"));
-    std::string temp = "set output '" + target + ".zorvat-XXXXXX'";
+    std::string temp = "set output '" + dir + "/zorvat-output-XXXXXX'";
     EXPECT_EQ(
         (std::vector<std::string>{OPEN} + question(1) +
          std::vector<std::string>{"set term png ", temp, "replot", "set output"} + question(2) +
@@ -320,11 +322,77 @@ TEST_F(GnuplotStream, SavingGoesThroughATemporaryFileThenBackToTheScreen) {
          question(4) + std::vector<std::string>{"set term dumb", "set output '/dev/null'", "exit"}),
         masked(sent()));
     EXPECT_EQ((std::vector<std::string>{"a.png"}), entries(dir, "a.png"));
+    EXPECT_EQ(std::vector<std::string>{}, entries(dir, "zorvat-output-"));
+}
+
+// A saved graph replaces the user's file as a dataset save does: gnuplot's bytes
+// reach the file every name of it shows, a symbolic link stays a link, and the
+// owner, group and mode stay.
+TEST_F(GnuplotStream, ASavedGraphKeepsLinksOwnerAndMode) {
+    setenv("ZORVAT_FAKE_GNUPLOT_GRAPH", "PNG bytes", 1);
+    const std::string real = dir + "/real.png", hard = dir + "/hard.png", sym = dir + "/sym.png",
+                      owned = dir + "/owned.png";
+    bool root = geteuid() == 0;
+    start();
+    for (const std::string& target : {hard, sym, owned}) {
+        SCOPED_TRACE(target);
+        for (const std::string& f : {real, hard, sym, owned}) unlink(f.c_str());
+        write_file(real, "old");
+        ASSERT_EQ(0, link(real.c_str(), hard.c_str()));
+        ASSERT_EQ(0, symlink("real.png", sym.c_str()));
+        write_file(owned, "old");
+        chmod(owned.c_str(), 0640);
+        if (root) ASSERT_EQ(0, chown(owned.c_str(), 4321, 4322));
+
+        ASSERT_EQ(GRAPH_SAVED, save_graph_as(*wb, host, target.c_str(), "png", ""));
+        EXPECT_EQ("PNG bytes", read_file(target));
+        struct stat st, other;
+        if (target == owned) {
+            EXPECT_EQ("old", read_file(real));
+            ASSERT_EQ(0, stat(owned.c_str(), &st));
+            EXPECT_EQ(0640u, st.st_mode & 07777);
+            if (root) {
+                EXPECT_EQ(4321u, st.st_uid);
+                EXPECT_EQ(4322u, st.st_gid);
+            }
+            continue;
+        }
+        EXPECT_EQ("PNG bytes", read_file(real));
+        EXPECT_EQ("PNG bytes", read_file(hard));
+        ASSERT_EQ(0, stat(real.c_str(), &st));
+        ASSERT_EQ(0, stat(hard.c_str(), &other));
+        EXPECT_EQ(st.st_ino, other.st_ino);
+        EXPECT_EQ(2u, st.st_nlink);
+        ASSERT_EQ(0, lstat(sym.c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    unsetenv("ZORVAT_FAKE_GNUPLOT_GRAPH");
+    EXPECT_EQ(std::vector<std::string>{}, entries(dir, ".zorvat"));
+    EXPECT_EQ(std::vector<std::string>{}, entries(dir, "zorvat-output-"));
+}
+
+// Told to end, a gnuplot that does not is terminated, and one that ignores that
+// is killed: closing the graph window, quitting and batch mode's end never hang.
+TEST_F(GnuplotStream, AStuckGnuplotIsEndedAfterABoundedWait) {
+    for (const char* stuck : {"term", "kill"}) {
+        SCOPED_TRACE(stuck);
+        setenv("ZORVAT_FAKE_GNUPLOT_STUCK", stuck, 1);
+        start();
+        wb->gnuplot.exit_wait_ms = 100;
+        pid_t pid = wb->gnuplot.child_pid;
+        close_gnuplot(wb->gnuplot);
+        EXPECT_EQ(-1, wb->gnuplot.child_pid);
+        // Reaped: no such child is left.
+        EXPECT_EQ(-1, waitpid(pid, nullptr, WNOHANG));
+        EXPECT_EQ(ECHILD, errno);
+        if (std::string(stuck) == "term") EXPECT_EQ("terminated\n", read_file(dir + "/ended"));
+    }
+    unsetenv("ZORVAT_FAKE_GNUPLOT_STUCK");
 }
 
 TEST_F(GnuplotStream, SaveNamesNeverReachGnuplot) {
-    // The name is the user's, kept whole; gnuplot writes a temporary file of ours
-    // beside it, whose relative name cannot start a pipe.
+    // The name is the user's, kept whole; gnuplot writes a temporary file of ours,
+    // so the name is never part of a command.
     char file[TEXT_SIZE];
     graph_file_name(" |rm -rf x\n", file);
     EXPECT_STREQ(" |rm -rf x", file);
@@ -340,10 +408,13 @@ TEST_F(GnuplotStream, SaveNamesNeverReachGnuplot) {
     EXPECT_EQ(GRAPH_SAVED, quoted);
     EXPECT_TRUE(file_exists(dir + "/|touch x"));
     EXPECT_TRUE(file_exists(dir + "/it's.png"));
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "set output './|touch x.zorvat-XXXXXX'"));
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "set output './it''s.png.zorvat-XXXXXX'"));
+    EXPECT_FALSE(file_exists(dir + "/x"));
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::string::npos, line.find("touch")) << line;
+        EXPECT_EQ(std::string::npos, line.find("it'")) << line;
+    }
+    EXPECT_EQ(2, std::count(lines.begin(), lines.end(),
+                            "set output '" + dir + "/zorvat-output-XXXXXX'"));
 }
 
 TEST_F(GnuplotStream, ASilentGnuplotFailsTheSaveWithoutHanging) {
@@ -434,7 +505,7 @@ TEST_F(GnuplotStream, LongNamesNeverRunIntoTheNextCommand) {
     ASSERT_EQ(16u, lines.size());
     EXPECT_EQ(0u, data.rfind(deep + "/zorvat-graph-", 0));
     EXPECT_EQ("plot '" + data + "' using 1:2 w l lt 1", lines[4]);
-    EXPECT_EQ("set output '" + target + ".zorvat-XXXXXX'", lines[8]);
+    EXPECT_EQ("set output '" + deep + "/zorvat-output-XXXXXX'", lines[8]);
     EXPECT_EQ("exit", lines[15]);
     EXPECT_TRUE(file_exists(target));
 }

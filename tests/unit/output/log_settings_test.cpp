@@ -87,7 +87,7 @@ TEST_F(LogSettings, TypedFileNameAppendsTheHeaderAfterWhatTheFileHolds) {
 TEST_F(LogSettings, FailedOpenKeepsThePreviousFile) {
     type(LOG_STANDARD, path("a.log"));
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
-                         "(Is it a legal file name?)", "");
+                         "(" + path("no/such/dir/b.log") + ": No such file or directory)", "");
     type(LOG_STANDARD, path("no/such/dir/b.log"));
     EXPECT_EQ(path("a.log"), entry(LOG_STANDARD).name);
     wb.out.print_line("t", "still here");
@@ -95,7 +95,7 @@ TEST_F(LogSettings, FailedOpenKeepsThePreviousFile) {
 
     // Never opened: still nothing.
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
-                         "(Is it a legal file name?)", "");
+                         "(no file name was given)", "");
     type(LOG_HTML, "");
     EXPECT_STREQ("", entry(LOG_HTML).name);
     EXPECT_EQ(nullptr, entry(LOG_HTML).file);
@@ -142,7 +142,7 @@ TEST_F(LogSettings, DoneOpensANewNameAndStaysOpenWhenThatFails) {
 
     state.calls.clear();
     dialogs.expect_alert("Sorry, could not open the requested file for writing",
-                         "(Is it a legal file name?)", "");
+                         "(" + path("none/t.tex") + ": No such file or directory)", "");
     EXPECT_FALSE(act(LOG_TEX, LOG_DONE, false, path("none/t.tex")));
     EXPECT_TRUE(state.calls.empty());  // still busy, the window stays
 

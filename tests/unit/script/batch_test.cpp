@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -57,7 +59,9 @@ TEST_F(BatchTest, StandardOutputIsTheStandardLog) {
 TEST_F(BatchTest, AnErrorStopsTheScript) {
     BatchRun r = run("load " + path("none.zvd") + "\nsave " + path("never.zvd") + "\n");
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", r.err);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading / (" + path("none.zvd") +
+                  ": No such file or directory)\n",
+              r.err);
     EXPECT_FALSE(file_exists(path("never.zvd")));
 }
 
@@ -385,7 +389,9 @@ TEST_F(BatchTest, ImportIsTheFileMenusImport) {
 
     BatchRun missing = run("import rows " + path("none.txt") + "\n");
     EXPECT_EQ(1, missing.status);
-    EXPECT_EQ("s.zb:1: Could not open requested file for reading\n", missing.err);
+    EXPECT_EQ("s.zb:1: Could not open requested file for reading / (" + path("none.txt") +
+                  ": No such file or directory)\n",
+              missing.err);
 }
 
 }  // namespace
@@ -461,7 +467,8 @@ TEST_F(BatchTest, PrefsLoadAndDefaults) {
     setenv("HOME", deep.c_str(), 1);
     BatchRun none = run("prefs load\n");
     EXPECT_EQ(1, none.status);
-    EXPECT_EQ("s.zb:1: Very Strange: I can't load your .zorvatrc file!\n", none.err);
+    EXPECT_EQ("s.zb:1: Very Strange: I can't load your .zorvatrc file! / (its path is too long)\n",
+              none.err);
 
     if (old_home)
         setenv("HOME", saved_home.c_str(), 1);
@@ -692,21 +699,33 @@ TEST_F(BatchTest, FromAndToAreAppliedTogether) {
 
 namespace {
 
-// /dev/full stands for a full disk: every write fails with ENOSPC. The log's
-// header is its first write, so the warning comes at the log line; the script goes
-// on, standard output keeps everything, and the run ends with status 1.
+// A file that may grow no further stands for a full disk: every write past the
+// limit fails. The log's header is its first write, so the warning comes at the
+// log line; the script goes on, standard output keeps everything, and the run
+// ends with status 1. The limit leaves room for the small dataset saved after.
 TEST_F(BatchTest, ALogOnAFullDiskIsWarnedStoppedAndFailsTheRun) {
     std::string data = dataset("d.zvd", "tiny_set\n-999999\nx\n_\n2\n1\n2\n");
+    struct rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit limit = {60, old.rlim_max};
+    signal(SIGXFSZ, SIG_IGN);
+    auto limited = [&](const std::string& script) {
+        setrlimit(RLIMIT_FSIZE, &limit);
+        BatchRun r = run(script);
+        setrlimit(RLIMIT_FSIZE, &old);
+        return r;
+    };
     struct Case {
         const char* kind;
         const char* log;
     } cases[] = {{"standard", "log file"}, {"tex", "TeXLog file"}, {"html", "HTML log file"}};
     for (const Case& c : cases) {
-        BatchRun r = run(std::string("log ") + c.kind + " /dev/full\nload " + data +
-                         "\nlist x\nsave " + path("o.zvd") + "\n");
+        std::string log = path((std::string("full.") + c.kind).c_str());
+        BatchRun r = limited(std::string("log ") + c.kind + " " + log + "\nload " + data +
+                             "\nlist x\nsave " + path("o.zvd") + "\n");
         EXPECT_EQ(1, r.status) << c.kind;
-        EXPECT_EQ(std::string("s.zb:1: Could not write the ") + c.log +
-                      " /dev/full / No space left on device / Logging to it is off\n",
+        EXPECT_EQ(std::string("s.zb:1: Could not write the ") + c.log + " " + log +
+                      " / File too large / Logging to it is off\n",
                   r.err);
         EXPECT_EQ(0u, r.out.find("load>\tLoaded 1 variable(s) into memory from " + data + "\n"))
             << r.out;
@@ -716,13 +735,15 @@ TEST_F(BatchTest, ALogOnAFullDiskIsWarnedStoppedAndFailsTheRun) {
     }
 
     // Switching it on again cannot hide the loss.
-    BatchRun again = run("log standard /dev/full\nlogging standard on\n");
+    std::string log = path("again.log");
+    BatchRun again = limited("log standard " + log + "\nlogging standard on\n");
+    signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(1, again.status);
-    EXPECT_EQ(
-        "s.zb:1: Could not write the log file /dev/full / No space left on device / Logging to "
-        "it is off\n"
-        "s.zb:2: the standard log stopped at a failed write (log standard FILE again)\n",
-        again.err);
+    EXPECT_EQ("s.zb:1: Could not write the log file " + log +
+                  " / File too large / Logging to it is off\n"
+                  "s.zb:2: the standard log stopped at a failed write (log standard FILE again)\n",
+              again.err);
+
 }
 
 }  // namespace

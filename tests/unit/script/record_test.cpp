@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/command_line.h"
@@ -96,6 +98,30 @@ TEST_F(RecordTest, HeaderThenEachCommandAsItEnds) {
     summarize(wb, watched, SummarizeRequest{{0}, 2, 3});
     correlate(wb, watched, CorrelationRequest{{0, 1}, 1, 2});
     EXPECT_EQ((Lines{"summarize x y", "summarize x from 2", "correlate x y to 2"}), body());
+}
+
+// A record whose disk fills is warned of once, as a failed log write is: the file
+// keeps the whole commands written before, and nothing is written to it again.
+TEST_F(RecordTest, AFullDiskIsWarnedOfOnceAndTheRecordStaysWhole) {
+    add("x", {1, 2, 3});
+    summarize(wb, watched, SummarizeRequest{{0}, 1, 3});
+    std::string before = read_file(record);
+    // No file may grow past the record's present size.
+    struct rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit limit = {(rlim_t)before.size(), old.rlim_max};
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    dialogs.expect_warn("Could not write the record file " + record,
+                        "(" + record + ": writing failed: File too large)",
+                        "Recording to it is off");
+    summarize(wb, watched, SummarizeRequest{{0}, 2, 3});
+    summarize(wb, watched, SummarizeRequest{{0}, 1, 2});
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+    summarize(wb, watched, SummarizeRequest{{0}, 1, 2});
+    EXPECT_EQ(before, read_file(record));
+    EXPECT_EQ(Lines{"summarize x"}, body());
 }
 
 TEST_F(RecordTest, RefusalsAnswersAndPreferences) {
@@ -309,7 +335,7 @@ TEST(StartRecording, AFileThatCannotBeWrittenIsTheLogsAlert) {
     std::string args[] = {"zorvat", "-record", "/no/such/dir/r.zb"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
     dialogs.expect_alert("Sorry, could not open the requested file as a record",
-                         "(Is it a legal file name?)", "");
+                         "(/no/such/dir/r.zb: No such file or directory)", "");
     EXPECT_FALSE(start_recording(wb, host, recorder, 3, argv));
     EXPECT_EQ(nullptr, wb.recorder);
     // Without a file there is nothing to open.
@@ -369,7 +395,9 @@ TEST(RecordedForms, InputStartupAndGenerateThatContinues) {
 
     BatchRun missing = run_script(dir, "input v " + dir + "/none.values\n");
     EXPECT_EQ(1, missing.status);
-    EXPECT_NE(std::string::npos, missing.err.find("cannot read the values file"));
+    EXPECT_EQ(dir + "/run.zb:1: Could not open requested file for reading / (" + dir +
+                  "/none.values: No such file or directory)\n",
+              missing.err);
     for (const char* bad :
          {"plot y vs x xrange 1\n", "plot y vs x yrange a:2\n", "plot y vs x styles 1:8\n",
           "histogram x styles 1:0\n", "generate a 1 continue go\n"})
