@@ -163,8 +163,8 @@ int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {
     size_t length;
     while (var.count < MAX_OBS && line.next_item_view(&item, &length))
         var.values[var.count++] = data_value(wb, item, length);
-    line.rest_is_blank();
-    if (var.count == MAX_OBS)
+    // Cut only when an item is left after the last the variable holds.
+    if (!line.rest_is_blank())
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
                           "Try changing MAX_OBS in zorvat.h");
     d.present = 1;
@@ -288,7 +288,8 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
             break;
         }
         if (++rows == MAX_OBS) {
-            truncated = true;
+            // Full: cut only when a data line is left.
+            while (!truncated && !line.at_end_of_file()) truncated = line.begin_line();
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -201,18 +202,26 @@ TEST_F(Import, ColumnsWithoutDataAlert) {
     columns("");
 }
 
+// Warned of only when a data line beyond the limit exists: blank and other lines
+// after MAX_OBS data lines cut nothing.
 TEST_F(Import, ColumnsHoldAtMostMaxObsLines) {
-    columns(lines(MAX_OBS - 1, "1 2\n"));
-    EXPECT_EQ(MAX_OBS - 1, wb.data.variables[0].count);
-
-    for (int n : {MAX_OBS, MAX_OBS + 1}) {
+    const struct {
+        int lines;
+        const char* after;
+        bool warned;
+    } cases[] = {{MAX_OBS - 1, "", false},     {MAX_OBS, "", false},
+                 {MAX_OBS, "\n\nend\n", false}, {MAX_OBS + 1, "", true},
+                 {MAX_OBS, "\nend\n5 6\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
         wb.data.variable_count = 0;
-        dialogs.expect_warn("There are More Observations than Zorvat can Hold!",
-                            "Try changing the #define MAX_OBS in zorvat.h",
-                            "Data has been Truncated");
-        columns(lines(n, "3 4\n"));
-        EXPECT_EQ(MAX_OBS, wb.data.variables[1].count) << n;
-        EXPECT_EQ(4.0f, wb.data.variables[1].values[MAX_OBS - 1]);
+        if (c.warned)
+            dialogs.expect_warn("There are More Observations than Zorvat can Hold!",
+                                "Try changing the #define MAX_OBS in zorvat.h",
+                                "Data has been Truncated");
+        columns(lines(c.lines, "3 4\n") + c.after);
+        EXPECT_EQ(std::min(c.lines, MAX_OBS), wb.data.variables[1].count);
+        EXPECT_EQ(4.0f, wb.data.variables[1].values[std::min(c.lines, MAX_OBS) - 1]);
     }
 }
 
@@ -238,14 +247,16 @@ TEST_F(Import, RowsMakeOneVariablePerDataLine) {
 }
 
 TEST_F(Import, RowsTruncateAtMaxObsItems) {
-    for (int n : {MAX_OBS, MAX_OBS + 5}) {
+    for (int n : {MAX_OBS - 1, MAX_OBS, MAX_OBS + 1, MAX_OBS + 5}) {
+        SCOPED_TRACE(n);
         wb.data.variable_count = 0;
-        dialogs.expect_warn("Data being Row Imported has Too Many Observations",
-                            "I'm truncating it", "Try changing MAX_OBS in zorvat.h");
+        if (n > MAX_OBS)
+            dialogs.expect_warn("Data being Row Imported has Too Many Observations",
+                                "I'm truncating it", "Try changing MAX_OBS in zorvat.h");
         rows(lines(n, "2 ") + "\n7\n");
-        EXPECT_EQ((Strings{"row0=" + std::string("2") + lines(MAX_OBS - 1, ",2"), "row1=7"}),
-                  contents())
-            << n;
+        EXPECT_EQ((Strings{"row0=" + std::string("2") + lines(std::min(n, MAX_OBS) - 1, ",2"),
+                           "row1=7"}),
+                  contents());
     }
 }
 
