@@ -631,7 +631,13 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
         host.dialogs.warn(BETA_NOT_CONVERGED, BETA_NOT_CONVERGED_HINT, "");
     host.state.show_status("Displaying Regression Results");
     print_tables(wb, dependent, independents, k, fit);
-    print_inference(wb, host, independents, k, fit, inference);
+    // The robust errors and the tests hold copies of the design: on a large fit
+    // they may find no memory, which refuses them alone.
+    try {
+        print_inference(wb, host, independents, k, fit, inference);
+    } catch (const std::bad_alloc&) {
+        host.dialogs.warn("Not Enough Memory for the Coefficients and Tests", "", "");
+    }
     store_fitted(wb, host, independents, k, from, to, fit, fitted);
 }
 

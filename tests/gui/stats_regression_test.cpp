@@ -194,7 +194,8 @@ TEST_F(RegressionWindowTest, FittedValuesFromThirdObservationAndOverwrite) {
 TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
-    while (a.wb.data.variable_count < MAX_VARS)
+    a.wb.data.variable_limit = 5;
+    while (a.wb.data.variable_count < 5)
         add(("v" + std::to_string(a.wb.data.variable_count)).c_str(), {1});
     run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(w.dependent, 2);
@@ -202,7 +203,53 @@ TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     fl_set_input(w.fitted_name, "fit");
     dialogs->expect_alert("No Room to Add Fitted Variable", "", "");
     go();
-    EXPECT_EQ(MAX_VARS, a.wb.data.variable_count);
+    EXPECT_EQ(5, a.wb.data.variable_count);
+}
+
+}  // namespace
+
+#include "gnuplot_fixture.h"
+#include "graph/graph_window.h"
+
+namespace {
+
+// Residual Plots on, no graph window open: the fit starts a gnuplot of its own and
+// draws both plots on screen, the Q-Q plot in a second window; the graph window
+// later replaces that gnuplot with its own.
+TEST_F(RegressionWindowTest, ResidualPlotsOnScreen) {
+    std::string dir = make_temp_dir();
+    FakeGnuplotOnPath fake{dir};
+    setenv("TMPDIR", dir.c_str(), 1);
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("y", {2, 4, 5, 4, 6, 7});
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
+    fl_check_forms();
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_button(w.plots, 1);
+    go();
+    fl_set_button(w.plots, 0);
+    EXPECT_EQ("plot>\tPlotted residuals vs fitted values (not saved)", line(lines() - 1));
+    EXPECT_EQ("plot>\tPlotted normal Q-Q of standardised residuals (not saved)", line(lines()));
+    ASSERT_GE(a.wb.gnuplot.pipe_fd, 0);
+    int own = a.wb.gnuplot.child_pid;
+    EXPECT_TRUE(ask_gnuplot(a.wb.gnuplot).answered);  // it has read everything sent
+    std::string sent = read_file(dir + "/stdin");
+    size_t resid = sent.find("set title \"Residuals vs Fitted\"");
+    size_t second = sent.find("set term x11 1\n");
+    size_t qq = sent.find("set title \"Normal Q-Q\"");
+    EXPECT_NE(std::string::npos, resid);
+    EXPECT_LT(resid, second);
+    EXPECT_LT(second, qq);
+    EXPECT_NE(std::string::npos, sent.find("set term x11 0\n", qq));
+    fl_trigger_object(w.done);
+    fl_check_forms();
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    fl_check_forms();
+    EXPECT_NE(own, a.wb.gnuplot.child_pid);
+    close_graph_window(a);
+    unsetenv("TMPDIR");
+    remove_tree(dir);
 }
 
 }  // namespace
