@@ -17,3 +17,5 @@
 #define TEXT_SIZE 1024
 #define NAME_SIZE 20
 #define LABEL_SIZE 256
+// The help topic files the Help menu offers, one item each.
+#define HELP_TOPICS 10

@@ -8,8 +8,6 @@
 
 class Output;
 
-#define HELP_TOPICS 10
-
 struct Preferences {
     // Section I: flags.
     int quick_dropping, graph_key_on, graph_overwrite_on, graph_normal_on, ga_force, ga_cross_ok,

@@ -3,7 +3,7 @@
 // applies the answer.
 #pragma once
 
-#include "config/preferences.h"
+#include "zorvat.h"
 
 enum Menu {
     MENU_FILE,
