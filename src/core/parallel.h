@@ -4,12 +4,11 @@
 // does not depend on it. A job must not throw.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <system_error>
+#include <functional>
 #include <thread>
-#include <vector>
+
+#include "core/worker_pool.h"
 
 // ZORVAT_THREADS when it holds a count of at least 1, otherwise every core: the
 // threads of every procedure that uses several, the fits' included.
@@ -24,21 +23,9 @@ inline int parallel_threads() {
 }
 
 // Calls job(i) once for every i from 0 to jobs - 1, on the caller's thread and up
-// to threads - 1 others, and returns when all have ended.
+// to threads - 1 of the program's workers (core/worker_pool.h), and returns when
+// all have ended.
 template <class Job>
 void parallel_for(int jobs, const Job& job, int threads = parallel_threads()) {
-    threads = std::min(threads, jobs);
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i; (i = next.fetch_add(1)) < jobs;) job(i);
-    };
-    std::vector<std::thread> helpers;
-    try {
-        helpers.reserve(threads > 1 ? threads - 1 : 0);
-        for (int t = 1; t < threads; t++) helpers.emplace_back(work);
-    } catch (const std::exception&) {
-        // fewer threads, or none: the caller's thread does the rest
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+    worker_pool().run(jobs, std::function<void(int)>(std::cref(job)), threads);
 }

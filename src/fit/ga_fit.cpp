@@ -13,7 +13,6 @@
 #include "data/fitted_values.h"
 #include "core/recorder.h"
 #include "workbench/workbench.h"
-#include "fit/worker_pool.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ public:
         if (threads > 1 && rows.count > CHUNK) {
             squares_.reset(new (std::nothrow) double[(size_t)pool * rows.count]);
             left_.reset(new (std::nothrow) std::atomic<int>[pool]);
-            if (squares_ && left_) workers_.emplace(threads);
+            if (squares_ && left_) threads_ = threads;
         }
         models_.resize(pool);
     }
@@ -76,13 +75,13 @@ public:
                 // Decoding reads the preferences: on this thread, before the others start.
                 models_[i] = decode_ga_string(bits + (size_t)i * length, shape, p);
             }
-        if (!workers_ || workers_->threads() == 1) {
+        if (threads_ == 1) {
             for (int i : strings) errors[i] = ga_error(rows_, models_[i]);
             return;
         }
         int chunks = (rows_.count + CHUNK - 1) / CHUNK;
         for (int i : strings) left_[i].store(chunks, std::memory_order_relaxed);
-        workers_->run((int)strings.size() * chunks, [&](int job) {
+        parallel_for((int)strings.size() * chunks, [&](int job) {
             int i = strings[job / chunks];
             int first = job % chunks * CHUNK;
             int end = std::min(first + CHUNK, rows_.count);
@@ -93,13 +92,13 @@ public:
                 for (int r = 0; r < rows_.count; r++) sum += square[r];
                 errors[i] = sum / rows_.count;
             }
-        });
+        }, threads_);
     }
 
 private:
     static constexpr int CHUNK = 512;
     const GaRows& rows_;
-    std::optional<WorkerPool> workers_;
+    int threads_ = 1;  // more only with the scratch the threads share
     std::unique_ptr<double[]> squares_;
     std::unique_ptr<std::atomic<int>[]> left_;
     std::vector<GaModel> models_;

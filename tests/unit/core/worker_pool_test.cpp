@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/parallel.h"
+
+namespace {
+
+// Every job once, whatever the number of threads asked for, and the same pool
+// serves batch after batch.
+TEST(WorkerPool, EveryJobRunsOnceForAnyThreadCount) {
+    for (int threads : {1, 2, 3, 8, 64})
+        for (int jobs : {0, 1, 5, 1000}) {
+            std::vector<std::atomic<int>> ran(jobs);
+            parallel_for(jobs, [&](int i) { ran[i]++; }, threads);
+            for (int i = 0; i < jobs; i++) ASSERT_EQ(1, ran[i].load()) << threads << " " << i;
+        }
+}
+
+// A job that runs a batch of its own, and two callers at once, finish: the inner
+// batch runs on the job's thread and the second caller waits its turn.
+TEST(WorkerPool, NestedBatchesAndConcurrentCallersFinish) {
+    std::atomic<long> total{0};
+    parallel_for(16, [&](int) { parallel_for(100, [&](int j) { total += j; }, 4); }, 4);
+    EXPECT_EQ(16L * 4950, total.load());
+
+    std::atomic<long> a{0}, b{0};
+    std::thread other([&] { parallel_for(500, [&](int j) { a += j; }, 4); });
+    parallel_for(500, [&](int j) { b += j; }, 4);
+    other.join();
+    EXPECT_EQ(124750, a.load());
+    EXPECT_EQ(124750, b.load());
+}
+
+}  // namespace
