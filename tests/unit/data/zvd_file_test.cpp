@@ -299,6 +299,37 @@ TEST_F(ZvdTest, AppendIntoAFullDatasetRefusesTheFirstBlock) {
     EXPECT_EQ("apnd>\tRead/Appended 1 variable(s) into memory from " + path, area.lines.back());
 }
 
+// A file too large for the memory left: nothing of it is read, which is a
+// refusal (exit 1 in a script), not a warning the command goes on past.
+TEST_F(ZvdTest, AFileThatDoesNotFitInMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
+    std::string big = dir + "/big.zvd";
+    write_file(big, "big_set\n-999999\n");
+    ASSERT_EQ(0, truncate(big.c_str(), 1LL << 30));  // sparse: a gigabyte, mostly NULs
+    bool refused = in_child(false, [&] {
+        long pages = 0;
+        if (FILE* statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            fclose(statm);
+        }
+        rlim_t room = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (256u << 20);
+        struct rlimit limit = {room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return false;
+        ScriptedDialogs child;
+        child.expect_file("Load a Dataset", big)
+            .expect_alert("Cannot Load all data in Dataset", "Running low on Memory", "");
+        Host child_host{child, state};
+        load_command(wb, child_host);
+        bool ok = child.shown.size() == 2 && child.shown[1].kind == "alert" &&
+                  child.shown[1].l1 == "Cannot Load all data in Dataset";
+        child.expected.clear();
+        return ok;
+    });
+    EXPECT_TRUE(refused);
+}
+
 TEST_F(ZvdTest, CancelAndUnreadableFiles) {
     dialogs.expect_file("Load a Dataset", std::nullopt);
     load_command(wb, host);
