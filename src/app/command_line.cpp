@@ -27,6 +27,8 @@ const char* const HELP_LINES[] = {
     "\t-record file\t\tWrite the commands done in the windows to file\n",
     "\t-irow name\t\tImport row-format ascii data from name\n",
     "\t-ical name\t\tImport column-format ascii data from name\n",
+    "\t-icsv name\t\tImport CSV or other delimited text from name\n",
+    "\t-istat name\t\tImport an SPSS, Stata or SAS file from name\n",
     "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n",
 };
 

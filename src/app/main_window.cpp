@@ -8,6 +8,9 @@
 #include "app/quit.h"
 #include "config/preferences_window.h"
 #include "data/ascii_import.h"
+#include "data/csv_export.h"
+#include "data/import_window.h"
+#include "data/stat_import.h"
 #include "data/commands.h"
 #include "data/commands_window.h"
 #include "data/generate_window.h"
@@ -22,6 +25,7 @@
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
+#include "stats/logit_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 #include "stats/tests_window.h"
@@ -120,6 +124,10 @@ std::span<const MenuRow> menu_rows() {
         {FILE_SAVE, MENU_FILE, "Save", with_host<save_command>, WITH_DATA},
         {FILE_APPEND, MENU_FILE, "Append", with_host<append_command>},
         {FILE_IMPORT, MENU_FILE, "Import", file_import},
+        {FILE_IMPORT_CSV, MENU_FILE, "Import CSV...", open_csv_import},
+        {FILE_IMPORT_STAT, MENU_FILE, "Import SPSS/Stata/SAS...", with_host<stat_import_command>},
+        {FILE_IMPORT_SQLITE, MENU_FILE, "Import from SQLite...", open_sqlite_import},
+        {FILE_EXPORT_CSV, MENU_FILE, "Export CSV...", with_host<export_csv_command>, WITH_DATA},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -143,6 +151,7 @@ std::span<const MenuRow> menu_rows() {
         {ANALYSIS_SUMMARIZE, MENU_ANALYSIS, "Summarize", open_summarize_window},
         {ANALYSIS_CORRELATION, MENU_ANALYSIS, "Correlation", open_correlation_window},
         {ANALYSIS_REGRESS, MENU_ANALYSIS, "Regress", open_regression_window},
+        {ANALYSIS_LOGIT, MENU_ANALYSIS, "Logit", open_logit_window},
         {ANALYSIS_GA_FIT, MENU_ANALYSIS, "GA Fit", open_ga_window},
         {ANALYSIS_NN_FIT, MENU_ANALYSIS, "NN Fit", open_nn_window},
         {ANALYSIS_ANOVA, MENU_ANALYSIS, "ANOVA", open_anova_window},
@@ -410,6 +419,7 @@ void create_forms(Application& a) {
     create_summarize_window();
     create_correlation_window();
     create_regression_window();
+    create_logit_window();
     create_graph_window(a);
     create_command_windows();
     create_input_windows();
@@ -422,6 +432,7 @@ void create_forms(Application& a) {
     create_preferences_window();
     create_help_window();
     create_about_window();
+    create_import_windows();
     a.area.set_browser(a.main.output_area);
     a.wb.out.set_area(&a.area);
 }

@@ -30,3 +30,32 @@ public:
 private:
     CommandState* state_;
 };
+
+// The Abort window of a long loop, shown for the scope's life. requested is the
+// flag the window's Abort button sets: cleared when the scope starts and when it
+// ends, so an abort belongs to the one loop it stopped.
+class AbortScope {
+public:
+    AbortScope(CommandState& state, bool& requested, const char* title)
+        : state_(state), requested_(requested) {
+        requested_ = false;
+        state_.show_abort(title);
+    }
+    ~AbortScope() {
+        state_.hide_abort();
+        requested_ = false;
+    }
+    AbortScope(const AbortScope&) = delete;
+    AbortScope& operator=(const AbortScope&) = delete;
+
+    // Once a step: the windows redraw and the Abort button can be pressed; true
+    // when it was.
+    bool aborted() {
+        state_.poll();
+        return requested_;
+    }
+
+private:
+    CommandState& state_;
+    bool& requested_;
+};

@@ -7,10 +7,10 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/numbers.h"
-#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
 #include "data/file_items.h"
+#include "workbench/workbench.h"
 
 #define COUNTED_COLUMNS 10000
 

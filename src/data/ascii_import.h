@@ -7,13 +7,19 @@
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "data/csv_options.h"
 
 struct Workbench;
 
-// What an import reads: the file and its layout (a script's import line).
+// What an import reads (a script's import line): an ASCII table and its layout, or
+// another program's file.
+enum ImportFormat { IMPORT_ASCII, IMPORT_CSV, IMPORT_SAV, IMPORT_DTA, IMPORT_SAS, IMPORT_SQLITE };
 struct ImportRequest {
     bool columns = false;  // false: by rows
     std::string path;
+    ImportFormat format = IMPORT_ASCII;
+    CsvOptions csv;     // IMPORT_CSV
+    std::string query;  // IMPORT_SQLITE
     bool operator==(const ImportRequest&) const = default;
 };
 

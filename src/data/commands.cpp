@@ -154,30 +154,29 @@ void list_variables(Workbench& wb, Host& host, const ListRequest& request) {
     out.end_row();
     out.print_rule(n);
 
-    wb.abort_requested = 0;
-    host.state.show_abort("Abort List");
-    for (int k = request.from; k <= request.to; k++) {
-        host.state.poll();
-        if (wb.abort_requested == 1) {
-            out.print_linef("abort", "List was aborted at observation %d", k - 1);
-            break;
+    {  // the Abort window for the rows alone
+        AbortScope abort(host.state, wb.abort_requested, "Abort List");
+        for (int k = request.from; k <= request.to; k++) {
+            if (abort.aborted()) {
+                out.print_linef("abort", "List was aborted at observation %d", k - 1);
+                break;
+            }
+            for (int i = 0; i < n; i++) {
+                const Variable& var = d.variables[slots[i]];
+                if (k < 1 || k > var.count)
+                    snprintf(cell, sizeof cell, "%16s%s", "", "n.a.");
+                else if (is_missing(wb, var.values[k - 1]))
+                    snprintf(cell, sizeof cell, "%16s%s", "", "miss");
+                else
+                    snprintf(cell, sizeof cell, "%*.4f", 20, var.values[k - 1]);
+                if (i == 0)
+                    out.first_cell(cell, ALIGN_RIGHT);
+                else
+                    out.next_cell(cell, ALIGN_RIGHT);
+            }
+            out.end_row();
         }
-        for (int i = 0; i < n; i++) {
-            const Variable& var = d.variables[slots[i]];
-            if (k < 1 || k > var.count)
-                snprintf(cell, sizeof cell, "%16s%s", "", "n.a.");
-            else if (is_missing(wb, var.values[k - 1]))
-                snprintf(cell, sizeof cell, "%16s%s", "", "miss");
-            else
-                snprintf(cell, sizeof cell, "%*.4f", 20, var.values[k - 1]);
-            if (i == 0)
-                out.first_cell(cell, ALIGN_RIGHT);
-            else
-                out.next_cell(cell, ALIGN_RIGHT);
-        }
-        out.end_row();
     }
-    host.state.hide_abort();
     out.close_table(n);
 }
 

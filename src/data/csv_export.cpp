@@ -62,8 +62,16 @@ std::string csv_text(const Workbench& wb, const std::vector<int>& slots) {
     return out;
 }
 
-bool export_csv_file(Workbench& wb, Host& host, const char* path, const std::vector<int>& slots) {
+void export_csv_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Exporting Dataset");
+    Recording record(wb);
+    auto chosen = host.dialogs.select_file(5, "Export a CSV File", "CSV File to Write", "*.csv");
+    if (!chosen || chosen->empty()) return;
+    record.set("export", CsvExportRequest{*chosen, {}});
+    export_csv_file(wb, host, chosen->c_str(), {});
+}
+
+bool export_csv_file(Workbench& wb, Host& host, const char* path, const std::vector<int>& slots) {
     std::string text = csv_text(wb, slots);
     ReplaceResult r = replace_file(path, text);
     if (!r.done()) {

@@ -311,10 +311,10 @@ void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable
 }
 
 bool import_csv_file(Workbench& wb, Host& host, const char* path, const CsvOptions& options) {
-    BusyScope busy(host.state, "Importing Dataset");
-    FilePtr f = open_data_file(path);
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
     if (!f) {
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+        alert_cannot_read(host.dialogs, path, error);
         return false;
     }
     FileText text(f.get());

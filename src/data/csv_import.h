@@ -8,22 +8,10 @@
 #include <vector>
 
 #include "core/host.h"
+#include "data/csv_options.h"
 #include "data/table_import.h"
 
 struct Workbench;
-
-enum CsvHeader { CSV_HEADER_AUTO, CSV_HEADER_YES, CSV_HEADER_NO };
-
-struct CsvOptions {
-    // ',', ';', '\t' or ' ' (runs of blanks); 0 to find it from the first lines.
-    char delimiter = 0;
-    // With false, a decimal comma is still taken beside semicolons when the first
-    // lines hold numbers written with one.
-    bool decimal_comma = false;
-    CsvHeader header = CSV_HEADER_AUTO;
-    // Words that mean missing besides the empty field, NA, NaN and ".".
-    std::vector<std::string> missing;
-};
 
 // How a cell reads: a number, a missing word, a number beyond single precision
 // (or infinite), or text.

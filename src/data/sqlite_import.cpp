@@ -125,9 +125,10 @@ bool read_sqlite_table(const char* path, const char* query, ImportTable& table, 
 }
 
 bool import_sqlite_query(Workbench& wb, Host& host, const char* path, const char* query) {
-    BusyScope busy(host.state, "Importing Dataset");
-    if (!open_data_file(path)) {
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
+    if (!f) {
+        alert_cannot_read(host.dialogs, path, error);
         return false;
     }
     ImportTable table;

@@ -11,6 +11,7 @@
 #include "core/busy_scope.h"
 #include "core/numbers.h"
 #include "core/recorder.h"
+#include "data/ascii_import.h"
 #include "data/data_file.h"
 #include "workbench/workbench.h"
 
@@ -206,12 +207,36 @@ bool read_stat_table(const char* path, StatKind kind, ImportTable& table, std::s
     return true;
 }
 
-bool import_stat_file(Workbench& wb, Host& host, const char* path, StatKind kind) {
+const char* stat_kind_word(StatKind kind) {
+    return kind == STAT_SAV ? "sav" : kind == STAT_DTA ? "dta" : "sas";
+}
+
+void stat_import_command(Workbench& wb, Host& host) {
     BusyScope busy(host.state, "Importing Dataset");
+    Recording record(wb);
+    auto chosen =
+        host.dialogs.select_file(4, "Import an SPSS, Stata or SAS File", "File to Import", "*");
+    if (!chosen || chosen->empty()) return;
+    StatKind kind;
+    if (!stat_kind_of(chosen->c_str(), &kind)) {
+        host.dialogs.alert("I can't tell what kind of file this is",
+                           "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
+        return;
+    }
+    ImportFormat format = kind == STAT_SAV   ? IMPORT_SAV
+                          : kind == STAT_DTA ? IMPORT_DTA
+                                             : IMPORT_SAS;
+    record.set("import", ImportRequest{false, *chosen, format, {}, ""});
+    import_stat_file(wb, host, chosen->c_str(), kind);
+}
+
+bool import_stat_file(Workbench& wb, Host& host, const char* path, StatKind kind) {
     // ReadStat opens the file itself: only a regular file is handed to it, so a FIFO
     // is never waited on.
-    if (!open_data_file(path)) {
-        host.dialogs.alert("Could not open requested file for reading", "", "");
+    int error = 0;
+    FilePtr f = open_data_file(path, &error);
+    if (!f) {
+        alert_cannot_read(host.dialogs, path, error);
         return false;
     }
     ImportTable table;

@@ -28,5 +28,11 @@ struct DateUnit {
 };
 DateUnit date_unit(StatKind kind, const char* format);
 
+// The word a script names the kind by.
+const char* stat_kind_word(StatKind kind);
+
+// File -> Import SPSS/Stata/SAS...: asks for the file; its name says its kind.
+void stat_import_command(Workbench& wb, Host& host);
+
 // import sav|dta|sas: the file read and its variables added, with the report.
 bool import_stat_file(Workbench& wb, Host& host, const char* path, StatKind kind);

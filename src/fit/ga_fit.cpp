@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "core/busy_scope.h"
 #include "core/parallel.h"
 #include "data/fitted_values.h"
 #include "core/recorder.h"
@@ -18,11 +19,14 @@ namespace {
 
 // Limits of the window's counters; only a hand-edited preferences file gets past
 // them, and the fit divides by some of these and sizes the pool by others.
-int at_least(int v, int lo) { return v < lo ? lo : v; }
-int within(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int at_least(int v, int lo) { return std::max(v, lo); }
+int within(int Preferences::*field, const Preferences& p) {
+    PreferenceLimits l = preference_limits(field);
+    return std::clamp(p.*field, (int)l.lo, (int)l.hi);
+}
 
-int pool_size(const Preferences& p) { return within(p.ga_poolsize, 1, 256); }
-int segment_bits(const Preferences& p) { return within(p.ga_bitsize, 1, 100); }
+int pool_size(const Preferences& p) { return within(&Preferences::ga_poolsize, p); }
+int segment_bits(const Preferences& p) { return within(&Preferences::ga_bitsize, p); }
 
 // An error that is not a number (infinite terms of both signs) is worse than any
 // other, so such a string is never the best while another is, and is swapped out
@@ -254,15 +258,11 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     auto string = [&](int i) { return &bits[(size_t)i * length]; };
     Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : parallel_threads());
 
-    wb.abort_requested = 0;
-    state.show_abort("Abort GAFit");
+    AbortScope abort(state, wb.abort_requested, "Abort GAFit");
     // The preferences are read at every use: the window's counters that stay
     // active change the running fit.
     for (int c = 0; c < p.ga_cycles; c++) {
-        state.poll();
-        if (wb.abort_requested == 1) {
-            wb.abort_requested = 0;
-            state.hide_abort();
+        if (abort.aborted()) {
             result.status = GA_ABORTED;
             result.cycle = c + 1;
             return result;
@@ -317,7 +317,6 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
                 }
         }
     }
-    state.hide_abort();
     int best = best_string(errors);
     result.model = decode_ga_string(string(best), shape, p);
     result.error = errors[best];

@@ -484,6 +484,8 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
 }
 
 bool begin_graph_session(Workbench& wb, Host& host) {
+    // The residual plots of a regression may have started one already.
+    if (wb.gnuplot.pipe_fd >= 0) close_gnuplot(wb.gnuplot);
     wb.gnuplot.pipe_fd = open_gnuplot(wb, host);
     if (wb.gnuplot.pipe_fd < 0) {
         host.dialogs.alert("Hmmmm I can't seen to run gnuplot",

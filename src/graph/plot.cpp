@@ -260,13 +260,19 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
 
 void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny) {
     const Dataset& d = wb.data;
-    Output& out = wb.out;
     char body[TEXT_SIZE] = "Plotted ";
     for (int j = 0; j < ny; j++) {
         append(body, d.variables[ys[j]].name);
         append(body, j < ny - 1 ? ", " : " vs ");
     }
     append(body, d.variables[x].name);
+    record_graph(wb, file, body);
+}
+
+void record_graph(Workbench& wb, const char* file, const char* what) {
+    Output& out = wb.out;
+    char body[TEXT_SIZE] = "";
+    append(body, what);
     if (file[0] == '\0') {
         append(body, " (not saved)");
     } else {

@@ -52,6 +52,9 @@ struct GraphRequest {
 int plot_variables(Workbench& wb, Host& host, GraphRequest& r);
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r);
 void record_plot(Workbench& wb, const char* file, int x, const int* ys, int ny);
+// The record of any graph: what was plotted, then "(saved to FILE)" or "(not
+// saved)", in the output area and each log as a graph is recorded.
+void record_graph(Workbench& wb, const char* file, const char* what);
 
 // The smallest and largest values of the variables over observations from..to
 // (1 for both when to < from), skipping absent and missing observations. found is

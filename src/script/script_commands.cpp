@@ -14,9 +14,13 @@
 #include "core/numbers.h"
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/csv_export.h"
+#include "data/csv_import.h"
 #include "data/data_file.h"
 #include "data/generate.h"
 #include "data/input.h"
+#include "data/sqlite_import.h"
+#include "data/stat_import.h"
 #include "data/zvd_file.h"
 #include "fit/ga_fit.h"
 #include "fit/nn_fit.h"
@@ -27,6 +31,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
 #include "stats/tests.h"
@@ -59,7 +64,10 @@ LineWriter& LineWriter::word(const std::string& text) { return add(quote_word(te
 
 LineWriter& LineWriter::bare(const std::string& text) {
     // The script's own words never need quotes; one that would is the caller's fault.
-    if (quote_word(text) != text) {
+    // A keyword of another command is no keyword here (generate's key "missing", a
+    // keyword of import).
+    bool needs_quotes = quote_word(text) != text && !is_script_keyword(text);
+    if (needs_quotes || command_.keyword(text)) {
         fprintf(stderr, "zorvat: %s cannot write \"%s\" bare\n", command_.name, text.c_str());
         abort();
     }
@@ -231,12 +239,57 @@ void run_load(Batch& b, const DatasetFileRequest& r) { load_dataset(b.wb, b.host
 void run_append(Batch& b, const DatasetFileRequest& r) { append_dataset(b.wb, b.host, r); }
 void run_save(Batch& b, const DatasetFileRequest& r) { save_dataset(b.wb, b.host, r); }
 
+// import's kinds, and the delimiters of import csv, as the script spells them.
+const char* const FORMAT_WORDS[] = {"", "csv", "sav", "dta", "sas", "sqlite"};
+const char* const DELIMITER_WORDS[][2] = {{",", ","}, {";", ";"}, {"\t", "tab"}, {" ", "space"}};
+
+std::string check_import(const Args& a) {
+    const std::string& kind = a.word(0);
+    size_t words = a.slots[1].size();
+    if (kind == "sqlite" ? words != 2 : words != 1)
+        return kind == "sqlite" ? "import sqlite FILE QUERY (the query in quotes)"
+                                : "one FILE after import " + kind;
+    auto delimiter = a.text("delimiter"), decimal = a.text("decimal"), header = a.text("header");
+    bool settings = delimiter || decimal || header || a.text("missing");
+    if (settings && kind != "csv")
+        return "delimiter, decimal, header and missing only after import csv";
+    if (delimiter && *delimiter != "," && *delimiter != ";" && *delimiter != "tab" &&
+        *delimiter != "space")
+        return "one of ,|;|tab|space after \"delimiter\"";
+    if (decimal && *decimal != "comma") return "comma after \"decimal\"";
+    if (header && *header != "yes" && *header != "no") return "yes|no after \"header\"";
+    return "";
+}
+
 bool read_import(Batch&, const Args& a, ImportRequest& r) {
-    r.columns = a.word(0) == "columns";
-    r.path = a.word(1);
+    const std::string& kind = a.word(0);
+    r.columns = kind == "columns";
+    r.path = a.slots[1][0];
+    r.format = IMPORT_ASCII;
+    for (int f = IMPORT_CSV; f <= IMPORT_SQLITE; f++)
+        if (kind == FORMAT_WORDS[f]) r.format = (ImportFormat)f;
+    if (r.format == IMPORT_SQLITE) r.query = a.slots[1][1];
+    if (r.format != IMPORT_CSV) return true;
+    if (auto d = a.text("delimiter"))
+        for (const auto& w : DELIMITER_WORDS)
+            if (*d == w[1]) r.csv.delimiter = w[0][0];
+    r.csv.decimal_comma = a.text("decimal").has_value();
+    if (auto h = a.text("header")) r.csv.header = *h == "yes" ? CSV_HEADER_YES : CSV_HEADER_NO;
+    // Each "missing WORD" adds a word.
+    for (const Args::Given& g : a.given)
+        if (strcmp(g.keyword->word, "missing") == 0) r.csv.missing.push_back(g.words[0]);
     return true;
 }
 void run_import(Batch& b, const ImportRequest& r) {
+    const char* path = r.path.c_str();
+    switch (r.format) {
+        case IMPORT_CSV: import_csv_file(b.wb, b.host, path, r.csv); return;
+        case IMPORT_SAV: import_stat_file(b.wb, b.host, path, STAT_SAV); return;
+        case IMPORT_DTA: import_stat_file(b.wb, b.host, path, STAT_DTA); return;
+        case IMPORT_SAS: import_stat_file(b.wb, b.host, path, STAT_SAS); return;
+        case IMPORT_SQLITE: import_sqlite_query(b.wb, b.host, path, r.query.c_str()); return;
+        case IMPORT_ASCII: break;
+    }
     int error = 0;
     FilePtr f = open_data_file(r.path.c_str(), &error);
     if (!f) {
@@ -251,7 +304,34 @@ void run_import(Batch& b, const ImportRequest& r) {
     notify_dataset_changed(b.wb, REFRESH_ALL);
 }
 void write_import(LineWriter& w, const Workbench&, const ImportRequest& r) {
-    w.bare(r.columns ? "columns" : "rows").word(r.path);
+    if (r.format == IMPORT_ASCII) {
+        w.bare(r.columns ? "columns" : "rows").word(r.path);
+        return;
+    }
+    w.bare(FORMAT_WORDS[r.format]).word(r.path);
+    if (r.format == IMPORT_SQLITE) w.word(r.query);
+    if (r.format != IMPORT_CSV) return;
+    for (const auto& d : DELIMITER_WORDS)
+        if (r.csv.delimiter == d[0][0]) w.text("delimiter", d[1]);
+    if (r.csv.decimal_comma) w.text("decimal", "comma");
+    if (r.csv.header != CSV_HEADER_AUTO)
+        w.text("header", r.csv.header == CSV_HEADER_YES ? "yes" : "no");
+    for (const std::string& word : r.csv.missing) w.text("missing", word);
+}
+
+std::string check_export(const Args& a) { return a.word(0) != "csv" ? "csv after export" : ""; }
+
+// The variables after the file, all of them when none is named.
+bool read_export(Batch& b, const Args& a, CsvExportRequest& r) {
+    r.path = a.slots[1][0];
+    Words names(a.slots[1].begin() + 1, a.slots[1].end());
+    return names.empty() || variables(b, names, r.slots);
+}
+void run_export(Batch& b, const CsvExportRequest& r) {
+    export_csv_file(b.wb, b.host, r.path.c_str(), r.slots);
+}
+void write_export(LineWriter& w, const Workbench& wb, const CsvExportRequest& r) {
+    w.bare("csv").word(r.path).names(wb.data, r.slots);
 }
 
 // Scripts never view a file.
@@ -437,10 +517,53 @@ bool read_regress(Batch& b, const Args& a, RegressionRequest& r) {
     if (std::optional<std::string> fitted = a.text("fitted"))
         snprintf(r.fitted.name, sizeof r.fitted.name, "%s", fitted->c_str());
     r.fitted.overwrite = a.flag("overwrite");
+    InferenceOptions& inference = r.inference;
+    if (std::optional<std::string> robust = a.text("robust"))
+        inference.errors = standard_errors_named(*robust);
+    inference.lags = a.whole("lags").value_or(-1);
+    inference.diagnostics = a.flag("diagnostics");
+    std::optional<std::string> plots = a.text("plots");
+    inference.plots = plots.has_value();
+    inference.plot_prefix = plots.value_or("");
     return true;
 }
 void run_regress(Batch& b, const RegressionRequest& r) { regression_go(b.wb, b.host, r); }
 void write_regress(LineWriter& w, const Workbench& wb, const RegressionRequest& r) {
+    w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
+    if (r.fitted.name[0]) w.text("fitted", r.fitted.name);
+    if (r.fitted.name[0] && r.fitted.overwrite) w.flag("overwrite");
+    const InferenceOptions& inference = r.inference;
+    if (inference.errors != SE_CLASSICAL)
+        w.text("robust", standard_errors_word(inference.errors));
+    if (inference.errors == SE_HAC && inference.lags >= 0) w.whole("lags", inference.lags);
+    if (inference.diagnostics) w.flag("diagnostics");
+    // Plots on screen need a screen, which a replay has not; saved plots replay.
+    if (inference.plots && !inference.plot_prefix.empty())
+        w.text("plots", inference.plot_prefix);
+}
+std::string check_regress(const Args& a) {
+    std::optional<std::string> robust = a.text("robust");
+    std::optional<int> lags = a.whole("lags");
+    std::optional<std::string> plots = a.text("plots");
+    if (robust && standard_errors_named(*robust) == SE_CLASSICAL)
+        return "one of hc0|hc1|hc2|hc3|hac after \"robust\"";
+    if (lags && (!robust || *robust != "hac")) return "lags only after robust hac";
+    if (lags && *lags < 0) return "a lag of 0 or more after \"lags\"";
+    if (plots && plots->empty()) return "a file prefix after \"plots\"";
+    return "";
+}
+
+bool read_logit(Batch& b, const Args& a, LogitRequest& r) {
+    if (!variable(b, a.word(0), &r.dependent) || !variables(b, a.slots[1], r.independents))
+        return false;
+    range(b, a, &r.from, &r.to);
+    if (std::optional<std::string> fitted = a.text("fitted"))
+        snprintf(r.fitted.name, sizeof r.fitted.name, "%s", fitted->c_str());
+    r.fitted.overwrite = a.flag("overwrite");
+    return true;
+}
+void run_logit(Batch& b, const LogitRequest& r) { logit_go(b.wb, b.host, r); }
+void write_logit(LineWriter& w, const Workbench& wb, const LogitRequest& r) {
     w.names(wb.data, {r.dependent}).names(wb.data, r.independents).range(wb.data, r.from, r.to);
     if (r.fitted.name[0]) w.text("fitted", r.fitted.name);
     if (r.fitted.name[0] && r.fitted.overwrite) w.flag("overwrite");
@@ -861,10 +984,18 @@ const std::vector<Command> COMMANDS = {
      codec(read_file_request, run_append, write_file_request)},
     {"save", {"FILE"}, {}, "save FILE", codec(read_file_request, run_save, write_file_request)},
     {"import",
-     {"columns|rows", "FILE"},
+     {"columns|rows|csv|sav|dta|sas|sqlite", "NAMES"},
+     {{"delimiter", KEY_TEXT}, {"decimal", KEY_TEXT}, {"header", KEY_TEXT}, {"missing", KEY_TEXT}},
+     "import columns|rows|sav|dta|sas FILE | import csv FILE [delimiter ,|;|tab|space] "
+     "[decimal comma] [header yes|no] [missing WORD]... | import sqlite FILE QUERY",
+     codec(read_import, run_import, write_import),
+     check_import},
+    {"export",
+     {"csv", "NAMES"},
      {},
-     "import columns|rows FILE",
-     codec(read_import, run_import, write_import)},
+     "export csv FILE [VARS]",
+     codec(read_export, run_export, write_export),
+     check_export},
     {"log",
      {"standard|tex|html", "FILE"},
      {},
@@ -909,9 +1040,17 @@ const std::vector<Command> COMMANDS = {
      codec(read_correlate, run_correlate, write_correlate)},
     {"regress",
      {"DEP", "NAMES"},
+     {FROM, TO, FITTED, OVERWRITE, {"robust", KEY_TEXT}, {"lags", KEY_WHOLE},
+      {"diagnostics", KEY_FLAG}, {"plots", KEY_TEXT}},
+     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]] [robust hc0|hc1|hc2|hc3|hac "
+     "[lags L]] [diagnostics] [plots FILE_PREFIX]",
+     codec(read_regress, run_regress, write_regress),
+     check_regress},
+    {"logit",
+     {"DEP", "NAMES"},
      FIT,
-     "regress DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
-     codec(read_regress, run_regress, write_regress)},
+     "logit DEP VARS [from N] [to N] [fitted NAME [overwrite]]",
+     codec(read_logit, run_logit, write_logit)},
     {"anova",
      {"NAMES"},
      {{"block", KEY_VARIABLE}, {"categories", KEY_WHOLE}, FROM, TO},
@@ -951,8 +1090,18 @@ const std::vector<Command> COMMANDS = {
      check_generate},
     {"plot",
      {"NAMES"},
-     {{"vs", KEY_VARIABLE, true}, FROM, TO, SAVE, TITLE, XLABEL, YLABEL, XRANGE, YRANGE, FORMAT,
-      OPTIONS, {"styles", KEY_TEXT}},
+     {{"vs", KEY_VARIABLE, true},
+      FROM,
+      TO,
+      SAVE,
+      TITLE,
+      XLABEL,
+      YLABEL,
+      XRANGE,
+      YRANGE,
+      FORMAT,
+      OPTIONS,
+      {"styles", KEY_TEXT}},
      "plot YVARS vs X [from N] [to N] [save FILE] [GRAPH SETTINGS]",
      graph_codec(false),
      check_graph},

@@ -244,11 +244,15 @@ bool parse_script(const char* name, FILE* script, FILE* err, ParsedScript& parse
     std::string& all = parsed.text;
     int number = 0;
     int c = 0;
+    size_t read = 0;  // bytes of the script, newlines and comment lines too
     while (c != EOF) {
         size_t start = all.size();
-        while ((c = getc(script)) != EOF && c != '\n' && all.size() - start <= MAX_SCRIPT_LINE &&
-               all.size() < MAX_SCRIPT_SIZE)
+        while (read < MAX_SCRIPT_SIZE && (c = getc(script)) != EOF && c != '\n' &&
+               all.size() - start <= MAX_SCRIPT_LINE) {
             all += (char)c;
+            read++;
+        }
+        if (c == '\n') read++;
         number++;
         // A line is held whole before it is read, so a file without newlines
         // (/dev/zero) would grow it until memory runs out.
@@ -256,7 +260,7 @@ bool parse_script(const char* name, FILE* script, FILE* err, ParsedScript& parse
             fprintf(err, "%s:%d: line too long\n", shown_name.c_str(), number);
             return false;
         }
-        if (all.size() >= MAX_SCRIPT_SIZE && c != EOF) {
+        if (read >= MAX_SCRIPT_SIZE && c != EOF && getc(script) != EOF) {
             fprintf(err, "%s: script longer than %zu MiB\n", shown_name.c_str(),
                     MAX_SCRIPT_SIZE >> 20);
             return false;

@@ -6,11 +6,13 @@
 #include "core/file_ptr.h"
 #include "core/files.h"
 #include "core/recorder.h"
-#include "workbench/workbench.h"
 #include "data/ascii_import.h"
+#include "data/csv_import.h"
 #include "data/data_file.h"
+#include "data/stat_import.h"
 #include "data/zvd_file.h"
 #include "output/logs.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int ar
         bool takes_file =
             arg[0] == '-' && file &&
             (strcmp(arg, "-log") == 0 || strcmp(arg, "-tlog") == 0 || strcmp(arg, "-hlog") == 0 ||
-             strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0);
+             strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0 ||
+             strcmp(arg, "-icsv") == 0 || strcmp(arg, "-istat") == 0);
         if (takes_file) line.words.push_back(file);
         Recording record(wb, "startup", line);
 
@@ -101,6 +104,28 @@ std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int ar
                 ascii_import_columns(wb, host, f.release(), file);
             else
                 ascii_import_rows(wb, host, f.release(), file);
+            continue;
+        }
+
+        bool stat = strcmp(arg, "-istat") == 0;
+        if (stat || strcmp(arg, "-icsv") == 0) {
+            if (!file) {
+                out.print_line("start", stat ? "ERROR: istat option specified with no file name"
+                                             : "ERROR: icsv option specified with no file name");
+                continue;
+            }
+            i++;
+            StatKind kind;
+            if (stat && !stat_kind_of(file, &kind)) {
+                host.dialogs.alert("I can't tell what kind of file this is",
+                                   "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
+                return unreadable;
+            }
+            BusyScope busy(host.state, "Importing Dataset");
+            if (stat)
+                import_stat_file(wb, host, file, kind);
+            else
+                import_csv_file(wb, host, file, CsvOptions{});
             continue;
         }
 

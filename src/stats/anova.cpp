@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -414,12 +415,10 @@ bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int grou
 }  // namespace
 
 void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
-    Recording record(wb, "anova", given);
+    RangeCommand command(wb, host, "anova", given, RANGE_NOT_BUSY);
     AnovaRequest request = given;
-    request.from = within_counters(wb.data, given.from);
-    request.to = within_counters(wb.data, given.to);
-    wb.range.from = request.from;
-    wb.range.to = request.to;
+    request.from = command.from;
+    request.to = command.to;
     if (request.mode == ANOVA_ONE_WAY) {
         host.state.show_status("Doing One Way ANOVA");
         OneWayAnova r = one_way_anova(wb.view(), request);

@@ -1,5 +1,9 @@
 #include "stats/probability.h"
 
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
 // Everything is evaluated in double and rounded to float once at the end: the
@@ -136,4 +140,50 @@ BetaResult f_cumulative(double f, double d1, double d2) {
     double x, y;
     f_shares(f, d1, d2, x, y);
     return beta_upper(d2 / 2, d1 / 2, y, x);
+}
+
+namespace {
+
+// Boost reports a domain or overflow error as a value, never as an exception: the
+// tables show n.a. for what is not finite.
+using Quiet = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+
+}  // namespace
+
+double t_two_sided_p(double t, double nu) {
+    if (std::isnan(t) || !(nu > 0)) return NAN;
+    if (std::isinf(t)) return 0.0;
+    // I_y(nu/2, 1/2) at y = nu / (nu + t^2), in one division as t_shares forms it.
+    return boost::math::ibeta(nu / 2, 0.5, 1.0 / (1.0 + t * t / nu), Quiet());
+}
+
+double f_upper_p(double f, double d1, double d2) {
+    if (std::isnan(f) || !(d1 > 0) || !(d2 > 0) || f < 0) return NAN;
+    if (std::isinf(f)) return 0.0;
+    return boost::math::ibeta(d2 / 2, d1 / 2, 1.0 / (1.0 + d1 * f / d2), Quiet());
+}
+
+double normal_two_sided_p(double z) {
+    if (std::isnan(z)) return NAN;
+    return std::erfc(std::fabs(z) / std::sqrt(2.0));
+}
+
+double chi_square_upper_p(double x, double df) {
+    if (std::isnan(x) || !(df > 0) || x < 0) return NAN;
+    if (std::isinf(x)) return 0.0;
+    return boost::math::gamma_q(df / 2, x / 2, Quiet());
+}
+
+double t_quantile(double p, double nu) {
+    if (!(p > 0 && p < 1) || !(nu > 0)) return NAN;
+    return boost::math::quantile(boost::math::students_t_distribution<double, Quiet>(nu), p);
+}
+
+double normal_quantile(double p) {
+    if (!(p > 0 && p < 1)) return NAN;
+    return boost::math::quantile(boost::math::normal_distribution<double, Quiet>(0, 1), p);
 }

@@ -40,3 +40,18 @@ BetaResult t_within(double t, double nu);
 // F with d1 and d2 degrees of freedom: P(F >= f) and the cumulative P(F < f).
 BetaResult f_upper(double f, double d1, double d2);
 BetaResult f_cumulative(double f, double d1, double d2);
+
+// The tails and quantiles of the inference tables, in double so that a p-value far
+// below a float's range keeps its digits (Boost.Math's incomplete beta and gamma).
+// A nan argument gives nan; an infinite statistic gives the limit (p = 0).
+// P(|T| >= |t|) with nu degrees of freedom.
+double t_two_sided_p(double t, double nu);
+// P(F >= f) with d1 and d2 degrees of freedom.
+double f_upper_p(double f, double d1, double d2);
+// P(|Z| >= |z|) for a standard normal Z.
+double normal_two_sided_p(double z);
+// P(X >= x) for a chi-square X with df degrees of freedom.
+double chi_square_upper_p(double x, double df);
+// The quantiles: P(T <= q) = p and P(Z <= q) = p.
+double t_quantile(double p, double nu);
+double normal_quantile(double p);

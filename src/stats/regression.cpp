@@ -11,9 +11,12 @@
 
 #include "core/parallel.h"
 #include "data/fitted_values.h"
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 #include "stats/exact_rank.h"
 #include "stats/probability.h"
+#include "stats/regression_inference.h"
+#include "stats/residual_plots.h"
 
 // Least squares by a Householder QR factorisation of the data matrix itself (Eigen's
 // blocked one, in double; a tall matrix in blocks of rows on several threads): the
@@ -145,6 +148,7 @@ void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r
 struct Solution {
     std::vector<Real> b;             // coefficients in the units of the data
     std::vector<Real> inverse_diag;  // [(X'X)^-1]_jj in the units of the data
+    std::vector<double> inverse;     // the whole (X'X)^-1, row-major, for the inference
     double condition = 0;
     bool nearly_dependent = false;
     bool settled = true;  // the refinement reached its limit of accuracy
@@ -177,15 +181,21 @@ void examine(const Design& x, const Matrix& r, Solution& s, Matrix& inverse) {
     if (!(s.condition <= 1 / NEARLY_DEPENDENT)) s.nearly_dependent = true;
 }
 
-// [(X'X)^-1]_jj in the units of the data: row j of R^-1 squared, unscaled.
+// (X'X)^-1 = R^-1 R^-T in the units of the data: rows j and l of R^-1 multiplied,
+// unscaled; its diagonal also in long double for the classical standard errors.
 template <class Matrix>
 void keep_inverse_diagonal(const Design& x, const Matrix& inverse, Solution& s) {
-    s.inverse_diag.assign(x.p, 0);
-    for (int j = 0; j < x.p; j++) {
-        Real sum = 0;
-        for (int m = j; m < x.p; m++) sum += (Real)inverse(j, m) * (Real)inverse(j, m);
-        s.inverse_diag[j] = sum * x.scale[j] * x.scale[j];
-    }
+    int p = x.p;
+    s.inverse_diag.assign(p, 0);
+    s.inverse.assign((size_t)p * p, 0);
+    for (int j = 0; j < p; j++)
+        for (int l = j; l < p; l++) {
+            Real sum = 0;
+            for (int m = l; m < p; m++) sum += (Real)inverse(j, m) * (Real)inverse(l, m);
+            sum *= x.scale[j] * x.scale[l];
+            if (l == j) s.inverse_diag[j] = sum;
+            s.inverse[(size_t)j * p + l] = s.inverse[(size_t)l * p + j] = (double)sum;
+        }
 }
 
 // Rows i0 .. i1 - 1 of the scaled columns, then y, into a.
@@ -370,6 +380,8 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     fit.observations = n;
     fit.d1 = k;
     fit.d2 = n - p;
+    fit.xtx_inverse = s.inverse;
+    fit.rows.residual.assign(r.begin(), r.end());
     Real msr = ssr / fit.d1, mse = sse / fit.d2;
     Real f = msr / mse;
     Real r2 = ssr / sst;
@@ -430,6 +442,11 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     }
     fit.condition = s.condition;
     fit_statistics(x, s, fit);
+    fit.rows.n = x.n;
+    fit.rows.p = x.p;
+    fit.rows.columns = std::move(x.columns);
+    fit.rows.y = x.y;
+    fit.rows.kept = std::move(x.kept);  // the columns' copies move with their pointers
     return OLS_OK;
 }
 
@@ -561,6 +578,18 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
                            wb.data.variables[v].name);
 }
 
+// The tables that follow the three classical ones, and the residual plots; all
+// read the fit's rows, so they come before the fitted values change the dataset.
+void print_inference(Workbench& wb, Host& host, const int* independents, int k, const OlsFit& fit,
+                     const InferenceOptions& inference) {
+    std::vector<std::string> names;
+    for (int j = 0; j < k; j++) names.push_back(wb.data.variables[independents[j]].name);
+    print_coefficient_tests(wb.out, coefficient_tests(fit, inference.errors, inference.lags),
+                            names);
+    if (inference.diagnostics) print_residual_diagnostics(wb.out, residual_diagnostics(fit));
+    if (inference.plots) residual_plots(wb, host, fit, inference.plot_prefix);
+}
+
 const char* stage_status(OlsStage stage) {
     switch (stage) {
         case OLS_BUILDING_MATRIX: return "Building Matrix... ";
@@ -589,7 +618,8 @@ const char* outcome_alert(OlsOutcome outcome) {
 }  // namespace
 
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,
-                    int from, int to, const FittedTarget& fitted) {
+                    int from, int to, const FittedTarget& fitted,
+                    const InferenceOptions& inference) {
     OlsFit fit;
     auto progress = [&host](OlsStage stage) { host.state.show_status(stage_status(stage)); };
     OlsOutcome outcome = fit_ols(wb.view(), dependent, independents, k, from, to, fit, progress);
@@ -601,17 +631,34 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
         host.dialogs.warn(BETA_NOT_CONVERGED, BETA_NOT_CONVERGED_HINT, "");
     host.state.show_status("Displaying Regression Results");
     print_tables(wb, dependent, independents, k, fit);
+    // The robust errors and the tests hold copies of the design: on a large fit
+    // they may find no memory, which refuses them alone.
+    try {
+        print_inference(wb, host, independents, k, fit, inference);
+    } catch (const std::bad_alloc&) {
+        host.dialogs.warn("Not Enough Memory for the Coefficients and Tests", "", "");
+    }
     store_fitted(wb, host, independents, k, from, to, fit, fitted);
 }
 
+namespace {
+const char* const ERROR_WORDS[] = {"classical", "hc0", "hc1", "hc2", "hc3", "hac"};
+}
+
+StandardErrors standard_errors_named(const std::string& word) {
+    for (int e = SE_HC0; e <= SE_HAC; e++)
+        if (word == ERROR_WORDS[e]) return (StandardErrors)e;
+    return SE_CLASSICAL;
+}
+
+const char* standard_errors_word(StandardErrors errors) { return ERROR_WORDS[errors]; }
+
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     host.state.show_status("Starting Regression ...");
-    Recording record(wb, "regress", given);
+    RangeCommand command(wb, host, "regress", given, RANGE_NOT_BUSY);
     RegressionRequest request = given;
-    request.from = within_counters(wb.data, given.from);
-    request.to = within_counters(wb.data, given.to);
-    wb.range.from = request.from;
-    wb.range.to = request.to;
+    request.from = command.from;
+    request.to = command.to;
     std::vector<int> independents;
     for (int v : request.independents)
         if (v != request.dependent) independents.push_back(v);
@@ -638,6 +685,6 @@ void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
     }
     wb.out.print_line("reg", equation);
     ols_regression(wb, host, request.dependent, independents.data(), (int)independents.size(),
-                   request.from, request.to, request.fitted);
+                   request.from, request.to, request.fitted, request.inference);
     host.state.show_status("Waiting for Variable Selection");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/data_view.h"
@@ -17,12 +18,43 @@ struct FittedTarget {
     bool operator==(const FittedTarget&) const = default;
 };
 
+enum StandardErrors { SE_CLASSICAL, SE_HC0, SE_HC1, SE_HC2, SE_HC3, SE_HAC };
+
+// The choices of a run beyond the fit itself: the errors of the Coefficients and
+// Tests table, the residual diagnostics and the residual plots.
+struct InferenceOptions {
+    StandardErrors errors = SE_CLASSICAL;
+    int lags = -1;  // HAC: the Bartlett lag; -1 for floor(4 (n/100)^(2/9))
+    bool diagnostics = false;
+    bool plots = false;
+    std::string plot_prefix;  // empty: the plots on screen, else saved as PREFIX-resid.FORMAT ...
+    bool operator==(const InferenceOptions&) const = default;
+};
+
+// The script's words for the errors: "hc0" ... "hac"; SE_CLASSICAL for any other.
+StandardErrors standard_errors_named(const std::string& word);
+const char* standard_errors_word(StandardErrors errors);
+
 struct RegressionRequest {
     int dependent = -1;             // -1 when no line is selected
     std::vector<int> independents;  // highlighted, dataset order; may hold the dependent
     int from = 1, to = 0;
     FittedTarget fitted;
+    InferenceOptions inference;
     bool operator==(const RegressionRequest&) const = default;
+};
+
+// The rows a fit used and its residuals, for the inference that follows it: column
+// j at fit row i is columns[j][i] (column 0 null: the intercept), y[i] the
+// dependent. They point into the dataset or into kept, so they are valid until
+// the dataset changes.
+struct OlsRows {
+    int n = 0, p = 0;
+    std::vector<const float*> columns;
+    const float* y = nullptr;
+    std::vector<std::vector<float>> kept;
+    std::vector<double> residual;  // y - X b
+    double at(int i, int j) const { return columns[j] ? (double)columns[j][i] : 1.0; }
 };
 
 // What the fit found, before the tables are printed. Sums of squares and the
@@ -42,6 +74,8 @@ struct OlsFit {
     double condition = 0;
     bool exact_rank_test = false;
     bool long_double = false;
+    std::vector<double> xtx_inverse;  // (X'X)^-1, p x p row-major, intercept first
+    OlsRows rows;
 };
 
 enum OlsOutcome {
@@ -78,7 +112,8 @@ OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents,
 
 // Fits, prints the tables and stores the fitted values; failures are alerts.
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,
-                    int from, int to, const FittedTarget& fitted);
+                    int from, int to, const FittedTarget& fitted,
+                    const InferenceOptions& inference = {});
 
 // The Go button: validates the request, prints the equation and runs the fit.
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& request);

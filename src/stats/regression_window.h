@@ -15,6 +15,9 @@ struct RegressionWindow {
     FL_OBJECT* done = nullptr;
     FL_OBJECT* fitted_name = nullptr;
     FL_OBJECT* overwrite = nullptr;
+    FL_OBJECT* errors = nullptr;  // Standard Errors: Classical / HC0 ... HAC
+    FL_OBJECT* diagnostics = nullptr;
+    FL_OBJECT* plots = nullptr;
 };
 
 RegressionWindow& regression_window();

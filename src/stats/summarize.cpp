@@ -5,6 +5,7 @@
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -146,17 +147,13 @@ VariableSummary summarize_variable(const DataView& data, int v, int first, int l
 }
 
 void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
-    BusyScope busy(host.state, ADOPT_BUSY);
-    Recording record(wb);
+    RangeCommand command(wb, host, given.from, given.to, RANGE_ADOPTS_BUSY);
     // OK with nothing highlighted does nothing, and leaves nothing to redo.
-    if (!given.variables.empty())
-        record.set("summarize", given);
+    if (!given.variables.empty()) command.record.set("summarize", given);
     host.state.show_status("Summarizing Variable(s)");
     SummarizeRequest request = given;
-    request.from = within_counters(wb.data, given.from);
-    request.to = within_counters(wb.data, given.to);
-    wb.range.from = request.from;
-    wb.range.to = request.to;
+    request.from = command.from;
+    request.to = command.to;
 
     std::vector<VariableSummary> rows;
     for (int v : request.variables) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -58,12 +59,11 @@ void mean_and_variance(const std::vector<float>& x, double& mean, double& varian
     variance = (d2 - d * d / x.size()) / (x.size() - 1);
 }
 
-TestRequest within_range(Workbench& wb, const TestRequest& given) {
+// The request over the command's range, held within the counters.
+TestRequest within_range(const RangeCommand& command, const TestRequest& given) {
     TestRequest r = given;
-    r.from = within_counters(wb.data, given.from);
-    r.to = within_counters(wb.data, given.to);
-    wb.range.from = r.from;
-    wb.range.to = r.to;
+    r.from = command.from;
+    r.to = command.to;
     return r;
 }
 
@@ -219,8 +219,8 @@ void print_durbin_watson(Workbench& wb, const TestRequest& request, const Durbin
 }
 
 void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
-    Recording record(wb, "signtest", given);
-    TestRequest request = within_range(wb, given);
+    RangeCommand command(wb, host, "signtest", given, RANGE_NOT_BUSY);
+    TestRequest request = within_range(command, given);
     SignTest r = sign_test(wb.view(), request);
     switch (r.status) {
         case TEST_SAME_VARIABLE:
@@ -244,8 +244,8 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
-    Recording record(wb, "ttest", given);
-    TestRequest request = within_range(wb, given);
+    RangeCommand command(wb, host, "ttest", given, RANGE_NOT_BUSY);
+    TestRequest request = within_range(command, given);
     MeansTest r = means_test(wb.view(), request);
     switch (r.status) {
         case TEST_SAME_VARIABLE:
@@ -264,8 +264,8 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 }
 
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {
-    Recording record(wb, "durbinwatson", given);
-    TestRequest request = within_range(wb, given);
+    RangeCommand command(wb, host, "durbinwatson", given, RANGE_NOT_BUSY);
+    TestRequest request = within_range(command, given);
     DurbinWatson r = durbin_watson(wb.view(), request);
     if (r.status != TEST_NO_CHOICE) {
         wb.range.from = r.from;

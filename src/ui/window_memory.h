@@ -24,6 +24,7 @@ enum GeometrySlot {
     SLOT_MEANS_TEST,
     SLOT_FILTER,
     SLOT_DURBIN_WATSON,
+    SLOT_LOGIT,
     GEOMETRY_SLOTS
 };
 

@@ -13,6 +13,7 @@
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
+#include "stats/logit_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 #include "stats/tests_window.h"
@@ -34,6 +35,7 @@ TEST_F(Callbacks, NoObjectIsLeftToTheEventLoop) {
         {"summarize", summarize_window().form},
         {"correlation", correlation_window().form},
         {"regression", regression_window().form},
+        {"logit", logit_window().form},
         {"graph", graph_window().form},
         {"plot attributes", plot_attributes_window().form},
         {"input", input_window().form},

@@ -28,6 +28,7 @@
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
+#include "stats/logit_window.h"
 #include "stats/regression_window.h"
 #include "stats/summarize_window.h"
 #include "stats/tests_window.h"
@@ -453,6 +454,18 @@ std::vector<Row> every_tip(Application& a) {
     add("regression", r.form, r.go, "Run the specified regression");
     add("regression", r.form, r.done, "I'm done doing regressions");
     add("regression", r.form, r.overwrite, "Overwrite existing values in Fit:");
+    add("regression", r.form, r.errors,
+        "Errors of the Coefficients and Tests table: classical, heteroskedasticity-consistent "
+        "(HC0-HC3) or Newey-West (HAC)");
+    add("regression", r.form, r.diagnostics,
+        "Add the Residual Diagnostics table: Breusch-Pagan, White, Jarque-Bera and RESET");
+    add("regression", r.form, r.plots,
+        "Plot the residuals against the fitted values, and their normal Q-Q plot, in gnuplot");
+    LogitWindow& lg = logit_window();
+    add("logit", lg.form, lg.go, "Run the specified logistic regression");
+    add("logit", lg.form, lg.done, "I'm done doing logistic regressions");
+    add("logit", lg.form, lg.fitted_name, "Store the fitted probabilities under this name");
+    add("logit", lg.form, lg.overwrite, "Overwrite existing values in Probabilities in:");
     AnovaWindow& an = anova_window();
     add("anova", an.form, an.done, "OK, I'm done doing ANOVA");
     add("anova", an.form, an.one_way, "Select One-Way ANOVA");

@@ -58,11 +58,12 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     }
     // Each menu's items from the top, as the user reads them.
     const std::vector<std::string> items[MENUS] = {
-        {"About", "Load", "Save", "Append", "Import", "Quit"},
+        {"About", "Load", "Save", "Append", "Import", "Import CSV...", "Import SPSS/Stata/SAS...",
+         "Import from SQLite...", "Export CSV...", "Quit"},
         {"Input", "Edit", "Drop", "Rename", "Describe", "List", "Label", "Generate"},
         {"Standard Log", "TeX Log", "HTML Log"},
         {"Histogram", "Plot"},
-        {"Summarize", "Correlation", "Regress", "GA Fit", "NN Fit", "ANOVA"},
+        {"Summarize", "Correlation", "Regress", "Logit", "GA Fit", "NN Fit", "ANOVA"},
         {"Sign", "Equality of Means", "Durbin-Watson"},
         {"Remove Outliers", "De-Trend"},
         {"General Help", "File commands", "Data commands", "Log commands", "Graph commands",
@@ -210,9 +211,9 @@ TEST_F(MainWindowTest, InsertedItemsLeaveEveryOtherItemItsActionAndGreying) {
         return std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.id == id; });
     };
     // Ids no real item has, with rules unlike their neighbours'.
-    const MenuItem csv = MenuItem(1000), welcome = MenuItem(1001), welch = MenuItem(1002);
+    const MenuItem json = MenuItem(1000), welcome = MenuItem(1001), welch = MenuItem(1002);
     rows.insert(before(MenuItem::FILE_QUIT),
-                {csv, MENU_FILE, "Import CSV...", inserted_action, {ItemNeeds::DATA}});
+                {json, MENU_FILE, "Import JSON...", inserted_action, {ItemNeeds::DATA}});
     rows.insert(before(MenuItem::HELP_GENERAL),
                 {welcome, MENU_HELP, "Welcome", inserted_action, {ItemNeeds::NOTHING}});
     rows.insert(before(MenuItem::TEST_DURBIN_WATSON),
@@ -223,10 +224,10 @@ TEST_F(MainWindowTest, InsertedItemsLeaveEveryOtherItemItsActionAndGreying) {
     for (FL_OBJECT*& menu : menus) menu = fl_add_menu(FL_PULLDOWN_MENU, 0, 0, 50, 20, "m");
     fl_end_form();
     add_menu_items(menus, rows);
-    EXPECT_EQ(7, fl_get_menu_maxitems(menus[MENU_FILE]));
+    EXPECT_EQ(11, fl_get_menu_maxitems(menus[MENU_FILE]));
     EXPECT_EQ(11, fl_get_menu_maxitems(menus[MENU_HELP]));
-    EXPECT_EQ(6, item_showing(menus[MENU_FILE], "Import CSV..."));
-    EXPECT_EQ(csv, chosen_row(rows, MENU_FILE, 6)->id);
+    EXPECT_EQ(10, item_showing(menus[MENU_FILE], "Import JSON..."));
+    EXPECT_EQ(json, chosen_row(rows, MENU_FILE, 10)->id);
 
     struct State {
         bool present, saved;
@@ -252,7 +253,7 @@ TEST_F(MainWindowTest, InsertedItemsLeaveEveryOtherItemItsActionAndGreying) {
             EXPECT_EQ(fl_get_menu_item_mode(a.main.menu[real.menu], k_real) & FL_PUP_GREY,
                       fl_get_menu_item_mode(menus[real.menu], k) & FL_PUP_GREY);
         }
-        EXPECT_EQ(!st.present, item_greyed(menus, rows, csv));
+        EXPECT_EQ(!st.present, item_greyed(menus, rows, json));
         EXPECT_FALSE(item_greyed(menus, rows, welcome));
         EXPECT_EQ(!st.saved, item_greyed(menus, rows, welch));
     }

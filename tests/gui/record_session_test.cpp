@@ -158,6 +158,13 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     fl_select_browser_line(r.independents, 3);
     fl_set_input(r.fitted_name, "fitted income");
     press(r.go);
+    // The choice of errors and the diagnostics are words of the line.
+    fl_set_input(r.fitted_name, "");
+    fl_set_choice(r.errors, 3);  // HC1
+    fl_set_button(r.diagnostics, 1);
+    press(r.go);
+    fl_set_choice(r.errors, 1);
+    fl_set_button(r.diagnostics, 0);
     press(r.done);
 
     // A histogram saved, through the real gnuplot without a screen.
@@ -223,6 +230,10 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
                          "# refused: summarize size from 7 to 3 (Some Variables have no "
                          "Observations / Try adjusting From: value)"));
     EXPECT_TRUE(has_line(script, "rename size \"people here\""));
+    bool robust = false;
+    for (const std::string& l : script)
+        robust |= l.rfind("regress ", 0) == 0 && l.find(" robust hc1 diagnostics") != l.npos;
+    EXPECT_TRUE(robust);
     EXPECT_TRUE(has_line(script, "drop \"per head\""));
     EXPECT_EQ(std::string::npos, read_file(record).find("\n19")) << "no data in the record";
     std::string session_log = read_file(log), session_data = read_file(saved);

@@ -28,16 +28,53 @@ TEST_F(RegressionWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     const Place places[] = {
         {w.dependent, 10, 40, 130, 170, "", nullptr},
         {w.independents, 160, 40, 130, 170, "", nullptr},
-        {w.from, 42, 280, 98, 20, "From:", nullptr},
-        {w.to, 190, 280, 100, 20, "To:", nullptr},
-        {w.go, 10, 310, 130, 30, "Go", "Run the specified regression"},
-        {w.done, 160, 310, 130, 30, "DONE", "I'm done doing regressions"},
+        // The range, Go and DONE stand 62 pixels lower than the layout's, below the
+        // rows of the errors and of the two check buttons.
+        {w.from, 42, 342, 98, 20, "From:", nullptr},
+        {w.to, 190, 342, 100, 20, "To:", nullptr},
+        {w.go, 10, 372, 130, 30, "Go", "Run the specified regression"},
+        {w.done, 160, 372, 130, 30, "DONE", "I'm done doing regressions"},
+        {w.errors, 130, 284, 160, 26, "Standard Errors:",
+         "Errors of the Coefficients and Tests table: classical, heteroskedasticity-consistent "
+         "(HC0-HC3) or Newey-West (HAC)"},
+        {w.diagnostics, 10, 310, 120, 26, "Diagnostics",
+         "Add the Residual Diagnostics table: Breusch-Pagan, White, Jarque-Bera and RESET"},
+        {w.plots, 160, 310, 130, 26, "Residual Plots",
+         "Plot the residuals against the fitted values, and their normal Q-Q plot, in gnuplot"},
         {w.fitted_name, 105, 220, 185, 30, "Fitted Values in:", nullptr},
         {w.overwrite, 100, 250, 90, 30, "Overwrite", "Overwrite existing values in Fit:"},
     };
     for (const Place& p : places) check_place(p);
     EXPECT_EQ(FL_HOLD_BROWSER, w.dependent->type);
     EXPECT_EQ(FL_MULTI_BROWSER, w.independents->type);
+    ASSERT_EQ(6, fl_get_choice_maxitems(w.errors));
+    const char* errors[] = {"Classical", "HC0", "HC1", "HC2", "HC3", "HAC"};
+    for (int i = 0; i < 6; i++) EXPECT_STREQ(errors[i], fl_get_choice_item_text(w.errors, i + 1));
+}
+
+// The choice of errors names the new table; Diagnostics adds its table after it.
+TEST_F(RegressionWindowTest, ErrorsAndDiagnosticsReachTheTables) {
+    add("x", {1, 2, 3, 4, 5, 6, 7, 8});
+    add("y", {2, 4, 5, 4, 5, 8, 7, 9});
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
+    fl_check_forms();
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_choice(w.errors, 5);  // HC3
+    fl_set_button(w.diagnostics, 1);
+    go();
+    bool titled = false, diagnosed = false;
+    for (int n = 1; n <= lines(); n++) {
+        titled |= line(n) ==
+                  "@f@Stbl>  OLS Regression Results: Coefficients and Tests (HC3 Standard Errors)";
+        diagnosed |= line(n) == "@f@Stbl>  OLS Regression Results: Residual Diagnostics";
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(diagnosed);
+    fl_set_choice(w.errors, 1);
+    fl_set_button(w.diagnostics, 0);
+    fl_trigger_object(w.done);
+    fl_check_forms();
 }
 
 TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
@@ -53,7 +90,7 @@ TEST_F(RegressionWindowTest, StaysOpenForRepeatedRunsUntilDone) {
     EXPECT_EQ(2, fl_get_browser_maxline(w.independents));
     EXPECT_EQ(5.0, fl_get_counter_value(w.to));
     EXPECT_EQ(300, w.form->w);
-    EXPECT_EQ(350, w.form->h);
+    EXPECT_EQ(410, w.form->h);
 
     fl_select_browser_line(w.dependent, 2);
     fl_select_browser_line(w.independents, 1);
@@ -166,6 +203,52 @@ TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     dialogs->expect_alert("No Room to Add Fitted Variable", "", "");
     go();
     EXPECT_EQ(MAX_VARS, a.wb.data.variable_count);
+}
+
+}  // namespace
+
+#include "gnuplot_fixture.h"
+#include "graph/graph_window.h"
+
+namespace {
+
+// Residual Plots on, no graph window open: the fit starts a gnuplot of its own and
+// draws both plots on screen, the Q-Q plot in a second window; the graph window
+// later replaces that gnuplot with its own.
+TEST_F(RegressionWindowTest, ResidualPlotsOnScreen) {
+    std::string dir = make_temp_dir();
+    FakeGnuplotOnPath fake{dir};
+    setenv("TMPDIR", dir.c_str(), 1);
+    add("x", {1, 2, 3, 4, 5, 6});
+    add("y", {2, 4, 5, 4, 6, 7});
+    run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
+    fl_check_forms();
+    fl_select_browser_line(w.dependent, 2);
+    fl_select_browser_line(w.independents, 1);
+    fl_set_button(w.plots, 1);
+    go();
+    fl_set_button(w.plots, 0);
+    EXPECT_EQ("plot>\tPlotted residuals vs fitted values (not saved)", line(lines() - 1));
+    EXPECT_EQ("plot>\tPlotted normal Q-Q of standardised residuals (not saved)", line(lines()));
+    ASSERT_GE(a.wb.gnuplot.pipe_fd, 0);
+    int own = a.wb.gnuplot.child_pid;
+    EXPECT_TRUE(ask_gnuplot(a.wb.gnuplot).answered);  // it has read everything sent
+    std::string sent = read_file(dir + "/stdin");
+    size_t resid = sent.find("set title \"Residuals vs Fitted\"");
+    size_t second = sent.find("set term x11 1\n");
+    size_t qq = sent.find("set title \"Normal Q-Q\"");
+    EXPECT_NE(std::string::npos, resid);
+    EXPECT_LT(resid, second);
+    EXPECT_LT(second, qq);
+    EXPECT_NE(std::string::npos, sent.find("set term x11 0\n", qq));
+    fl_trigger_object(w.done);
+    fl_check_forms();
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    fl_check_forms();
+    EXPECT_NE(own, a.wb.gnuplot.child_pid);
+    close_graph_window(a);
+    unsetenv("TMPDIR");
+    remove_tree(dir);
 }
 
 }  // namespace

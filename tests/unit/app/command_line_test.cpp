@@ -31,6 +31,8 @@ const char HELP_TEXT[] =
     "\t-record file\t\tWrite the commands done in the windows to file\n"
     "\t-irow name\t\tImport row-format ascii data from name\n"
     "\t-ical name\t\tImport column-format ascii data from name\n"
+    "\t-icsv name\t\tImport CSV or other delimited text from name\n"
+    "\t-istat name\t\tImport an SPSS, Stata or SAS file from name\n"
     "\tzvd_file_name\t\tLoad .zvd data from zvd_file_name\n"
     "\n";
 const char VERSION_TEXT[] = "zorvat v0.80 -- A Program for Statistics\n";
@@ -160,6 +162,26 @@ TEST_F(CommandLine, InvalidOptionsAndUnreadableFilesGoOn) {
         "start>\tLoaded 1 variable(s) into memory from " + data,
     };
     EXPECT_EQ(lines, area.lines);
+}
+
+TEST_F(CommandLine, CsvAndStatImports) {
+    std::string table = dir + "/t.csv";
+    write_file(table, "a;b\n1,5;2\n");
+    run({"-icsv", table});
+    ASSERT_EQ(2, wb.data.variable_count);
+    EXPECT_STREQ("a", wb.data.variables[0].name);
+    EXPECT_FLOAT_EQ(1.5f, wb.data.variables[0].values[0]);
+    EXPECT_FALSE(state.busy);
+    run({"-icsv"});
+    EXPECT_EQ("start>\tERROR: icsv option specified with no file name", area.lines.back());
+    dialogs.expect_alert("I can't tell what kind of file this is",
+                         "SPSS: .sav .zsav .por   Stata: .dta", "SAS: .sas7bdat .xpt");
+    run({"-istat", table});
+    std::string sav = dir + "/t.sav";
+    write_file(sav, "no SPSS file");
+    dialogs.expect_alert("I can't import anything from " + sav, "Unable to read from file");
+    run({"-istat", sav});
+    EXPECT_EQ(2, wb.data.variable_count);
 }
 
 TEST_F(CommandLine, ColumnImportIsAcceptedUnderBothNames) {

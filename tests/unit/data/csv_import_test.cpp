@@ -193,7 +193,8 @@ TEST_F(Csv, AFileThatYieldsNothingIsAnAlert) {
     dialogs.expect_alert("I can't import anything from " + open_quote,
                          "Line 1: a quoted field is not closed: the rest of the file is skipped");
     EXPECT_FALSE(import_csv_file(wb, host, open_quote.c_str(), {}));
-    dialogs.expect_alert("Could not open requested file for reading");
+    dialogs.expect_alert("Could not open requested file for reading",
+                         "(" + dir + "/none.csv: No such file or directory)");
     EXPECT_FALSE(import_csv_file(wb, host, (dir + "/none.csv").c_str(), {}));
     EXPECT_EQ(0, wb.data.variable_count);
     EXPECT_EQ(0, wb.data.present);

@@ -201,7 +201,8 @@ TEST_F(Sqlite, TheDatabaseIsOnlyRead) {
     EXPECT_FALSE(file_exists(dir + "/new.db"));
     EXPECT_TRUE(import_sqlite_query(wb, host, db.c_str(), "SELECT count(*) AS n FROM sales"));
     EXPECT_EQ((Strings{"n=3 []"}), contents());
-    dialogs.expect_alert("Could not open requested file for reading");
+    dialogs.expect_alert("Could not open requested file for reading",
+                         "(" + dir + "/none.db: No such file or directory)");
     EXPECT_FALSE(import_sqlite_query(wb, host, (dir + "/none.db").c_str(), "SELECT 1"));
     EXPECT_FALSE(file_exists(dir + "/none.db"));
 }

@@ -105,9 +105,9 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         std::string line, message;
     } cases[] = {
         {"summon x",
-         "s.zb:2: expected a command (load, append, save, import, log, logging, "
+         "s.zb:2: expected a command (load, append, save, import, export, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-         "summarize, correlate, regress, anova, signtest, ttest, durbinwatson, "
+         "summarize, correlate, regress, logit, anova, signtest, ttest, durbinwatson, "
          "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "
          "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},
@@ -204,12 +204,13 @@ TEST_F(BatchTest, AnalysesPrintTheSameTablesToStandardOutputAndTheLogs) {
     std::string saved = read_file(path("out.zvd"));
     EXPECT_NE(std::string::npos, saved.find("\nyhat\n"));
 
-    // Summary, correlation and the regression's three tables reach the HTML log.
+    // Summary, correlation, the regression's three tables and its Coefficients and
+    // Tests reach the HTML log.
     std::string html = read_file(path("h.html"));
     size_t tables = 0;
     for (size_t p = html.find("<TABLE"); p != std::string::npos; p = html.find("<TABLE", p + 1))
         tables++;
-    EXPECT_EQ(5u, tables);
+    EXPECT_EQ(6u, tables);
 
     // The TeX log typesets with the real tex.
     write_file(path("doc.tex"), read_file(path("t.tex")) + "\n\n\\bye\n");
@@ -744,6 +745,55 @@ TEST_F(BatchTest, ALogOnAFullDiskIsWarnedStoppedAndFailsTheRun) {
                   "s.zb:2: the standard log stopped at a failed write (log standard FILE again)\n",
               again.err);
 
+}
+
+}  // namespace
+
+namespace {
+
+// regress's inference keywords and logit, as a script uses them: the tables in
+// the order the options name, the residual plots saved beside the prefix and
+// recorded as graphs; misplaced keywords stop the script before it runs.
+TEST_F(BatchTest, RegressionInferenceAndLogit) {
+    std::string values = "infer_data\n-999999\nx\n_\n8\n1\n2\n3\n4\n5\n6\n7\n8\n"
+                         "y\n_\n8\n2\n3\n5\n4\n7\n8\n8\n11\nz\n_\n8\n0\n0\n1\n0\n1\n1\n0\n1\n";
+    std::string data = dataset("d.zvd", values);
+    BatchRun r = run("load " + data + "\nregress y x robust hac lags 1 diagnostics plots " +
+                     path("res") + "\nlogit z x fitted p\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    size_t resid = r.out.find("plot>\tPlotted residuals vs fitted values (saved to " +
+                              path("res") + "-resid.postscript)\n");
+    size_t qq = r.out.find("plot>\tPlotted normal Q-Q of standardised residuals (saved to " +
+                           path("res") + "-qq.postscript)\n");
+    size_t tests = r.out.find("tbl>  Breusch-Pagan");
+    size_t logit = r.out.find("logit>\tLogit Regression Equation: P(z = 1) = F(a + b1 * x )\n");
+    EXPECT_NE(std::string::npos, tests);
+    EXPECT_NE(std::string::npos, resid);
+    EXPECT_LT(tests, resid);
+    EXPECT_LT(resid, qq);
+    EXPECT_LT(qq, logit);
+    EXPECT_NE(std::string::npos, r.out.find("logit>\t8 fitted probabilities stored in p\n"));
+    for (const char* file : {"res-resid.postscript", "res-qq.postscript"})
+        EXPECT_EQ(0u, read_file(path(file)).find("%!PS-Adobe")) << file;
+
+    const struct {
+        const char *line, *error;
+    } refused[] = {
+        {"regress y x robust hc4", "s.zb:2: expected one of hc0|hc1|hc2|hc3|hac after \"robust\"\n"},
+        {"regress y x lags 2", "s.zb:2: expected lags only after robust hac\n"},
+        {"regress y x robust hc1 lags 2", "s.zb:2: expected lags only after robust hac\n"},
+        {"regress y x robust hac lags -1", "s.zb:2: expected a lag of 0 or more after \"lags\"\n"},
+        {"regress y x plots \"\"", "s.zb:2: expected a file prefix after \"plots\"\n"},
+    };
+    for (const auto& c : refused) {
+        BatchRun bad = run("load " + data + "\n" + c.line + "\n");
+        EXPECT_EQ(2, bad.status) << c.line;
+        EXPECT_EQ(c.error, bad.err) << c.line;
+    }
+    BatchRun not_binary = run("load " + data + "\nlogit y x\n");
+    EXPECT_EQ(1, not_binary.status);
+    EXPECT_EQ("s.zb:2: The Dependent Variable must hold only 0 and 1 / (observation 1 holds 2)\n",
+              not_binary.err);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "data/ascii_import.h"
 #include "data/commands.h"
+#include "data/csv_export.h"
 #include "data/generate.h"
 #include "data/input.h"
 #include "data/zvd_file.h"
@@ -22,6 +23,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
 #include "stats/tests.h"
@@ -31,8 +33,8 @@ namespace {
 // Names that a careless line would break: blanks, quotes, a comment sign, line
 // breaks and other control bytes, keywords, a calculator key, an escape's look.
 const char* const HOSTILE[] = {
-    "a b",    "say \"hi\"", "#x",     "two\nlines", "to",        "x",
-    "\x1b]0;t\a", "tab\there", "cr\rlf", "back\\012", "\"",  "fitted",
+    "a b",        "say \"hi\"", "#x",     "two\nlines", "to", "x",
+    "\x1b]0;t\a", "tab\there",  "cr\rlf", "back\\012",  "\"", "fitted",
 };
 const int N = sizeof HOSTILE / sizeof HOSTILE[0];
 
@@ -86,6 +88,16 @@ std::vector<Case> cases() {
     all.push_back(round_trip("label", LabelRequest{""}));
     all.push_back(round_trip("import", ImportRequest{true, tricky}));
     all.push_back(round_trip("import", ImportRequest{false, "rows.txt"}));
+    CsvOptions csv{';', true, CSV_HEADER_NO, {tricky, "missing", "n/a", "-99"}};
+    all.push_back(round_trip("import", ImportRequest{false, tricky, IMPORT_CSV, csv, ""}));
+    all.push_back(round_trip("import", ImportRequest{false, "a.csv", IMPORT_CSV, {'\t'}, ""}));
+    all.push_back(round_trip(
+        "import", ImportRequest{false, "b.csv", IMPORT_CSV, {' ', false, CSV_HEADER_YES}, ""}));
+    for (ImportFormat f : {IMPORT_SAV, IMPORT_DTA, IMPORT_SAS})
+        all.push_back(round_trip("import", ImportRequest{false, tricky, f, {}, ""}));
+    all.push_back(round_trip("import", ImportRequest{false, tricky, IMPORT_SQLITE, {}, tricky}));
+    all.push_back(round_trip("export", CsvExportRequest{tricky, {}}));
+    all.push_back(round_trip("export", CsvExportRequest{"out.csv", {1, 3}}));
     all.push_back(round_trip("log", LogFileRequest{LOG_TEX, tricky}));
     all.push_back(round_trip("logging", LogFlagRequest{LOG_HTML, true}));
     all.push_back(round_trip("verbose", LogFlagRequest{LOG_STANDARD, false}));
@@ -102,6 +114,12 @@ std::vector<Case> cases() {
     RegressionRequest regress{4, {0, 1, 3, 6}, 1, 4, {"to", true}};
     all.push_back(round_trip("regress", regress));
     all.push_back(round_trip("regress", RegressionRequest{11, {5}, 3, 5, {"", false}}));
+    all.push_back(round_trip(
+        "regress", RegressionRequest{4, {0, 1}, 1, 5, {"", false}, {SE_HAC, 3, true, true, tricky}}));
+    all.push_back(round_trip(
+        "regress", RegressionRequest{2, {5}, 2, 4, {"f", false}, {SE_HC2, -1, false, false, ""}}));
+    all.push_back(round_trip("logit", LogitRequest{4, {0, 1, 3}, 1, 4, {"to", true}}));
+    all.push_back(round_trip("logit", LogitRequest{2, {5}, 2, 5, {"", false}}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_ONE_WAY, {0, 3, 7}, -1, 5, 1, 5}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_TWO_WAY, {1, 2}, 3, 7, 2, 5}));
     all.push_back(round_trip("signtest", TestRequest{3, 4, 1, 5, 0.3}));
@@ -110,8 +128,8 @@ std::vector<Case> cases() {
     all.push_back(round_trip("durbinwatson", TestRequest{3, -1, 2, 5, 0.5}));
     all.push_back(round_trip("outliers", FilterRequest{FILTER_OUTLIERS, {3, 9}, 1, 5}));
     all.push_back(round_trip("detrend", FilterRequest{FILTER_DETREND, {0, 10}, 2, 5}));
-    GenerateRequest generate{"x", {{"+"}, {"", 5}, {"lag1"}, {"go"}, {"x"}, {"1.5"}, {"go"}},
-                             tricky, true, 2, 4};
+    GenerateRequest generate{
+        "x", {{"+"}, {"", 5}, {"lag1"}, {"go"}, {"x"}, {"1.5"}, {"go"}}, tricky, true, 2, 4};
     all.push_back(round_trip("generate", generate));
     all.push_back(round_trip("generate", GenerateRequest{"two\nlines", {{"from=3"}}, "", false}));
     for (int v = 0; v < N; v++)

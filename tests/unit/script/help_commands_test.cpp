@@ -125,9 +125,13 @@ const std::map<std::string, std::string> SAMPLES = {
     {"V", "a"},
     {"X", "a"},
     {"H", "2"},
+    {"ERRORS", "hac"},
+    {"L", "2"},
+    {"PREFIX", "res"},
     {"KEY...", "+ a go"},
     {"SETTINGS", "title \"two words\" xlabel a ylabel b xrange 0:10 format png options small"},
     {"OPTION", "-log"},
+    {"QUERY", "\"SELECT * FROM t\""},
 };
 
 bool is_placeholder(const std::string& word) {

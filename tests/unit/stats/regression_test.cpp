@@ -51,9 +51,19 @@ TEST_F(RegressionTest, PrintsTheThreeTablesAndStoresTheFit) {
     want.row(left20("(intcpt)") + f14(2.2) + blank14() + blank14() + blank14() + blank14()).rule(6);
     want.row(left20("x") + f14(0.6) + "         0.283         2.121         0.876" + f14(3))
         .close();
-    want.line("reg", "5 fitted observations stored in fit");
-    EXPECT_EQ(want.area, area.lines);
-    EXPECT_EQ(want.log, log());
+    // The Coefficients and Tests table follows (its own tests), then the store.
+    ASSERT_GT(area.lines.size(), want.area.size());
+    EXPECT_EQ(want.area, std::vector<std::string>(area.lines.begin(),
+                                                  area.lines.begin() + want.area.size()));
+    EXPECT_EQ(" ", area.lines[want.area.size()]);
+    EXPECT_EQ("@f@Stbl>  OLS Regression Results: Coefficients and Tests",
+              area.lines[want.area.size() + 1]);
+    EXPECT_EQ("reg>\t5 fitted observations stored in fit", area.lines.back());
+    std::string text = log();
+    EXPECT_EQ(want.log, text.substr(0, want.log.size()));
+    const std::string stored = "reg>\t5 fitted observations stored in fit\n";
+    ASSERT_GT(text.size(), stored.size());
+    EXPECT_EQ(stored, text.substr(text.size() - stored.size()));
 
     const Variable& fit = wb.data.variables[2];
     EXPECT_STREQ("fit", fit.name);
