@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "config/preferences_window.h"
+#include "core/control_bytes.h"
 #include "help/tips_window.h"
 #include "script/batch.h"
 #include "script/script_recorder.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     if (const char* script = batch_script_argument(argc, argv, &missing)) {
         FILE* f = strcmp(script, "-") == 0 ? stdin : fopen(script, "r");
         if (!f) {
-            fprintf(stderr, "zorvat: cannot read the script %s\n", script);
+            fprintf(stderr, "zorvat: cannot read the script %s\n", terminal_text(script).c_str());
             return 2;
         }
         return run_batch(script, f, stdout, stderr);

@@ -38,7 +38,11 @@ const char* const TRANSFORM_WORDS[] = {"log",    "%total", "lag", "=obs",    "ra
 
 // Generate's request for a Write under name: the keys since the last recorded one.
 GenerateRequest generate_request(const Calculator& c, const char* name, const std::string& desc) {
-    GenerateRequest r{name, c.pressed, desc, c.continued};
+    GenerateRequest r;
+    r.name = name;
+    r.keys = c.pressed;
+    r.desc = desc;
+    r.more = c.continued;
     // A Write before any key: moving From where it is changes nothing.
     if (c.pressed.empty()) r.keys.push_back({"from=" + std::to_string(c.from)});
     return r;

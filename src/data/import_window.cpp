@@ -107,16 +107,16 @@ void create_csv_window() {
 
 void create_sqlite_window() {
     sqlite.form = fl_bgn_form(FL_UP_BOX, 420, 170);
-    sqlite.file = input(80, 10, 240, 25, "Database:", 0, "The SQLite database file");
+    sqlite.file = input(90, 10, 230, 25, "Database:", 0, "The SQLite database file");
     fl_set_object_lsize(sqlite.file, FL_NORMAL_SIZE);
     sqlite.browse = button(330, 10, 80, 25, "Browse...", browse_callback, 0,
                            "Choose the database file", FL_NORMAL_SIZE);
-    sqlite.query = input(80, 45, 330, 25, "Query:", 0,
+    sqlite.query = input(90, 45, 320, 25, "Query:", 0,
                          "One SELECT statement: each column of its result becomes a variable");
     fl_set_object_lsize(sqlite.query, FL_NORMAL_SIZE);
-    caption(80, 75, 330, 35, "Only read: NULL is missing, text coded",
+    caption(90, 75, 320, 35, "Only read: NULL is missing, text coded",
             FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_SMALL_SIZE);
-    sqlite.ok = button(80, 125, 150, 30, "OK", sqlite_ok_callback, 0, "Run the query and import",
+    sqlite.ok = button(90, 125, 145, 30, "OK", sqlite_ok_callback, 0, "Run the query and import",
                        FL_NORMAL_SIZE);
     sqlite.cancel =
         button(260, 125, 150, 30, "Cancel", cancel_callback, 0, "Import nothing", FL_NORMAL_SIZE);

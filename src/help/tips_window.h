@@ -54,6 +54,7 @@ public:
     // How long the pointer must rest; balloons already pending keep their timer.
     void set_delay(double seconds) { delay_ = seconds; }
     double delay() const { return delay_; }
+    bool switched_off() const { return suppressed_; }
     // Every pending balloon shows now, as when its rest has lasted the delay: the
     // tests let the delay pass without waiting for it.
     void expire_pending();

@@ -22,8 +22,8 @@ const char* batch_script_argument(int argc, char** argv, bool* missing) {
 
 namespace {
 
-// A command that runs out of memory stops the script as any refusal does, its
-// words said once more: batch mode never ends in an abort.
+// A command that runs out of memory stops the script as any refusal does: batch
+// mode never ends in an abort.
 void out_of_memory(BatchDialogs& dialogs) {
     dialogs.alert("Not enough memory to go on", "(the command was stopped)", "");
     dialogs.failed = true;
@@ -61,14 +61,15 @@ int run_script(const char* name, FILE* script, FILE* out, FILE* err) {
     for (LogEntry& e : b.wb.out.logs.log) {
         if (e.file && fclose(e.file) != 0 && !e.error) {
             e.error = errno;
-            fprintf(err, "%s: could not write the log %s: %s\n", name, e.name, strerror(errno));
+            fprintf(err, "%s: could not write the log %s: %s\n", terminal_text(name).c_str(),
+                    terminal_text(e.name).c_str(), strerror(errno));
         }
         e.file = nullptr;
         if (e.error) log_failed = true;
     }
     // Standard output is the script's result: a full disk must not pass for success.
     if (fflush(out) != 0 || ferror(out)) {
-        fprintf(err, "%s: could not write the standard output\n", name);
+        fprintf(err, "%s: could not write the standard output\n", terminal_text(name).c_str());
         return 1;
     }
     return b.dialogs.failed || log_failed ? 1 : 0;

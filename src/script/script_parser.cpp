@@ -180,7 +180,7 @@ bool parse_args(const Command& c, const Words& words, const std::vector<bool>& q
             error = "unexpected \"" + word + "\"; usage: " + c.usage;
             return false;
         }
-        Args::Given given{k};
+        Args::Given given{k, 0, {}};
         if (k->type == KEY_VARIABLES) {
             while (i < words.size() && !keyword(i)) given.words.push_back(words[i++]);
             if (given.words.empty()) {

@@ -192,8 +192,9 @@ TEST_F(TipsTest, RestingForTheDelayShowsTheBalloonBelowTheObject) {
     ASSERT_NE(nullptr, text);
     EXPECT_STREQ("A plain tip", text->label);
     EXPECT_EQ((FL_COLOR)TIP_COLOUR, text->col1);
-    // What is on the screen: light yellow inside the black border.
-    settle();
+    // What is on the screen: light yellow inside the black border, once the server
+    // has drawn it.
+    for (int i = 0; i < 1000 && pixel_at(want.x + 2, want.y + 2) != 0xFFFFCCu; i++) settle();
     EXPECT_EQ(0xFFFFCCu, pixel_at(want.x + 2, want.y + 2));
     EXPECT_EQ(0x000000u, pixel_at(want.x, want.y + want.h / 2));
 

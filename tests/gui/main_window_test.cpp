@@ -2,6 +2,7 @@
 
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
+#include "layout_check.h"
 #include "testutil.h"
 #include "ui/dialog_protocol.h"
 
@@ -42,10 +43,10 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     MainWindow& m = a.main;
     EXPECT_EQ(640, m.form->w);
     EXPECT_EQ(480, m.form->h);
-    EXPECT_GEOMETRY(m.output_area, 10, 90, 620, 350);
-    EXPECT_GEOMETRY(m.status_line, 60, 447, 460, 24);
-    EXPECT_GEOMETRY(m.scroll_slider, 530, 447, 100, 25);
-    EXPECT_GEOMETRY(m.about, 595, 47, 35, 35);
+    check_place({m.output_area, 10, 90, 620, 350, "", nullptr});
+    check_place({m.status_line, 60, 447, 460, 24, "", nullptr});
+    check_place({m.scroll_slider, 530, 447, 100, 25, "", "Scroll the main display area"});
+    check_place({m.about, 595, 47, 35, 35, "", "About zorvat"});
 
     const char* labels[] = {"File", "Data", "Log", "Graph", "Analysis", "Test", "Filter", "Help"};
     const int xs[] = {10, 60, 110, 160, 220, 280, 330, 590};
@@ -91,12 +92,14 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     for (int i = 0; i < MENUS; i++) EXPECT_STREQ(tips[i], tip_text(m.menu[i])) << labels[i];
 
     const char* buttons[] = {"Load", "Save", "Describe", "Plot", "Regress", "Preferences", "Clear"};
-    for (int i = 0; i < BUTTONS; i++) {
-        EXPECT_STREQ(buttons[i], m.button[i]->label);
-        EXPECT_GEOMETRY(m.button[i], 10 + 80 * i, 50, 70, 30);
-    }
-    EXPECT_STREQ("Clear the main display area", tip_text(m.button[BUTTON_CLEAR]));
-    EXPECT_STREQ("About zorvat", tip_text(m.about));
+    const char* button_tips[] = {
+        "Load in a .zvd dataset file",         "Save current dataset in a .zvd file",
+        "List details of the current dataset", "Open the graphing window",
+        "Open the OLS regression window",      "Set preferences (ie. turn off these help balloons)",
+        "Clear the main display area"};
+    for (int i = 0; i < BUTTONS; i++)
+        check_laid({m.button[i], 10 + 80 * i, 50, 70, 30, buttons[i],
+                    i == BUTTON_PREFERENCES ? FL_TINY_SIZE : 0, button_tips[i]});
     double lo, hi;
     fl_get_slider_bounds(m.scroll_slider, &lo, &hi);
     EXPECT_EQ(0.0, lo);

@@ -258,3 +258,42 @@ TEST_F(PreferencesTest, DefaultsResetTheWorkingValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counters' bounds come from the table the reader holds values to: a value
+// beyond them in a file is read as the bound the windows' counters stop at.
+TEST(PreferenceLimits, TheCountersBoundsAreTheReadersLimits) {
+    struct Case {
+        const char* key;
+        int Preferences::*field;
+        double lo, hi;
+    } cases[] = {
+        {"numb_bars", &Preferences::numb_bars, 1, 50},
+        {"ga_cycles", &Preferences::ga_cycles, 1, 50000},
+        {"ga_poolsize", &Preferences::ga_poolsize, 1, 256},
+        {"ga_bitsize", &Preferences::ga_bitsize, 1, 100},
+        {"ga_tolerance", &Preferences::ga_tolerance, 0, 1000},
+        {"nn_cycles", &Preferences::nn_cycles, 0, 50000},
+    };
+    for (const Case& c : cases) {
+        PreferenceLimits l = preference_limits(c.field);
+        EXPECT_EQ(c.lo, l.lo) << c.key;
+        EXPECT_EQ(c.hi, l.hi) << c.key;
+        for (const char* value : {" 99999999", " -99999999"}) {
+            Preferences p;
+            set_default_preferences(p);
+            Output out;
+            std::string line = std::string(c.key) + value + "\n";
+            FILE* f = fmemopen((void*)line.data(), line.size(), "r");
+            read_preferences(f, p, out);
+            fclose(f);
+            EXPECT_EQ(value[1] == '-' ? l.lo : l.hi, p.*c.field) << c.key << value;
+        }
+    }
+    PreferenceLimits learn = preference_limits(&Preferences::nn_learn);
+    EXPECT_EQ(0, learn.lo);
+    EXPECT_EQ(20, learn.hi);
+}
+
+}  // namespace

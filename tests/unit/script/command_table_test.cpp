@@ -131,9 +131,9 @@ std::vector<Case> cases() {
     GenerateRequest generate{
         "x", {{"+"}, {"", 5}, {"lag1"}, {"go"}, {"x"}, {"1.5"}, {"go"}}, tricky, true, 2, 4};
     all.push_back(round_trip("generate", generate));
-    all.push_back(round_trip("generate", GenerateRequest{"two\nlines", {{"from=3"}}, "", false}));
+    all.push_back(round_trip("generate", GenerateRequest{"two\nlines", {{"from=3"}}, "", false, {}, {}}));
     for (int v = 0; v < N; v++)
-        all.push_back(round_trip("generate", GenerateRequest{"g", {{"", v}, {"log"}}, "", false}));
+        all.push_back(round_trip("generate", GenerateRequest{"g", {{"", v}, {"log"}}, "", false, {}, {}}));
     GraphRequest plot;
     plot.x = 3;
     plot.ny = 2;
