@@ -1,14 +1,6 @@
-// Compile-time limits and the version. Users who need a bigger dataset are told
-// to edit this file, so the limits stay here as plain #defines; a build tree may
-// override them (the ZORVAT_MAX_VARS and ZORVAT_MAX_OBS options of CMake).
+// The version and the sizes of the program's texts. A dataset has no fixed size:
+// it holds what memory holds (data/dataset.h).
 #pragma once
-
-#ifndef MAX_VARS
-#define MAX_VARS 100
-#endif
-#ifndef MAX_OBS
-#define MAX_OBS 10000
-#endif
 
 #define VERSION_MAJOR 0
 #define VERSION_MINOR 80

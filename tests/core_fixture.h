@@ -31,7 +31,7 @@ struct CoreTest : ::testing::Test {
     }
     int add(const char* name, std::vector<float> values) {
         int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
         return v;
     }

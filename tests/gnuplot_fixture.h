@@ -72,7 +72,7 @@ struct GnuplotTest : ::testing::Test {
     int add(const char* name, std::initializer_list<float> values) {
         Dataset& d = wb->data;
         int v = add_variable(d, name, "");
-        for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+        for (float x : values) append_value(d.variables[v], x);
         d.present = 1;
         return v;
     }

@@ -92,10 +92,10 @@ void file_import(AppContext& a) {
 }
 
 void data_input(AppContext& a) {
-    if (a.wb.data.variable_count >= MAX_VARS) {
-        a.dialogs->alert("No Room to Add More Variables!",
-                         "You can compile a \"bigger\" version of zorvat by editing the",
-                         "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+    if (dataset_full(a.wb.data)) {
+        char limit[TEXT_SIZE];
+        a.dialogs->alert("No Room to Add More Variables!", variables_limit_line(a.wb.data, limit),
+                         "");
         return;
     }
     input_command(a);

@@ -12,21 +12,11 @@
 #include "data/file_items.h"
 #include "workbench/workbench.h"
 
-#define COUNTED_COLUMNS 10000
-
 namespace {
 
 bool is_separator(int c) { return c == ' ' || c == '\t'; }
 bool is_line_end(int c) { return c == '\n' || c == EOF; }
 bool starts_number(int c) { return strchr("+,-./", c) != nullptr || (c >= '0' && c <= '9'); }
-
-// Takes back the newest slot of a half-built import without a "drop" line.
-void release_last_slot(Dataset& d) {
-    Variable& var = d.variables[--d.variable_count];
-    var.values.reset();
-    var.name[0] = var.label[0] = '\0';
-    var.count = 0;
-}
 
 // The smallest n >= start for which the name prefix+n is free.
 int free_number(const Dataset& d, const char* prefix, int start, char* name) {
@@ -43,6 +33,12 @@ float data_value(const Workbench& wb, const char* item, size_t length) {
 
 void low_memory(Host& host) {
     host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
+}
+
+void warn_if_cut_short(const LineWindows& text, Host& host) {
+    if (text.cut_short())
+        host.dialogs.warn("Cannot Load all data in Dataset",
+                          "The file was cut short or could not be read to its end", "");
 }
 
 }  // namespace
@@ -119,6 +115,30 @@ bool LineScanner::rest_is_blank() {
 
 bool LineScanner::at_end_of_file() { return line_ended_ && p_ == end_; }
 
+bool LineWindows::more(LineScanner& line) {
+    while (line.at_end_of_file()) {
+        const char* end = file_.end();
+        if (at_ == end && !file_.at_eof()) {
+            if (!file_.refill(at_) && !file_.at_eof()) return false;
+            continue;
+        }
+        if (at_ == end) return false;
+        // Up to the last line feed, or the end of the file.
+        const char* cut = end;
+        if (!file_.at_eof()) {
+            const void* last = memrchr(at_, '\n', end - at_);
+            if (!last) {
+                if (!file_.refill(at_) && !file_.at_eof()) return false;
+                continue;
+            }
+            cut = (const char*)last + 1;
+        }
+        line = LineScanner(at_, cut);
+        at_ = cut;
+    }
+    return true;
+}
+
 void ascii_import_command(Workbench& wb, Host& host, bool& by_columns) {
     BusyScope busy(host.state, "Importing Dataset");
     Recording record(wb);
@@ -161,12 +181,25 @@ int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {
     Variable& var = d.variables[v];
     const char* item;
     size_t length;
-    while (var.count < MAX_OBS && line.next_item_view(&item, &length))
+    bool cut = false;
+    while (line.next_item_view(&item, &length)) {
+        if (var.count == d.observation_limit) {
+            cut = true;
+            break;
+        }
+        if (!make_room(d, var, var.count + 1L, true)) {
+            line.rest_is_blank();
+            release_last_variable(d);
+            return -1;
+        }
         var.values[var.count++] = data_value(wb, item, length);
+    }
     line.rest_is_blank();
-    if (var.count == MAX_OBS)
+    fit_storage(var);
+    char limit[TEXT_SIZE];
+    if (cut)
         host.dialogs.warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
-                          "Try changing MAX_OBS in zorvat.h");
+                          observations_limit_line(d, limit));
     d.present = 1;
     d.saved = 0;
     return 1;
@@ -174,12 +207,8 @@ int ascii_row_line(Workbench& wb, Host& host, LineScanner& line) {
 
 void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
     FilePtr owned(f);
-    FileText text(f);
-    if (!text.whole()) {
-        low_memory(host);
-        return;
-    }
-    LineScanner line(text.begin(), text.end());
+    LineWindows text(f);
+    LineScanner line(nullptr, nullptr);
     Dataset& d = wb.data;
     int start = d.variable_count;
     auto result_line = [&] {
@@ -188,16 +217,16 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
         else
             wb.out.print_line("imprt", "No data to import in file");
     };
-    while (!line.at_end_of_file()) {
-        if (d.variable_count >= MAX_VARS) {
+    while (text.more(line)) {
+        if (dataset_full(d)) {
             // Only a row that does not fit is refused: blank lines after the last
             // one are no reason for an alert.
             if (!line.begin_line()) {
                 line.rest_is_blank();
                 continue;
             }
-            host.dialogs.alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h",
-                               "");
+            char limit[TEXT_SIZE];
+            host.dialogs.alert("Too Many Rows of Variables", variables_limit_line(d, limit), "");
             d.present = 1;
             d.saved = 0;
             result_line();
@@ -209,6 +238,10 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
             return;
         }
     }
+    if (text.no_memory())
+        low_memory(host);
+    else
+        warn_if_cut_short(text, host);
     result_line();
 }
 
@@ -221,7 +254,7 @@ int count_columns(LineScanner& line) {
     const char* item;
     size_t length;
     while (line.next_item_view(&item, &length))
-        if (n < COUNTED_COLUMNS) n++;
+        if (n < VARIABLE_LIMIT) n++;
     return n;
 }
 
@@ -241,23 +274,22 @@ bool read_row_values(Workbench& wb, int first, int columns, int row, LineScanner
 
 void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
     FilePtr f(given);
-    // Read once: the second pass goes over the same text from its start.
-    FileText text(f.get());
-    if (!text.whole()) {
+    LineWindows text(f.get());
+    Dataset& d = wb.data;
+    int columns = 0;
+    LineScanner counting(nullptr, nullptr);
+    while (columns == 0 && text.more(counting)) columns = count_columns(counting);
+    if (text.no_memory()) {
         low_memory(host);
         return;
     }
-    Dataset& d = wb.data;
-    int columns = 0;
-    LineScanner counting(text.begin(), text.end());
-    while (columns == 0 && !counting.at_end_of_file()) columns = count_columns(counting);
     if (columns == 0) {
         host.dialogs.alert("I can't find anything in the specified file", "", "");
         return;
     }
-    if (columns > MAX_VARS - d.variable_count) {
-        host.dialogs.alert("No room to add all these variables",
-                           "Try changing #define MAX_VARS in zorvat.h",
+    if (columns > d.variable_limit - d.variable_count) {
+        char limit[TEXT_SIZE];
+        host.dialogs.alert("No room to add all these variables", variables_limit_line(d, limit),
                            "I'm not importing anything");
         return;
     }
@@ -269,17 +301,27 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
         // Later columns skip numbers already in use, so names stay unique.
         number = free_number(d, "col", number + 1, var_name);
         if (add_variable(d, var_name, "Column imported Data") < 0) {
-            while (d.variable_count > first) release_last_slot(d);
+            while (d.variable_count > first) release_last_variable(d);
             low_memory(host);
             return;
         }
     }
 
     int rows = 0;
-    bool truncated = false;
-    LineScanner line(text.begin(), text.end());
-    while (!line.at_end_of_file()) {
+    bool truncated = false, no_memory = false;
+    // The second pass goes over the same text from its start.
+    text.rewind();
+    LineScanner line(nullptr, nullptr);
+    while (text.more(line)) {
         if (!line.begin_line()) continue;
+        // Only a data line beyond the limit is truncated data.
+        if (rows == d.observation_limit) {
+            truncated = true;
+            break;
+        }
+        for (int v = first; v < first + columns && !no_memory; v++)
+            no_memory = !make_room(d, d.variables[v], rows + 1L, true);
+        if (no_memory) break;
         if (!read_row_values(wb, first, columns, rows, line)) {
             char given_up[TEXT_SIZE];
             snprintf(given_up, sizeof given_up, "I've given up after reading %d observation(s)",
@@ -287,20 +329,26 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
             host.dialogs.alert("Number of Columns in Import File is Varying", given_up, "");
             break;
         }
-        if (++rows == MAX_OBS) {
-            truncated = true;
-            break;
-        }
+        rows++;
     }
-    if (truncated)
-        host.dialogs.warn("There are More Observations than Zorvat can Hold!",
-                          "Try changing the #define MAX_OBS in zorvat.h",
-                          "Data has been Truncated");
-    if (rows == 0) {
-        while (d.variable_count > first) release_last_slot(d);
+    if (no_memory || text.no_memory()) {
+        while (d.variable_count > first) release_last_variable(d);
+        low_memory(host);
         return;
     }
-    for (int v = first; v < d.variable_count; v++) d.variables[v].count = rows;
+    warn_if_cut_short(text, host);
+    char limit[TEXT_SIZE];
+    if (truncated)
+        host.dialogs.warn("There are More Observations than Zorvat can Hold!",
+                          observations_limit_line(d, limit), "Data has been Truncated");
+    if (rows == 0) {
+        while (d.variable_count > first) release_last_variable(d);
+        return;
+    }
+    for (int v = first; v < d.variable_count; v++) {
+        d.variables[v].count = rows;
+        fit_storage(d.variables[v]);
+    }
     d.present = 1;
     d.saved = 0;
     wb.out.print_linef("imprt", "Imported %d variable(s)", columns);

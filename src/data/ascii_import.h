@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "core/text_buffer.h"
 #include "data/csv_options.h"
+#include "data/file_items.h"
 
 struct Workbench;
 
@@ -57,10 +58,31 @@ private:
     int get();
 };
 
+// A file's whole lines a window at a time, for a LineScanner: only the window is
+// in memory, and a line longer than the window widens it.
+class LineWindows {
+public:
+    explicit LineWindows(FILE* f) : file_(f), at_(file_.begin()) {}
+    // True while lines remain; line moves on to the next window when it has
+    // scanned its own.
+    bool more(LineScanner& line);
+    // Back to the first line.
+    void rewind() {
+        file_.rewind();
+        at_ = file_.begin();
+    }
+    bool no_memory() const { return file_.failed() && !file_.at_eof(); }
+    bool cut_short() const { return file_.shrunk() || file_.failed(); }
+
+private:
+    ChunkedFile file_;
+    const char* at_;
+};
+
 // One line of a row file: 1 when it was a data line and became a new variable,
 // 0 when it was skipped, -1 when no storage could be had for it.
 int ascii_row_line(Workbench& wb, Host& host, LineScanner& line);
-// One line: the number of its items (at most 10000) if it is a data line, else 0.
+// One line: the number of its items if it is a data line, else 0.
 int count_columns(LineScanner& line);
 // Stores the items of a data line (begin_line already called) as observation row+1 of the columns
 // columns starting at slot first; false unless the line had exactly that many items.

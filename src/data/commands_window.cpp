@@ -112,12 +112,32 @@ void create_rename_window() {
     set_dialog_close_handler(w.form, NO_SLOT);
 }
 
+// Rows beyond which a listing takes long enough, and fills the output area far
+// enough, to be asked about first.
+const long LIST_CONFIRM_ROWS = 100000;
+
 void list_ok(FL_OBJECT*, long) {
     AppContext& a = app();
     ListWindow& w = windows.list;
+    ObservationRange range;
+    read_range_counters(w.from, w.to, range);
+    ListRequest request{selected_slots(w.list), range.from, range.to};
+    long rows = (long)range.to - range.from + 1;
+    if (rows > LIST_CONFIRM_ROWS && !request.slots.empty()) {
+        char count[TEXT_SIZE];
+        snprintf(count, sizeof count, "%ld observations of %d variable(s) will be listed", rows,
+                 (int)request.slots.size());
+        int answer = a.dialogs->choice("That is a Long List", count,
+                                       "List them all, or change the range first?", "List All",
+                                       "Change Range", "Cancel");
+        if (answer == 2) return;  // the window stays open on its counters
+        if (answer != 1) {
+            close_dialog_form(a.windows, a.state, w.form, NO_SLOT);
+            return;
+        }
+    }
     fl_hide_form(w.form);
-    read_range_counters(w.from, w.to, a.wb.range);
-    ListRequest request{selected_slots(w.list), a.wb.range.from, a.wb.range.to};
+    a.wb.range = range;
     Host host = a.host();
     list_variables(a.wb, host, request);
 }

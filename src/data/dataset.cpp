@@ -1,5 +1,7 @@
 #include "data/dataset.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -32,10 +34,67 @@ void name_if_empty(const Dataset& d, int slot, TextBuffer<NAME_SIZE> name) {
     }
 }
 
+bool Values::set_capacity(size_t n) {
+    if (n == capacity_) return true;
+    if (n == 0) {
+        reset();
+        return true;
+    }
+    if (n > SIZE_MAX / sizeof(float)) return false;
+    // realloc moves a large block by remapping its pages, not by copying them.
+    void* p = std::realloc(p_, n * sizeof(float));
+    if (!p) return false;
+    p_ = (float*)p;
+    capacity_ = n;
+    return true;
+}
+
+bool dataset_full(const Dataset& d) { return d.variable_count >= d.variable_limit; }
+
+bool make_room(const Dataset& d, Variable& var, long n, bool grow) {
+    if (n < 0 || n > d.observation_limit) return false;
+    size_t have = var.values.capacity();
+    if ((size_t)n <= have) return true;
+    size_t want = (size_t)n;
+    if (grow) want = std::max(want, std::min(have + have / 2 + 16, (size_t)d.observation_limit));
+    return var.values.set_capacity(want) || (want > (size_t)n && var.values.set_capacity(n));
+}
+
+bool append_value(Variable& var, float x) {
+    size_t have = var.values.capacity();
+    if ((size_t)var.count >= have) {
+        if (var.count >= OBSERVATION_LIMIT) return false;
+        size_t want = std::min(have + have / 2 + 16, (size_t)OBSERVATION_LIMIT);
+        if (!var.values.set_capacity(want)) return false;
+    }
+    var.values[var.count++] = x;
+    return true;
+}
+
+void fit_storage(Variable& var) {
+    if (var.values.capacity() > (size_t)var.count) (void)var.values.set_capacity(var.count);
+}
+
+const char* variables_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line) {
+    snprintf(line.data(), line.size(), "A dataset holds at most %d variables", d.variable_limit);
+    return line.data();
+}
+
+const char* observations_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line) {
+    snprintf(line.data(), line.size(), "A variable holds at most %d observations",
+             d.observation_limit);
+    return line.data();
+}
+
 int add_variable(Dataset& d, const char* name, const char* label) {
+    if (dataset_full(d)) return -1;
+    try {
+        while ((int)d.variables.size() <= d.variable_count) d.variables.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     Variable& var = d.variables[d.variable_count];
-    var.values.reset(new (std::nothrow) float[MAX_OBS]);
-    if (!var.values) return -1;
+    var.values.reset();
     snprintf(var.name, sizeof var.name, "%s", name);
     snprintf(var.label, sizeof var.label, "%s", label);
     var.count = 0;
@@ -48,6 +107,8 @@ static void empty_slot(Variable& var) {
     var.label[0] = '\0';
     var.count = 0;
 }
+
+void release_last_variable(Dataset& d) { empty_slot(d.variables[--d.variable_count]); }
 
 static void move_slot(Variable& to, Variable& from) {
     memcpy(to.name, from.name, sizeof to.name);

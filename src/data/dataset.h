@@ -1,27 +1,82 @@
-// The one dataset in memory: up to MAX_VARS ragged columns of float observations.
+// The one dataset in memory: ragged columns of float observations, as many and
+// as long as memory allows.
 #pragma once
 
-#include <memory>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <deque>
 
 #include "core/data_view.h"
 #include "core/text_buffer.h"
 #include "zorvat.h"
 
+// Counts are ints; these bounds keep a count, and a count plus one, in range.
+// Memory runs out long before them on any machine of today.
+inline constexpr int OBSERVATION_LIMIT = INT_MAX / 2;
+inline constexpr int VARIABLE_LIMIT = INT_MAX / 2;
+
+// A variable's values: storage for `capacity()` floats, grown as observations are
+// added. Indexed and read as the plain block it is.
+class Values {
+public:
+    Values() = default;
+    Values(Values&& other) noexcept : p_(other.p_), capacity_(other.capacity_) {
+        other.p_ = nullptr;
+        other.capacity_ = 0;
+    }
+    Values& operator=(Values&& other) noexcept {
+        if (this != &other) {
+            std::free(p_);
+            p_ = other.p_;
+            capacity_ = other.capacity_;
+            other.p_ = nullptr;
+            other.capacity_ = 0;
+        }
+        return *this;
+    }
+    Values(const Values&) = delete;
+    Values& operator=(const Values&) = delete;
+    ~Values() { std::free(p_); }
+
+    float& operator[](size_t k) { return p_[k]; }
+    const float& operator[](size_t k) const { return p_[k]; }
+    float* get() { return p_; }
+    const float* get() const { return p_; }
+    size_t capacity() const { return capacity_; }
+    // Storage for exactly n values, keeping the first min(n, capacity) of them.
+    // False when memory ran out: nothing changed.
+    bool set_capacity(size_t n);
+    void reset() {
+        std::free(p_);
+        p_ = nullptr;
+        capacity_ = 0;
+    }
+
+private:
+    float* p_ = nullptr;
+    size_t capacity_ = 0;
+};
+
 struct Variable {
     char name[NAME_SIZE] = "";
     char label[LABEL_SIZE] = "";
     int count = 0;
-    // A fixed block of MAX_OBS values from creation to drop, so adding observations
-    // never reallocates; moving a variable moves the block.
-    std::unique_ptr<float[]> values;
+    // At least count values; the first count are the observations.
+    Values values;
 };
 
 struct Dataset {
-    Variable variables[MAX_VARS];
+    // Slots 0 .. variable_count - 1 are in use; a deque, so that a reference to a
+    // variable stays valid while another is added.
+    std::deque<Variable> variables;
     int variable_count = 0;
     char label[LABEL_SIZE] = "";
     int present = 0;
     int saved = 1;
+    // What the dataset may hold at most; tests lower them to reach the refusals.
+    int variable_limit = VARIABLE_LIMIT;
+    int observation_limit = OBSERVATION_LIMIT;
 };
 
 // The numerics' read-only view of d's columns, with missing as its missing code.
@@ -41,8 +96,26 @@ bool ask_free_name(const Dataset& d, Dialogs& dialogs, TextBuffer<NAME_SIZE> nam
 // in use.
 void name_if_empty(const Dataset& d, int slot, TextBuffer<NAME_SIZE> name);
 // Returns the new slot, or -1 when no storage could be had. The caller checks the
-// variable count and the name first.
+// variable count (dataset_full) and the name first. The new variable holds no
+// storage yet: its writer makes room for what it stores.
 int add_variable(Dataset& d, const char* name, const char* label);
+bool dataset_full(const Dataset& d);
+// Takes back the newest variable of a command that could not fill it, without a
+// "drop" line.
+void release_last_variable(Dataset& d);
+// Room for n observations in var, keeping those it holds. With grow, the storage
+// grows by half again at least, for a caller that adds a few at a time. False
+// when memory ran out (or n is beyond the limit): nothing changed.
+bool make_room(const Dataset& d, Variable& var, long n, bool grow = false);
+// One observation after var's last, the storage grown as make_room grows it;
+// false when memory ran out.
+bool append_value(Variable& var, float x);
+// Gives back the storage beyond var's count.
+void fit_storage(Variable& var);
+// The alert lines of a dataset that holds as many variables as it may, and of a
+// variable that holds as many observations as it may.
+const char* variables_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line);
+const char* observations_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line);
 void drop_variable(Workbench& wb, int v);
 void drop_range(Workbench& wb, int v, int from, int to);
 void rip_missing_tails(Workbench& wb);

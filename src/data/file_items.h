@@ -1,68 +1,173 @@
-// Reading the dataset file and ASCII imports fast: the file in one piece, and its
-// numbers exactly as the rules of core/numbers.h read them, without the C
-// library's per-call cost where a number is plain.
+// Reading the dataset file and ASCII imports fast: the file in pieces of a few
+// megabytes, read on several threads, and its numbers exactly as the rules of
+// core/numbers.h read them, without the C library's per-call cost where a number
+// is plain.
 #pragma once
 
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "zorvat.h"
 
-// The rest of an open file in one piece: a regular file is mapped (no copy), any
-// other read to its end. whole() is false when memory ran out, and the text is
-// then empty; a read error ends the text where it happened, as getc's EOF did.
-class FileText {
+// An open file read a window at a time from where it stood when this was made.
+// Only the window is in memory, never the whole file: a file cut short by another
+// process while it is read simply ends sooner (shrunk() tells), where a mapping
+// would have faulted.
+class ChunkedFile {
 public:
-    explicit FileText(FILE* f) {
-        struct stat st;
+    static constexpr size_t DEFAULT_CHUNK = 32u << 20;
+
+    explicit ChunkedFile(FILE* f, size_t chunk = DEFAULT_CHUNK) : fd_(fileno(f)) {
         long at = ftell(f);
-        if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) {
-            void* map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                             fileno(f), 0);
-            if (map != MAP_FAILED) {
-                map_ = map;
-                map_size_ = (size_t)st.st_size;
-                begin_ = (const char*)map + at;
-                end_ = (const char*)map + map_size_;
-                return;
+        start_ = offset_ = at > 0 ? (off_t)at : 0;
+        struct stat st;
+        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = st.st_size;
+        // A small file needs no more than itself (and a byte to see its end).
+        if (size_ > offset_ && (size_t)(size_ - offset_) < chunk)
+            chunk = (size_t)(size_ - offset_) + 1;
+        if (!grow(std::max<size_t>(chunk, 64))) failed_ = true;
+    }
+    ChunkedFile(const ChunkedFile&) = delete;
+    ChunkedFile& operator=(const ChunkedFile&) = delete;
+
+    const char* begin() const { return buffer_.get(); }
+    const char* end() const { return buffer_.get() + filled_; }
+    // True once the file's end is in the window.
+    bool at_eof() const { return eof_; }
+    // No memory for the window, or a read failed: the text ends early.
+    bool failed() const { return failed_; }
+    // The file ended before the size it had when it was opened.
+    bool shrunk() const { return eof_ && size_ > offset_; }
+
+    // Drops the window's bytes before keep, moves the rest to its front and reads
+    // after them. A window that keep fills whole grows to take more. Returns false
+    // when nothing more could be read; keep then points where its bytes now are.
+    bool refill(const char*& keep) {
+        if (eof_ || failed_) return false;
+        size_t kept = filled_ - (size_t)(keep - begin());
+        memmove(buffer_.get(), keep, kept);
+        filled_ = kept;
+        keep = begin();
+        if (filled_ == capacity_ && !grow(capacity_ * 2)) {
+            failed_ = true;
+            return false;
+        }
+        size_t before = filled_;
+        read_window();
+        keep = begin();
+        return filled_ > before;
+    }
+    // Back to where the file stood when this was made, the window empty.
+    void rewind() {
+        offset_ = start_;
+        filled_ = 0;
+        eof_ = false;
+    }
+
+private:
+    int fd_;
+    off_t start_ = 0, offset_ = 0, size_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0, filled_ = 0;
+    bool eof_ = false, failed_ = false;
+
+    bool grow(size_t capacity) {
+        char* more = new (std::nothrow) char[capacity];
+        if (!more) return false;
+        if (filled_) memcpy(more, buffer_.get(), filled_);
+        buffer_.reset(more);
+        capacity_ = capacity;
+        return true;
+    }
+
+    // The free part of the window in pieces of at least a megabyte, each read by
+    // its own thread; what is read ends at the first piece that came back short.
+    void read_window() {
+        const size_t PIECE = 1u << 20;
+        size_t room = capacity_ - filled_;
+        int pieces = (int)std::min<size_t>((room + PIECE - 1) / PIECE, 64);
+        if (pieces < 1) pieces = 1;
+        size_t each = (room + pieces - 1) / pieces;
+        std::vector<size_t> got(pieces, 0);
+        std::vector<int> errors(pieces, 0);
+        auto read_piece = [&](int i) {
+            size_t from = (size_t)i * each, to = std::min(room, from + each);
+            char* dest = buffer_.get() + filled_;
+            while (from + got[i] < to) {
+                ssize_t n = pread(fd_, dest + from + got[i], to - from - got[i],
+                                  offset_ + (off_t)(from + got[i]));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    errors[i] = n < 0;
+                    break;
+                }
+                got[i] += (size_t)n;
+            }
+        };
+        if (pieces == 1)
+            read_piece(0);
+        else
+            parallel_for(pieces, read_piece);
+        size_t total = 0;
+        for (int i = 0; i < pieces; i++) {
+            total += got[i];
+            size_t to = std::min(room, (size_t)(i + 1) * each);
+            if ((size_t)i * each + got[i] < to) {
+                eof_ = true;
+                failed_ = failed_ || errors[i];
+                break;
             }
         }
+        filled_ += total;
+        offset_ += (off_t)total;
+    }
+};
+
+// The rest of an open file in one piece, for a reader that needs all of it at
+// once: read, never mapped, so that a file cut short while it is read ends the
+// text (cut_short() tells) instead of faulting. whole() is false when memory ran
+// out, and the text is then empty.
+class FileText {
+public:
+    explicit FileText(FILE* f) : file_(f) {
         try {
-            char chunk[65536];
-            for (size_t got; (got = fread(chunk, 1, sizeof chunk, f)) > 0;)
-                read_.append(chunk, got);
+            const char* at = file_.begin();
+            for (;;) {
+                read_.append(at, file_.end());
+                at = file_.end();
+                if (!file_.refill(at)) break;
+            }
         } catch (const std::bad_alloc&) {
             std::string().swap(read_);
             whole_ = false;
         }
-        begin_ = read_.data();
-        end_ = begin_ + read_.size();
+        if (file_.failed() && !file_.at_eof()) {
+            std::string().swap(read_);
+            whole_ = false;
+        }
     }
-    ~FileText() {
-        if (map_) munmap(map_, map_size_);
-    }
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-
     bool whole() const { return whole_; }
-    const char* begin() const { return begin_; }
-    const char* end() const { return end_; }
+    bool cut_short() const { return file_.shrunk() || file_.failed(); }
+    const char* begin() const { return read_.data(); }
+    const char* end() const { return read_.data() + read_.size(); }
 
 private:
-    void* map_ = nullptr;
-    size_t map_size_ = 0;
+    ChunkedFile file_;
     std::string read_;
-    const char* begin_ = nullptr;
-    const char* end_ = nullptr;
     bool whole_ = true;
 };
 

@@ -19,7 +19,7 @@ FittedOutcome store_fitted_values(Workbench& wb, Host& host, const FittedStore& 
     Dataset& d = wb.data;
     if (store.name[0] == '\0') return FITTED_NOT_ASKED;
     int target = find_variable(wb, store.name);
-    if (store.full_stores_nothing && d.variable_count >= MAX_VARS) {
+    if (store.full_stores_nothing && dataset_full(d)) {
         if (target < 0) host.dialogs.alert(store.no_room, "", "");
         return FITTED_REFUSED;
     }
@@ -33,7 +33,7 @@ FittedOutcome store_fitted_values(Workbench& wb, Host& host, const FittedStore& 
                                 "Cancel") != 1)
             return FITTED_REFUSED;
     }
-    if (target < 0 && d.variable_count >= MAX_VARS) {
+    if (target < 0 && dataset_full(d)) {
         host.dialogs.alert(store.no_room, "", "");
         return FITTED_REFUSED;
     }
@@ -55,11 +55,15 @@ FittedOutcome store_fitted_values(Workbench& wb, Host& host, const FittedStore& 
             host.dialogs.alert(store.no_memory, "", "");
             return FITTED_REFUSED;
         }
-    } else if (store.relabel) {
-        snprintf(d.variables[target].label, sizeof d.variables[target].label, "%s", store.label);
     }
     Variable& var = d.variables[target];
-    std::copy(values.begin(), values.end(), &var.values[0]);
+    if (!make_room(d, var, (long)values.size())) {
+        if (added) release_last_variable(d);
+        host.dialogs.alert(store.no_memory, "", "");
+        return FITTED_REFUSED;
+    }
+    if (!added && store.relabel) snprintf(var.label, sizeof var.label, "%s", store.label);
+    std::copy(values.begin(), values.end(), var.values.get());
     var.count = (int)values.size();
     d.saved = 0;
     notify_dataset_changed(wb, added ? REFRESH_ADDED : REFRESH_COUNTS);

@@ -1,6 +1,7 @@
 #include "data/generate.h"
 
 #include <cmath>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -230,10 +231,24 @@ void apply_transform(Workbench& wb, Calculator& c, Transform t) {
     write_list(c, v);
 }
 
-int clamp_observation(int k) { return k < 1 ? 1 : k > MAX_OBS ? MAX_OBS : k; }
+int clamp_observation(const Dataset& d, int k) {
+    return k < 1 ? 1 : k > d.observation_limit ? d.observation_limit : k;
+}
 
-void move_from(Workbench& wb, Calculator& c, int from) {
-    from = clamp_observation(from);
+// Room for the list's lines before anything moves, so that memory running out
+// leaves the calculator as it was.
+bool room_for_lines(Calculator& c, long lines) {
+    try {
+        if (lines > (long)c.lines.size()) c.lines.reserve((size_t)lines);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool move_from(Workbench& wb, Calculator& c, int from) {
+    from = clamp_observation(wb.data, from);
+    if (from < c.from && !room_for_lines(c, (long)c.lines.size() + (c.from - from))) return false;
     press(c, ("from=" + std::to_string(from)).c_str());
     int f = c.from, t = c.to;
     if (from < f) {
@@ -249,10 +264,12 @@ void move_from(Workbench& wb, Calculator& c, int from) {
     }
     wb.range.from = c.from;
     wb.range.to = c.to;
+    return true;
 }
 
-void move_to(Workbench& wb, Calculator& c, int to) {
-    to = clamp_observation(to);
+bool move_to(Workbench& wb, Calculator& c, int to) {
+    to = clamp_observation(wb.data, to);
+    if (to > c.to && !room_for_lines(c, (long)c.lines.size() + (to - c.to))) return false;
     press(c, ("to=" + std::to_string(to)).c_str());
     int f = c.from, t = c.to;
     if (to > t) {
@@ -268,6 +285,7 @@ void move_to(Workbench& wb, Calculator& c, int to) {
     }
     wb.range.from = c.from;
     wb.range.to = c.to;
+    return true;
 }
 
 std::string operator_display(const Calculator& c) {
@@ -309,16 +327,20 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
         int target = 0;
         while (strcmp(d.variables[target].name, name) != 0) target++;
         Variable& var = d.variables[target];
+        if (!make_room(d, var, c.to)) {
+            host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
+            return false;
+        }
         snprintf(var.label, sizeof var.label, "%s", request.desc.c_str());
         for (int k = var.count + 1; k < c.from; k++) var.values[k - 1] = wb.prefs.missing_value;
         for (int i = 0; i < (int)v.size(); i++) var.values[c.from - 1 + i] = v[i];
         if (var.count < c.to) var.count = c.to;
         mode = REFRESH_COUNTS;
     } else {
-        if (d.variable_count >= MAX_VARS) {
-            host.dialogs.alert("No Room to Add More Variables!",
-                               "You can compile a \"bigger\" version of zorvat by editing the",
-                               "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+        if (dataset_full(d)) {
+            char limit[TEXT_SIZE];
+            host.dialogs.alert("No Room to Add More Variables!", variables_limit_line(d, limit),
+                               "");
             return false;
         }
         int slot = add_variable(d, name, request.desc.c_str());
@@ -327,6 +349,11 @@ bool write_values(Workbench& wb, Host& host, Calculator& c, const WriteRequest& 
             return false;
         }
         Variable& var = d.variables[slot];
+        if (!make_room(d, var, c.to)) {
+            release_last_variable(d);
+            host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
+            return false;
+        }
         for (int k = 1; k < c.from; k++) var.values[k - 1] = wb.prefs.missing_value;
         for (int i = 0; i < (int)v.size(); i++) var.values[c.from - 1 + i] = v[i];
         var.count = c.to;

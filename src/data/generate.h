@@ -71,8 +71,9 @@ void shift_operand(Calculator& c, int delta);
 void press_go(Workbench& wb, Calculator& c);
 void apply_transform(Workbench& wb, Calculator& c, Transform t);
 // Moving the window onto the observations; both keep ObservationRange in step.
-void move_from(Workbench& wb, Calculator& c, int from);
-void move_to(Workbench& wb, Calculator& c, int to);
+// False when memory ran out for the list: nothing moved.
+bool move_from(Workbench& wb, Calculator& c, int from);
+bool move_to(Workbench& wb, Calculator& c, int to);
 
 std::string operator_display(const Calculator& c);
 std::string operand_display(const Workbench& wb, const Calculator& c);

@@ -89,13 +89,15 @@ void transform_pressed(FL_OBJECT*, long t) {
 }
 
 void from_changed(FL_OBJECT* obj, long) {
-    move_from(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj));
+    if (!move_from(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj)))
+        app().dialogs->alert("Cannot Move the Range", "Running low on Memory", "");
     fl_set_counter_value(obj, app().wb.calculator.from);
     show_list();
 }
 
 void to_changed(FL_OBJECT* obj, long) {
-    move_to(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj));
+    if (!move_to(app().wb, app().wb.calculator, (int)fl_get_counter_value(obj)))
+        app().dialogs->alert("Cannot Move the Range", "Running low on Memory", "");
     fl_set_counter_value(obj, app().wb.calculator.to);
     show_list();
 }
@@ -129,7 +131,7 @@ const int FIELD_W = 143;
 // From: and To: hold any observation number, not only those of the dataset.
 FL_OBJECT* observation_counter(int y, const char* label, FL_CALLBACKPTR callback) {
     FL_OBJECT* obj = range_counter(FIELD_X, y, FIELD_W, 20, label);
-    fl_set_counter_bounds(obj, 1, MAX_OBS);
+    fl_set_counter_bounds(obj, 1, OBSERVATION_LIMIT);
     fl_set_counter_step(obj, 1, 10);
     fl_set_object_callback(obj, callback, 0);
     return obj;

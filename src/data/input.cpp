@@ -40,7 +40,7 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     std::vector<float> values;
     int blank = BLANK_UNASKED;
     for (const std::string& line : request.lines) {
-        if ((int)values.size() >= MAX_OBS) break;  // the window never holds more
+        if ((int)values.size() >= d.observation_limit) break;  // the window never holds more
         if (!line.empty()) {
             values.push_back(parse_atof(line.c_str()));
             continue;
@@ -57,11 +57,11 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     InputResult result = INPUT_EMPTY;
     if (values.empty()) record_input(record, request, name, desc);
     if (!values.empty()) {
-        if (d.variable_count >= MAX_VARS) {
+        if (dataset_full(d)) {
             record.set("input", InputFileRequest{name, "", ""});
-            host.dialogs.alert("No Room to Add More Variables!",
-                               "You can compile a \"bigger\" version of zorvat by editing the",
-                               "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+            char limit[TEXT_SIZE];
+            host.dialogs.alert("No Room to Add More Variables!", variables_limit_line(d, limit),
+                               "");
             return keep();
         }
         // Given up: the window's next close reads it again, and records it then.
@@ -73,6 +73,12 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
             return keep();
         }
         Variable& var = d.variables[v];
+        if (!make_room(d, var, (long)values.size())) {
+            release_last_variable(d);
+            record.set("input", InputFileRequest{name, "", ""});
+            host.dialogs.alert("Cannot Store the Variable", "Running low on Memory", "");
+            return keep();
+        }
         for (float x : values) var.values[var.count++] = x;
         d.saved = 0;
         d.present = 1;
@@ -111,7 +117,7 @@ bool read_values_lines(FILE* f, std::vector<std::string>& lines, int* error) {
             in_line = true;
             continue;
         }
-        if ((int)lines.size() < MAX_OBS) lines.push_back(line);
+        if ((int)lines.size() < OBSERVATION_LIMIT) lines.push_back(line);
         line.clear();
         in_line = false;
     }
@@ -119,6 +125,6 @@ bool read_values_lines(FILE* f, std::vector<std::string>& lines, int* error) {
         *error = errno ? errno : EIO;
         return false;
     }
-    if (in_line && (int)lines.size() < MAX_OBS) lines.push_back(line);
+    if (in_line && (int)lines.size() < OBSERVATION_LIMIT) lines.push_back(line);
     return true;
 }

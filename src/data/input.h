@@ -30,7 +30,7 @@ enum InputResult {
 };
 
 // The lines of a values file (one observation each, as a recorded session writes
-// them) into lines: at most MAX_OBS of them, as the window never holds more, each
+// them) into lines: at most OBSERVATION_LIMIT of them, as the window never holds more, each
 // cut at a line buffer. False with the reason in *error when reading failed.
 bool read_values_lines(FILE* f, std::vector<std::string>& lines, int* error);
 

@@ -19,9 +19,9 @@ const char* waiting = "Inputing data from User";
 
 // The list may not hold more observations than a variable can.
 bool list_has_room(AppContext& a) {
-    if (fl_get_browser_maxline(window.list) < MAX_OBS) return true;
-    a.dialogs->alert("The List of Values is Full!", "A variable holds at most MAX_OBS observations",
-                     "Try changing MAX_OBS in zorvat.h");
+    if (fl_get_browser_maxline(window.list) < a.wb.data.observation_limit) return true;
+    char limit[TEXT_SIZE];
+    a.dialogs->alert("The List of Values is Full!", observations_limit_line(a.wb.data, limit), "");
     return false;
 }
 

@@ -192,14 +192,14 @@ int import_table(Workbench& wb, Host& host, ImportTable& table, const char* sour
         return 0;
     }
     int count = (int)table.columns.size();
-    if (count > MAX_VARS - d.variable_count) {
-        host.dialogs.alert("No room to add all these variables",
-                           "Try changing #define MAX_VARS in zorvat.h",
+    char limit[TEXT_SIZE];
+    if (count > d.variable_limit - d.variable_count) {
+        host.dialogs.alert("No room to add all these variables", variables_limit_line(d, limit),
                            "I'm not importing anything");
         return 0;
     }
-    bool truncated = rows > MAX_OBS;
-    if (truncated) rows = MAX_OBS;
+    bool truncated = rows > d.observation_limit;
+    if (truncated) rows = d.observation_limit;
 
     std::vector<std::string> taken;
     for (int v = 0; v < d.variable_count; v++) taken.push_back(d.variables[v].name);
@@ -217,13 +217,9 @@ int import_table(Workbench& wb, Host& host, ImportTable& table, const char* sour
             renamed.push_back("Column " + std::to_string(j + 1) + " \"" + printable(c.name) +
                               "\" named " + name);
         int v = add_variable(d, name.c_str(), "");
-        if (v < 0) {
-            while (d.variable_count > first) {
-                Variable& var = d.variables[--d.variable_count];
-                var.values.reset();
-                var.name[0] = var.label[0] = '\0';
-                var.count = 0;
-            }
+        if (v < 0 || !make_room(d, d.variables[v], rows)) {
+            if (v >= 0) release_last_variable(d);
+            while (d.variable_count > first) release_last_variable(d);
             host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
             return 0;
         }
@@ -280,8 +276,7 @@ int import_table(Workbench& wb, Host& host, ImportTable& table, const char* sour
     }
     if (truncated)
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",
-                          "Try changing the #define MAX_OBS in zorvat.h",
-                          "Data has been Truncated");
+                          observations_limit_line(d, limit), "Data has been Truncated");
     notify_dataset_changed(wb, REFRESH_ALL);
     return count;
 }

@@ -20,7 +20,7 @@
 #include "data/data_file.h"
 #include "data/dataset.h"
 
-TokenReader::TokenReader(FILE* f) : text_(f), at_(text_.begin()) {
+TokenReader::TokenReader(FILE* f, size_t chunk) : file_(f, chunk), at_(file_.begin()) {
     // isspace once per byte value, so that the scan is a table lookup.
     c_space_ = true;
     for (int c = 0; c < 256; c++) {
@@ -29,66 +29,192 @@ TokenReader::TokenReader(FILE* f) : text_(f), at_(text_.begin()) {
     }
 }
 
-void TokenReader::skip_space() {
-    while (at_ < text_.end() && space_[(unsigned char)*at_]) at_++;
+// Over white space to the next item, reading on as needed; false at the end.
+bool TokenReader::skip_space() {
+    for (;;) {
+        const char* end = file_.end();
+        while (at_ < end && space_[(unsigned char)*at_]) at_++;
+        if (at_ < end) return true;
+        if (!file_.refill(at_)) return false;
+    }
 }
 
 bool TokenReader::next(char* out, size_t size) {
-    skip_space();
-    if (at_ == text_.end()) return false;
-    const char* start = at_;
-    while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
-    size_t length = std::min((size_t)(at_ - start), size - 1);
-    memcpy(out, start, length);
+    if (!skip_space()) return false;
+    size_t length = 0;
+    for (;;) {
+        const char* start = at_;
+        const char* end = file_.end();
+        while (at_ < end && !space_[(unsigned char)*at_]) at_++;
+        size_t take = std::min((size_t)(at_ - start), size - 1 - length);
+        memcpy(out + length, start, take);
+        length += take;
+        // What was copied is kept; the window may move on past the item's start.
+        if (at_ < end || !file_.refill(at_)) break;
+    }
     out[length] = '\0';
     return true;
 }
 
-bool TokenReader::at_end() {
-    skip_space();
-    return at_ == text_.end();
-}
+bool TokenReader::at_end() { return !skip_space(); }
 
-int TokenReader::values(int n, float* dest, int store, float missing) {
-    const char* first = nullptr;
-    long items = 0;
-    if (c_space_) {
-        at_ = skip_items(at_, text_.end(), n, &items, &first);
-    } else {
-        for (; items < n; items++) {
-            skip_space();
-            if (at_ == text_.end()) break;
-            if (!first) first = at_;
-            while (at_ < text_.end() && !space_[(unsigned char)*at_]) at_++;
+namespace {
+
+// The number of items that start in [p, end): bytes that are not space after one
+// that is; before_space tells whether the byte before p is space. Eight bytes at
+// a time where isspace is the C locale's.
+long count_starts(const char* p, const char* end, bool before_space, const bool* space,
+                  bool c_space) {
+    long count = 0;
+    if (c_space) {
+        const uint64_t high = 0x8080808080808080ULL;
+        for (; end - p >= 8; p += 8) {
+            uint64_t w;
+            memcpy(&w, p, 8);
+            uint64_t item = ~space_bytes(w) & high;
+            count += __builtin_popcountll(item & ~((item << 8) | (before_space ? 0 : 0x80)));
+            before_space = !(item >> 63);
         }
     }
-    store = (int)std::min((long)store, items);
-    if (store > 0) runs_.push_back({first, dest, store, missing});
-    return store;
-}
-
-// Most items are plain decimals, read while the item is scanned; those are finite.
-void TokenReader::read_run(const Run& run) const {
-    const char* p = run.begin;
-    const char* end = text_.end();
-    for (int i = 0; i < run.count; i++) {
-        while (p < end && space_[(unsigned char)*p]) p++;
-        PlainDecimal d;
-        const char* stop = scan_plain_decimal(p, end, d);
-        if (stop && (stop == end || space_[(unsigned char)*stop]) &&
-            plain_to_float(d, run.dest[i])) {
-            p = stop;
-            continue;
-        }
-        const char* item = p;
-        while (p < end && !space_[(unsigned char)*p]) p++;
-        run.dest[i] = known_or_missing(read_f_item(item, p - item, run.missing), run.missing);
+    for (; p < end; p++) {
+        bool is_space = space[(unsigned char)*p];
+        count += !is_space && before_space;
+        before_space = is_space;
     }
+    return count;
 }
 
-void TokenReader::finish() {
-    parallel_for((int)runs_.size(), [this](int r) { read_run(runs_[r]); });
-    runs_.clear();
+// Where the item after the first k that start in [p, end) starts (end when there
+// are no more than k).
+const char* after_starts(const char* p, const char* end, bool before_space, long k,
+                         const bool* space) {
+    for (; p < end; p++) {
+        bool is_space = space[(unsigned char)*p];
+        if (!is_space && before_space && k-- == 0) return p;
+        before_space = is_space;
+    }
+    return end;
+}
+
+}  // namespace
+
+// The values that lie whole in the window, up to n: counted in pieces on several
+// threads, then read in the same pieces into var's storage. Returns how many
+// items were passed over; 0 when the first runs on past the window.
+long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long& store,
+                                   float missing, bool* no_memory) {
+    // Only items that end in the window: up to its last space, unless the file
+    // ends there too. An item that runs on past the window is the caller's.
+    const char* end = file_.end();
+    if (!file_.at_eof()) {
+        const char* last = end;
+        while (last > at_ && !space_[(unsigned char)last[-1]]) last--;
+        if (last == at_) return 0;
+        end = last;
+    }
+    const long length = end - at_;
+    if (length <= 0) return 0;
+    const long PIECE = 256 << 10;
+    const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
+    std::vector<const char*> bounds(pieces + 1);
+    for (int i = 0; i <= pieces; i++) bounds[i] = at_ + length * i / pieces;
+    std::vector<long> first(pieces + 1, 0);  // the index of each piece's first item
+    auto before_space = [&](int i) { return i == 0 || space_[(unsigned char)bounds[i][-1]]; };
+    auto count = [&](int i) {
+        first[i + 1] = count_starts(bounds[i], bounds[i + 1], before_space(i), space_, c_space_);
+    };
+    if (pieces == 1)
+        count(0);
+    else
+        parallel_for(pieces, count);
+    for (int i = 0; i < pieces; i++) first[i + 1] += first[i];
+
+    // More items than wanted: the window ends where item n + 1 starts.
+    int used = pieces;
+    long taken = first[pieces];
+    if (taken > n) {
+        used = (int)(std::upper_bound(first.begin(), first.end(), n) - first.begin()) - 1;
+        const char* cut = after_starts(bounds[used], bounds[used + 1], before_space(used),
+                                       n - first[used], space_);
+        bounds[used + 1] = cut;
+        end = cut;
+        used++;
+        taken = n;
+    }
+
+    long keep = std::min(taken, store);
+    if (keep > 0) {
+        // Storage as the values arrive, at most the count the block claimed.
+        long want = var.count + keep, claimed = var.count + store;
+        long have = (long)var.values.capacity();
+        if (want > have) {
+            long grown = std::min(claimed, std::max(want, have + have / 2));
+            if (!make_room(d, var, grown) && !make_room(d, var, want)) {
+                *no_memory = true;
+                store = keep = 0;
+            }
+        }
+    }
+    float* dest = keep > 0 ? var.values.get() + var.count : nullptr;
+    auto read = [&](int i) {
+        const char* p = bounds[i];
+        const char* stop_at = bounds[i + 1];
+        // A piece that starts inside an item leaves it to the piece before.
+        if (!before_space(i))
+            while (p < stop_at && !space_[(unsigned char)*p]) p++;
+        for (long k = first[i]; k < keep; k++) {
+            while (p < stop_at && space_[(unsigned char)*p]) p++;
+            if (p >= stop_at) break;
+            // Most items are plain decimals, read while the item is scanned; those
+            // are finite.
+            PlainDecimal decimal;
+            const char* stop = scan_plain_decimal(p, end, decimal);
+            if (stop && (stop == end || space_[(unsigned char)*stop]) &&
+                plain_to_float(decimal, dest[k])) {
+                p = stop;
+                continue;
+            }
+            const char* item = p;
+            while (p < end && !space_[(unsigned char)*p]) p++;
+            dest[k] = known_or_missing(read_f_item(item, p - item, missing), missing);
+        }
+    };
+    if (keep > 0) {
+        if (used == 1)
+            read(0);
+        else
+            parallel_for(used, read);
+        var.count += (int)keep;
+        store -= keep;
+    }
+    at_ = end;
+    return taken;
+}
+
+long TokenReader::values(long n, const Dataset& d, Variable& var, long store, float missing,
+                         bool* no_memory) {
+    store = std::min(store, n);
+    long passed = 0, stored = var.count;
+    while (passed < n && skip_space()) {
+        long got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        if (got == 0) {
+            // An item across the window's end: read as a field holds it.
+            char item[TEXT_SIZE];
+            next(item, sizeof item);
+            if (store > 0 && make_room(d, var, var.count + 1L, true)) {
+                var.values[var.count++] =
+                    known_or_missing(read_f_item(item, strlen(item), missing), missing);
+                store--;
+            } else if (store > 0) {
+                *no_memory = true;
+                store = 0;
+            }
+            got = 1;
+        }
+        passed += got;
+    }
+    fit_storage(var);
+    return var.count - stored;
 }
 
 namespace {
@@ -102,10 +228,10 @@ bool looks_like_dataset(const char* first_item, Dialogs& dialogs, bool appending
     return answer == 1;
 }
 
-void too_many_variables(Dialogs& dialogs) {
-    dialogs.warn("Dataset Contains Too Many Variables",
-                 "It was probably built with a bigger version of zorvat",
-                 "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
+void too_many_variables(const Dataset& d, Dialogs& dialogs) {
+    char limit[TEXT_SIZE];
+    dialogs.warn("Dataset Contains Too Many Variables", variables_limit_line(d, limit),
+                 "(the rest of the file is not read)");
 }
 
 // Memory ran out. Nothing of the file read is a refusal; a file read in part
@@ -117,17 +243,30 @@ void no_memory_for_file(Dialogs& dialogs, bool nothing_read) {
         dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
 }
 
+// Another program cut the file short, or a read failed, while it was read: what
+// was read stays, and the user is told it is not all.
+void warn_if_cut_short(const TokenReader& in, Dialogs& dialogs) {
+    if (in.cut_short())
+        dialogs.warn("Cannot Load all data in Dataset",
+                     "The file was cut short or could not be read to its end", "");
+}
+
 void too_many_observations(Dialogs& dialogs, const char* name) {
     dialogs.warn("The Following Variable Contains Too Many Observations", name,
                  "(I'm truncating it)");
 }
 
-// Reads n values into var after its present observations, never past MAX_OBS. A
-// value that is not a number, or not a finite one, is unknown: it reads as missing.
-void read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
-    if (n > MAX_OBS - var.count) too_many_observations(dialogs, var.name);
-    var.count +=
-        in.values(n, var.values.get() + var.count, MAX_OBS - var.count, wb.prefs.missing_value);
+// Reads n values into var after its present observations, never past the limit.
+// A value that is not a number, or not a finite one, is unknown: it reads as
+// missing. False when memory ran out: the rest of the file is not read.
+bool read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
+    const Dataset& d = wb.data;
+    long room = (long)d.observation_limit - var.count;
+    if (n > room) too_many_observations(dialogs, var.name);
+    bool no_memory = false;
+    in.values(n, d, var, room, wb.prefs.missing_value, &no_memory);
+    if (no_memory) no_memory_for_file(dialogs, in.blocks_read == 0 && var.count == 0);
+    return !no_memory;
 }
 
 // Reads the label, count and values of a block whose name is already read into a
@@ -142,14 +281,12 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
     Variable& var = d.variables[v];
     char count[TEXT_SIZE];
     if (!in.next(var.label, sizeof var.label) || !in.next(count, sizeof count)) {
-        var.values.reset();
-        var.name[0] = var.label[0] = '\0';
-        d.variable_count--;
+        release_last_variable(d);
         return false;
     }
-    read_values(in, wb, dialogs, var, parse_i_count(count));
+    bool read = read_values(in, wb, dialogs, var, parse_i_count(count));
     in.blocks_read++;
-    return true;
+    return read;
 }
 
 void all_to_memory_form(Dataset& d) {
@@ -168,7 +305,7 @@ void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
         wb.prefs.missing_value = known_or_missing(parse_f_item(item, ours), ours);
     while (!in.at_end())
         if (!read_variable_block(in, wb, dialogs)) break;
-    in.finish();
+    warn_if_cut_short(in, dialogs);
     from_file_form(wb.data.label);
     all_to_memory_form(wb.data);
 }
@@ -257,8 +394,8 @@ std::string dataset_text(const Workbench& wb) {
 
 // A full dataset ends the reading: nothing after it could be stored.
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
-    if (wb.data.variable_count >= MAX_VARS) {
-        too_many_variables(dialogs);
+    if (dataset_full(wb.data)) {
+        too_many_variables(wb.data, dialogs);
         return false;
     }
     char name[NAME_SIZE];
@@ -269,8 +406,8 @@ bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
     Dataset& d = wb.data;
-    if (d.variable_count >= MAX_VARS) {
-        too_many_variables(dialogs);
+    if (dataset_full(d)) {
+        too_many_variables(d, dialogs);
         return false;
     }
     char name[NAME_SIZE];
@@ -285,9 +422,9 @@ bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
 
     char item[TEXT_SIZE];
     if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
-    read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
+    bool read = read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
     in.blocks_read++;
-    return true;
+    return read;
 }
 
 void load_command(Workbench& wb, Host& host) {
@@ -373,7 +510,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
         blocks++;
         if (!merge_variable_block(in, wb, host.dialogs)) break;
     }
-    in.finish();
+    warn_if_cut_short(in, host.dialogs);
     Dataset& d = wb.data;
     all_to_memory_form(d);
     d.present = 1;

@@ -13,41 +13,42 @@
 
 struct Workbench;
 
+struct Dataset;
+struct Variable;
+
 // Reads whitespace-separated items (isspace) from a file, never more than a field
-// holds: the rest of a longer item is read and dropped. The file is read in one
-// piece when the reader is made.
+// holds: the rest of a longer item is read and dropped. The file is read a window
+// at a time (ChunkedFile), and the values of a variable are counted and read on
+// several threads, a window at a time.
 class TokenReader {
 public:
-    explicit TokenReader(FILE* f);
-    ~TokenReader() { finish(); }
-    // False when there was no memory for the file: it then reads as empty.
-    bool whole() const { return text_.whole(); }
+    explicit TokenReader(FILE* f, size_t chunk = ChunkedFile::DEFAULT_CHUNK);
+    // False when there was no memory for the window: the file then reads as empty.
+    bool whole() const { return !(file_.failed() && file_.end() == file_.begin()); }
     // False at the end of the file.
     bool next(char* out, size_t size);
     bool at_end();
     // Passes over up to n items and returns how many there were. The first `store`
-    // of them (at most) are numbers for dest, read as parse_f_item reads them, a
-    // number that is not finite or not a number at all being missing, by
-    // finish(): all such runs at once, on several threads. Returns the count stored.
-    int values(int n, float* dest, int store, float missing);
-    void finish();
+    // of them (at most) are numbers added to var after its observations, read as
+    // parse_f_item reads them, a number that is not finite or not a number at all
+    // being missing. var's storage grows as the values arrive, never beyond what
+    // has been read: a count that claims more than the file holds costs nothing.
+    // When it cannot grow, *no_memory is set and the rest is passed over.
+    long values(long n, const Dataset& d, Variable& var, long store, float missing,
+                bool* no_memory);
+    // The file ended before the size it had when it was opened, or a read failed.
+    bool cut_short() const { return file_.shrunk() || file_.failed(); }
     // Variable blocks read so far: none means nothing of the file was kept.
     int blocks_read = 0;
 
 private:
-    struct Run {
-        const char* begin;
-        float* dest;
-        int count;
-        float missing;
-    };
-    FileText text_;
+    ChunkedFile file_;
     const char* at_;
     bool space_[256];
-    bool c_space_;  // isspace is the C locale's: items may be skipped by words
-    std::vector<Run> runs_;
-    void skip_space();
-    void read_run(const Run& run) const;
+    bool c_space_;  // isspace is the C locale's: items may be counted by words
+    bool skip_space();
+    long values_in_window(long n, const Dataset& d, Variable& var, long& store, float missing,
+                          bool* no_memory);
 };
 
 // The file a Load, Append or Save works on (a script's load, append and save).

@@ -1,5 +1,6 @@
 #include "graph/graph_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "graph/gnuplot.h"
@@ -23,12 +24,9 @@ int first_selected(FL_OBJECT* browser) {
     return slots.empty() ? -1 : slots.front();
 }
 
-int all_selected(FL_OBJECT* browser, int* slots) {
-    std::vector<int> chosen = selected_slots(browser);
-    int n = 0;
-    for (int v : chosen)
-        if (n < MAX_VARS) slots[n++] = v;
-    return n;
+int all_selected(FL_OBJECT* browser, std::vector<int>& slots) {
+    slots = selected_slots(browser);
+    return (int)slots.size();
 }
 
 void show_flags(const Preferences& p) {
@@ -64,6 +62,16 @@ void go_callback(FL_OBJECT*, long) {
     reset_plot_styles(a.windows.plot_styles, a.wb.data.variable_count, REFRESH_COUNTS);
     for (int j = 0; j < r.ny; j++) r.styles.push_back(a.windows.plot_styles[r.ys[j]]);
 
+    // Plotting a million points keeps gnuplot busy for a while: asked first.
+    const long PLOT_CONFIRM_POINTS = 1000000;
+    long points = ((long)r.to - r.from + 1) * std::max(r.ny, 1);
+    if (fl_get_button(graph.plot) && points > PLOT_CONFIRM_POINTS && r.x >= 0) {
+        char count[TEXT_SIZE];
+        snprintf(count, sizeof count, "%ld points will be plotted", points);
+        if (a.dialogs->choice("That is a Big Plot", count, "Plot them all, or change the range first?",
+                              "Plot All", "Change Range", "Cancel") != 1)
+            return;
+    }
     Host host = a.host();
     if (fl_get_button(graph.plot))
         plot_variables(a.wb, host, r);
@@ -99,7 +107,7 @@ void prefill_axis_range(FL_OBJECT* obj, long axis) {
     AppContext& a = app();
     int from = (int)fl_get_counter_value(graph.from);
     int to = (int)fl_get_counter_value(graph.to);
-    int vars[MAX_VARS];
+    std::vector<int> vars(1);
     int n = 0;
     if (axis == AXIS_X) {
         vars[0] = first_selected(graph.x_browser);
@@ -109,7 +117,7 @@ void prefill_axis_range(FL_OBJECT* obj, long axis) {
     }
     if (n == 0) return;
     // With nothing to measure the counters keep what they hold.
-    ValueSpan span = value_span(a.wb, vars, n, from, to);
+    ValueSpan span = value_span(a.wb, vars.data(), n, from, to);
     if (!span.found) return;
     FL_OBJECT* lo = axis == AXIS_X ? graph.x_from : graph.y_from;
     FL_OBJECT* hi = axis == AXIS_X ? graph.x_to : graph.y_to;

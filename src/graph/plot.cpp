@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "core/host.h"
 #include "workbench/workbench.h"
@@ -181,7 +183,7 @@ int plot_variables(Workbench& wb, Host& host, GraphRequest& r) {
     }
     send_gnuplot(s, "\n");
 
-    return save_and_record(wb, host, r, r.ys, r.ny) ? 1 : 0;
+    return save_and_record(wb, host, r, r.ys.data(), r.ny) ? 1 : 0;
 }
 
 int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
@@ -203,7 +205,13 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
     }
     if (!save_settings_allowed(host, r)) return 0;
 
-    std::unique_ptr<float[]> work(new float[MAX_OBS]);
+    std::vector<float> work;
+    try {
+        work.resize((size_t)(wb.range.to - wb.range.from + 1));
+    } catch (const std::bad_alloc&) {
+        host.dialogs.alert("Not enough Memory to draw the Histogram", "", "");
+        return 0;
+    }
     int n = 0;
     for (int k = wb.range.from; k <= wb.range.to; k++)
         if (observation_available(wb, r.x, k)) work[n++] = var.values[k - 1];
@@ -217,7 +225,7 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
                           "This is not a good way to summarize data!",
                           "Try reducing the number of bars or increasing the number of "
                           "observations");
-    std::sort(work.get(), work.get() + n);
+    std::sort(work.begin(), work.begin() + n);
     float min = work[0], max = work[n - 1];
     if (max == min) {
         host.dialogs.alert("There's no Variation in this Data",
@@ -226,7 +234,7 @@ int draw_histogram(Workbench& wb, Host& host, GraphRequest& r) {
         return 0;
     }
 
-    HistogramBins bins = histogram_bins(work.get(), n, min, max, bars);
+    HistogramBins bins = histogram_bins(work.data(), n, min, max, bars);
     if (!open_data_file(s, host)) return 0;
     write_histogram(s.data_file, bins);
     if (!close_data_file(s, host)) return 0;

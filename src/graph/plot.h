@@ -27,7 +27,7 @@ void reset_plot_styles(std::vector<PlotStyle>& styles, int variable_count, int m
 // What the graph window holds when Go! is pressed.
 struct GraphRequest {
     int x = -1;  // slot of the X variable, -1 when none is selected
-    int ys[MAX_VARS] = {};
+    std::vector<int> ys;  // slots of the Y variables; the first ny count
     int ny = 0;
     // The style of ys[j]; a Y without one (j beyond the list) has its default.
     std::vector<PlotStyle> styles;

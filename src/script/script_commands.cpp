@@ -881,7 +881,7 @@ bool read_graph(Batch& b, const Args& a, GraphRequest& r) {
         return false;
     }
     r.ny = (int)ys.size();
-    for (int j = 0; j < r.ny; j++) r.ys[j] = ys[j];
+    r.ys = ys;
     range(b, a, &r.from, &r.to);
     const Preferences& p = b.wb.prefs;
     auto text = [&a](char* field, size_t size, const char* keyword, const char* otherwise) {
@@ -930,7 +930,7 @@ void run_graph(Batch& b, GraphRequest r, bool histogram, const Args& a) {
 void write_graph(LineWriter& w, const Workbench& wb, const GraphRequest& r, bool histogram) {
     const Dataset& d = wb.data;
     const Preferences& p = wb.prefs;
-    if (!histogram) w.names(d, std::vector<int>(r.ys, r.ys + r.ny)).variable("vs", d, r.x);
+    if (!histogram) w.names(d, std::vector<int>(r.ys.begin(), r.ys.begin() + r.ny)).variable("vs", d, r.x);
     if (histogram) w.names(d, {r.x});
     w.range(d, r.from, r.to);
     auto text = [&w](const char* keyword, const char* value) {

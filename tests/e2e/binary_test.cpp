@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../default_zorvatrc.h"
 #include "../testutil.h"
@@ -67,6 +70,65 @@ bool wait_for(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// A dataset of variables variables of n observations each, written as the program
+// writes one: the values are eighths, which a float holds and %f prints exactly.
+void write_large_dataset(const std::string& path, int variables, int n) {
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    fputs("large_data\n-999999.000000\n", f);
+    char line[64];
+    for (int v = 0; v < variables; v++) {
+        fprintf(f, "x%d\n_\n%d\n", v, n);
+        for (int k = 0; k < n; k++) {
+            int w = (int)(((long)k * 7919 + (long)v * 104729) % 800000);
+            // An eighth has three decimals: the six of %f end in zeros.
+            char* end = std::to_chars(line, line + sizeof line, (w - 400000) / 8.0,
+                                      std::chars_format::fixed, 6)
+                            .ptr;
+            *end++ = '\n';
+            fwrite(line, 1, (size_t)(end - line), f);
+        }
+    }
+    ASSERT_EQ(0, fclose(f));
+}
+
+// The two files hold the same bytes, read a megabyte at a time.
+bool same_files(const std::string& a, const std::string& b) {
+    FILE* fa = fopen(a.c_str(), "r");
+    FILE* fb = fopen(b.c_str(), "r");
+    bool same = fa && fb;
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    while (same) {
+        size_t na = fread(ba.data(), 1, ba.size(), fa), nb = fread(bb.data(), 1, bb.size(), fb);
+        same = na == nb && memcmp(ba.data(), bb.data(), na) == 0;
+        if (na == 0) break;
+    }
+    if (fa) fclose(fa);
+    if (fb) fclose(fb);
+    return same;
+}
+
+// Beyond the sizes that once needed a bigger build: a million observations of 100
+// variables, and 2000 variables of 10000, load and save back byte for byte.
+TEST(Binary, LargeDatasetsRoundTripInTheDefaultBuild) {
+    std::string dir = make_temp_dir();
+    for (auto [variables, n] : {std::pair{100, 1000000}, std::pair{2000, 10000}}) {
+        SCOPED_TRACE(std::to_string(variables) + " x " + std::to_string(n));
+        write_large_dataset(dir + "/in.zvd", variables, n);
+        write_file(dir + "/script", "load " + dir + "/in.zvd\nsave " + dir + "/out.zvd\n");
+        Outcome r = run({"-batch", dir + "/script"}, {"HOME=/nonexistent"});
+        EXPECT_EQ(0, WEXITSTATUS(r.status)) << r.out;
+        EXPECT_EQ("load>\tLoaded " + std::to_string(variables) + " variable(s) into memory from " +
+                      dir + "/in.zvd\nsave>\tSaved " + std::to_string(variables) +
+                      " variable(s) in " + dir + "/out.zvd\n",
+                  r.out);
+        EXPECT_TRUE(same_files(dir + "/in.zvd", dir + "/out.zvd"));
+        unlink((dir + "/in.zvd").c_str());
+        unlink((dir + "/out.zvd").c_str());
+    }
+    remove_tree(dir);
 }
 
 TEST(Binary, InfoOptionsNeedNoDisplay) {

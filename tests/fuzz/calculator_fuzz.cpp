@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         snprintf(name, sizeof name, "v%d", v);
         add_variable(wb.data, name, "");
         Variable& var = wb.data.variables[v];
-        for (float x : values[v]) var.values[var.count++] = x;
+        for (float x : values[v]) append_value(var, x);
     }
     wb.data.present = 1;
     Calculator c;

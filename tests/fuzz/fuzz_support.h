@@ -69,14 +69,17 @@ inline void require(bool holds, const char* what) {
 // and after a reader, every stored value finite (a non-finite one reads as missing).
 inline void check_dataset(const Workbench& wb, bool values_read = true) {
     const Dataset& d = wb.data;
-    require(d.variable_count >= 0 && d.variable_count <= MAX_VARS, "variable count");
+    require(d.variable_count >= 0 && d.variable_count <= d.variable_limit &&
+                d.variable_count <= (int)d.variables.size(),
+            "variable count");
     require(memchr(d.label, 0, sizeof d.label) != nullptr, "dataset label terminated");
     for (int v = 0; v < d.variable_count; v++) {
         const Variable& var = d.variables[v];
         require(memchr(var.name, 0, sizeof var.name) != nullptr, "name terminated");
         require(memchr(var.label, 0, sizeof var.label) != nullptr, "label terminated");
         require(var.name[0] != '\0', "name not empty");
-        require(var.count >= 0 && var.count <= MAX_OBS, "observation count");
+        require(var.count >= 0 && var.count <= d.observation_limit, "observation count");
+        require((size_t)var.count <= var.values.capacity(), "storage holds the count");
         for (int k = 0; values_read && k < var.count; k++)
             require(std::isfinite(var.values[k]), "value finite");
     }

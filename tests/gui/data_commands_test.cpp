@@ -115,17 +115,19 @@ TEST_F(DataCommandsWindows, DescribeButtonPrintsTheTable) {
     EXPECT_EQ(shown("Ready"), status());
 }
 
+// Long enough a listing to press Abort! in, short enough to need no confirmation.
+const int LISTED = 10000;
+
 // The Abort! button, pressed while the listing runs, stops it after the current row.
 void press_abort(int, void*) { fl_trigger_object(gui_app().abort_window.button); }
 
 TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     ListWindow& w = command_windows().list;
     add("x", {});
-    a.wb.data.variables[0].count = MAX_OBS;
-    for (int k = 0; k < MAX_OBS; k++) a.wb.data.variables[0].values[k] = 1;
+    for (int k = 0; k < LISTED; k++) append_value(a.wb.data.variables[0], 1);
     run_menu_item(a, MenuItem::DATA_LIST);
     EXPECT_EQ(shown("Waiting for Variable(s) Selection"), status());
-    EXPECT_EQ((double)MAX_OBS, fl_get_counter_value(w.to));
+    EXPECT_EQ((double)LISTED, fl_get_counter_value(w.to));
     fl_select_browser_line(w.list, 1);
     fl_add_timeout(0, press_abort, nullptr);
     press(w.ok);
@@ -138,17 +140,16 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     int listed = 0;
     ASSERT_EQ(1, sscanf(fl_get_browser_line(a.main.output_area, n - 1),
                         "abort>\tList was aborted at observation %d", &listed));
-    EXPECT_LT(listed, MAX_OBS);
+    EXPECT_LT(listed, LISTED);
     // The header, the rule and one row per observation listed stand before it.
     EXPECT_STREQ("@f@Stbl>  Data List", fl_get_browser_line(a.main.output_area, n - 4 - listed));
 }
 
-// A variable of MAX_OBS observations 0, 1, 2, ... listed from the List window.
+// A variable of LISTED observations 0, 1, 2, ... listed from the List window.
 void list_all(Application& a) {
     ListWindow& w = command_windows().list;
     Variable& v = a.wb.data.variables[0];
-    v.count = MAX_OBS;
-    for (int k = 0; k < MAX_OBS; k++) v.values[k] = (float)k;
+    for (int k = 0; k < LISTED; k++) append_value(v, (float)k);
     run_menu_item(a, MenuItem::DATA_LIST);
     fl_select_browser_line(w.list, 1);
     press(w.ok);
@@ -170,13 +171,13 @@ TEST_F(DataCommandsWindows, ListOfTenThousandShowsEveryRowAndEndsAtTheLast) {
     FL_OBJECT* area = a.main.output_area;
     // "Variables:  x", the blank and title lines, the header and the rule, a row per
     // observation, the closing blank.
-    ASSERT_EQ(5 + MAX_OBS + 1, fl_get_browser_maxline(area));
+    ASSERT_EQ(5 + LISTED + 1, fl_get_browser_maxline(area));
     char row[64];
-    for (int k : {1, 2, MAX_OBS / 2, MAX_OBS - 1, MAX_OBS}) {
+    for (int k : {1, 2, LISTED / 2, LISTED - 1, LISTED}) {
         snprintf(row, sizeof row, "@f@Stbl>  %20.4f", (double)(k - 1));
         EXPECT_STREQ(row, fl_get_browser_line(area, 5 + k)) << k;
     }
-    EXPECT_STREQ(" ", fl_get_browser_line(area, 5 + MAX_OBS + 1));
+    EXPECT_STREQ(" ", fl_get_browser_line(area, 5 + LISTED + 1));
     expect_shown_to_the_end(a);
     EXPECT_EQ(shown("Ready"), status());
 }
@@ -185,7 +186,7 @@ TEST_F(DataCommandsWindows, ListOfTenThousandShowsEveryRowAndEndsAtTheLast) {
 // once half the rows are out.
 void press_abort_half_way(int, void*) {
     Application& a = gui_app();
-    if (fl_get_browser_maxline(a.main.output_area) >= MAX_OBS / 2)
+    if (fl_get_browser_maxline(a.main.output_area) >= LISTED / 2)
         fl_trigger_object(a.abort_window.button);
     else
         fl_add_timeout(1, press_abort_half_way, nullptr);
@@ -200,8 +201,8 @@ TEST_F(DataCommandsWindows, AbortStopsALongListingHalfWay) {
     int listed = 0;
     ASSERT_EQ(1, sscanf(fl_get_browser_line(area, n - 1),
                         "abort>\tList was aborted at observation %d", &listed));
-    EXPECT_GE(listed, MAX_OBS / 2 - 5);
-    EXPECT_LT(listed, MAX_OBS);
+    EXPECT_GE(listed, LISTED / 2 - 5);
+    EXPECT_LT(listed, LISTED);
     // Every row up to the one it stopped at, and no other.
     EXPECT_EQ(5 + listed + 2, n);
     char row[64];

@@ -115,29 +115,29 @@ TEST_F(DataInputWindow, ACancelledNamePromptKeepsTheWindowAndItsContents) {
     EXPECT_EQ(2, a.wb.data.variable_count);
 }
 
-TEST_F(DataInputWindow, TheListStopsAtMaxObsWithAnAlert) {
+TEST_F(DataInputWindow, TheListStopsAtTheObservationLimitWithAnAlert) {
     InputWindow& w = input_window();
+    const int LIMIT = 50;
+    a.wb.data.observation_limit = LIMIT;
     run_menu_item(a, MenuItem::DATA_INPUT);
     fl_freeze_form(w.form);
-    for (int i = 0; i < MAX_OBS; i++) fl_add_browser_line(w.list, "1");
+    for (int i = 0; i < LIMIT; i++) fl_add_browser_line(w.list, "1");
     fl_unfreeze_form(w.form);
     for (FL_OBJECT* b : {w.add, w.insert}) {
         dialogs->expect_alert("The List of Values is Full!",
-                              "A variable holds at most MAX_OBS observations",
-                              "Try changing MAX_OBS in zorvat.h");
+                              "A variable holds at most 50 observations", "");
         fl_select_browser_line(w.list, 1);
         fl_set_input(w.values, "2");
         press(b);
     }
     dialogs->expect_alert("The List of Values is Full!",
-                          "A variable holds at most MAX_OBS observations",
-                          "Try changing MAX_OBS in zorvat.h");
+                          "A variable holds at most 50 observations", "");
     type("2");
-    EXPECT_EQ(MAX_OBS, fl_get_browser_maxline(w.list));
+    EXPECT_EQ(LIMIT, fl_get_browser_maxline(w.list));
     EXPECT_STREQ("2", fl_get_input(w.values));  // what was typed is still there
     fl_set_input(w.name, "full");
     press(w.done);
-    EXPECT_EQ(MAX_OBS, a.wb.data.variables[0].count);
+    EXPECT_EQ(LIMIT, a.wb.data.variables[0].count);
 }
 
 TEST_F(DataInputWindow, EditMovesTheVariableToTheLastSlot) {

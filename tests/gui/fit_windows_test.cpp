@@ -102,10 +102,9 @@ struct FitWindowTest : GuiTest {
         Dataset& d = a.wb.data;
         int vy = add_variable(d, "y", ""), vx = add_variable(d, "x", "");
         for (int i = 0; i < 24; i++) {
-            d.variables[vy].values[i] = y[i];
-            d.variables[vx].values[i] = x[i];
+            append_value(d.variables[vy], y[i]);
+            append_value(d.variables[vx], x[i]);
         }
-        d.variables[vy].count = d.variables[vx].count = 24;
         d.present = 1;
     }
     // A press is handled when the toolkit next looks at its events.

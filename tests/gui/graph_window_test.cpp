@@ -368,7 +368,7 @@ TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
 
     Dataset& d = a.wb.data;
     int v = add_variable(d, "long", "");
-    for (int k = 0; k < 5; k++) d.variables[v].values[d.variables[v].count++] = k;
+    for (int k = 0; k < 5; k++) append_value(d.variables[v], k);
     notify_dataset_changed(a.wb, REFRESH_ADDED);
     EXPECT_EQ(2, fl_get_browser_maxline(g.x_browser));
     EXPECT_STREQ("long", fl_get_browser_line(g.y_browser, 2));

@@ -40,6 +40,8 @@ ScriptedDialogs& reset_gui() {
         v.values.reset();
         v.count = 0;
     }
+    a.wb.data.variable_limit = VARIABLE_LIMIT;
+    a.wb.data.observation_limit = OBSERVATION_LIMIT;
     for (LogEntry& e : a.wb.out.logs.log) {
         if (e.file) fclose(e.file);
         e.file = nullptr;
@@ -66,7 +68,7 @@ void GuiTest::TearDown() {
 void GuiTest::add(const char* name, std::initializer_list<float> values) {
     Dataset& d = a.wb.data;
     int v = add_variable(d, name, "");
-    for (float x : values) d.variables[v].values[d.variables[v].count++] = x;
+    for (float x : values) append_value(d.variables[v], x);
     d.present = 1;
 }
 

@@ -1,5 +1,6 @@
 #include "gui_harness.h"
 
+#include "data/input_window.h"
 #include "data/zvd_file.h"
 #include "help/tips_window.h"
 #include "layout_check.h"
@@ -357,11 +358,18 @@ TEST_F(MainWindowTest, HelpItemsFollowTheReadableTopicFiles) {
 }
 
 TEST_F(MainWindowTest, DataInputRefusesAFullDataset) {
-    for (int i = 0; i < MAX_VARS; i++) add(("v" + std::to_string(i)).c_str(), {1});
-    dialogs->expect_alert("No Room to Add More Variables!",
-                          "You can compile a \"bigger\" version of zorvat by editing the",
-                          "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+    a.wb.data.variable_limit = 3;
+    for (int i = 0; i < 3; i++) add(("v" + std::to_string(i)).c_str(), {1});
+    dialogs->expect_alert("No Room to Add More Variables!", "A dataset holds at most 3 variables",
+                          "");
     run_menu_item(a, MenuItem::DATA_INPUT);
+}
+
+// The 100 variables that once filled a dataset leave room for more.
+TEST_F(MainWindowTest, DataInputOpensOnAHundredVariables) {
+    for (int i = 0; i < 100; i++) add(("v" + std::to_string(i)).c_str(), {1});
+    run_menu_item(a, MenuItem::DATA_INPUT);
+    EXPECT_TRUE(input_window().form->visible);
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheOutputAreaAndScrollSetsTheTopLine) {

@@ -194,7 +194,8 @@ TEST_F(RegressionWindowTest, FittedValuesFromThirdObservationAndOverwrite) {
 TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
-    while (a.wb.data.variable_count < MAX_VARS)
+    a.wb.data.variable_limit = 5;
+    while (a.wb.data.variable_count < 5)
         add(("v" + std::to_string(a.wb.data.variable_count)).c_str(), {1});
     run_menu_item(a, MenuItem::ANALYSIS_REGRESS);
     fl_select_browser_line(w.dependent, 2);
@@ -202,7 +203,7 @@ TEST_F(RegressionWindowTest, FullDatasetRefusesANewFittedVariable) {
     fl_set_input(w.fitted_name, "fit");
     dialogs->expect_alert("No Room to Add Fitted Variable", "", "");
     go();
-    EXPECT_EQ(MAX_VARS, a.wb.data.variable_count);
+    EXPECT_EQ(5, a.wb.data.variable_count);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct DataCommands : ::testing::Test {
     }
     int add(const char* name, std::vector<float> values, const char* label = "") {
         int v = add_variable(wb.data, name, label);
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
         return v;
     }
@@ -194,6 +194,7 @@ TEST_F(DataCommands, DescribePrintsTheLabelAndTheTable) {
 
 TEST_F(DataCommands, ListShowsValuesMissingAndNotAvailable) {
     int x = add("x", {1, miss, 3.14159f});
+    ASSERT_TRUE(make_room(wb.data, wb.data.variables[x], 4));
     wb.data.variables[x].values[3] = 77;  // beyond the count: not shown
     add("y", {1, 2, 3, 4, -5.5f});
     state.enter_busy();
@@ -219,11 +220,11 @@ TEST_F(DataCommands, ListShowsValuesMissingAndNotAvailable) {
 }
 
 TEST_F(DataCommands, AbortStopsTheListingAndClosesTheTable) {
-    add("x", {});
-    wb.data.variables[0].count = MAX_OBS;
-    for (int k = 0; k < MAX_OBS; k++) wb.data.variables[0].values[k] = (float)k;
+    std::vector<float> many(10000);
+    for (int k = 0; k < 10000; k++) many[k] = (float)k;
+    add("x", many);
     state.abort_at = 3;
-    list_variables(wb, host, {{0}, 1, MAX_OBS});
+    list_variables(wb, host, {{0}, 1, 10000});
     ASSERT_EQ(9u, area.lines.size());
     EXPECT_EQ(TBL + right("1.0000", 20), area.lines[6]);
     EXPECT_EQ("abort>\tList was aborted at observation 2", area.lines[7]);
@@ -246,7 +247,7 @@ TEST_F(DataCommands, ListRefusesABackwardRangeAndIgnoresNoSelection) {
 TEST_F(DataCommands, ListCutsALongNameLineAtTheLineLimit) {
     char name[NAME_SIZE];
     std::vector<int> all;
-    for (int v = 0; v < MAX_VARS; v++) {
+    for (int v = 0; v < 100; v++) {
         snprintf(name, sizeof name, "variable_number_%03d", v);
         all.push_back(add(name, {1}));
     }

@@ -17,7 +17,7 @@ struct DatasetTest : ::testing::Test {
     }
     int add(const char* name, std::initializer_list<float> values) {
         int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
         return v;
     }
@@ -90,7 +90,7 @@ TEST_F(DatasetTest, RippingMissingTails) {
         wb.data = std::move(fresh.data);
         area.clear();
         int v = add_variable(wb.data, "x", "");
-        for (float x : c.values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : c.values) append_value(wb.data.variables[v], x);
         add("y", {5});
         rip_missing_tails(wb);
         EXPECT_EQ(c.lines, area.lines);
@@ -130,7 +130,7 @@ TEST_F(DatasetTest, DropRangeBlanksAndRipsTheTail) {
     area.clear();
     int v = add_variable(other.data, "y", "");
     for (int k = 1; k <= 5; k++)
-        other.data.variables[v].values[other.data.variables[v].count++] = k;
+        append_value(other.data.variables[v], k);
     drop_range(other, 0, 4, 9);
     EXPECT_EQ(3, other.data.variables[0].count);
     EXPECT_EQ(std::vector<std::string>{"rip>\t2 missing observation(s) ripped from the end of y"},

@@ -30,7 +30,7 @@ struct Generate : ::testing::Test {
     }
     int add(const char* name, Floats values) {
         int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
         return v;
     }
@@ -324,18 +324,17 @@ TEST_F(Generate, DoneKeepsTheWindowWhenNothingCouldBeWritten) {
     EXPECT_TRUE(c.changed);
 
     char name[NAME_SIZE];
-    for (int v = 1; v < MAX_VARS; v++) {
+    wb.data.variable_limit = 6;
+    for (int v = 1; v < 6; v++) {
         snprintf(name, sizeof name, "v%d", v);
         add(name, {1});
     }
-    dialogs.expect_alert("No Room to Add More Variables!",
-                         "You can compile a \"bigger\" version of zorvat by editing the",
-                         "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+    dialogs.expect_alert("No Room to Add More Variables!", "A dataset holds at most 6 variables",
+                         "");
     EXPECT_FALSE(generate_done(wb, host, c, {"fresh", ""}));
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
-    dialogs.expect_alert("No Room to Add More Variables!",
-                         "You can compile a \"bigger\" version of zorvat by editing the",
-                         "source code file zorvat.h (see #define MAX_VARS) and recompiling.");
+    EXPECT_EQ(6, wb.data.variable_count);
+    dialogs.expect_alert("No Room to Add More Variables!", "A dataset holds at most 6 variables",
+                         "");
     EXPECT_FALSE(write_values(wb, host, c, {"fresh", ""}, false));
 
     dialogs.expect_choice("Variable Name already Exists", "Overwrite exisiting values?", "", 1);

@@ -41,7 +41,7 @@ struct Import : ::testing::Test {
     }
     void add(const char* name, std::vector<float> values = {1}) {
         int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
     }
     // Every variable as name=v1,v2,...
     std::vector<std::string> contents() {
@@ -179,13 +179,14 @@ TEST_F(Import, VaryingColumnsKeepTheRowsBefore) {
 }
 
 TEST_F(Import, ColumnsRefusedWhenTheyDoNotAllFit) {
+    wb.data.variable_limit = 100;
     char name[NAME_SIZE];
     for (int v = 0; v < 98; v++) {
         snprintf(name, sizeof name, "v%d", v);
         add(name);
     }
     dialogs.expect_alert("No room to add all these variables",
-                         "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
+                         "A dataset holds at most 100 variables", "I'm not importing anything");
     columns("1 2 3\n");
     EXPECT_EQ(98, wb.data.variable_count);
     EXPECT_TRUE(area.lines.empty());
@@ -201,25 +202,35 @@ TEST_F(Import, ColumnsWithoutDataAlert) {
     columns("");
 }
 
-TEST_F(Import, ColumnsHoldAtMostMaxObsLines) {
-    columns(lines(MAX_OBS - 1, "1 2\n"));
-    EXPECT_EQ(MAX_OBS - 1, wb.data.variables[0].count);
+// 10001 lines once passed the limit; a limit of 50 truncates only a line beyond it.
+TEST_F(Import, ColumnsHoldAtMostTheLimitsLines) {
+    columns(lines(10001, "1 2\n"));
+    EXPECT_EQ(10001, wb.data.variables[0].count);
 
-    for (int n : {MAX_OBS, MAX_OBS + 1}) {
+    wb.data.observation_limit = 50;
+    for (int n : {49, 50, 51}) {
         wb.data.variable_count = 0;
-        dialogs.expect_warn("There are More Observations than Zorvat can Hold!",
-                            "Try changing the #define MAX_OBS in zorvat.h",
-                            "Data has been Truncated");
-        columns(lines(n, "3 4\n"));
-        EXPECT_EQ(MAX_OBS, wb.data.variables[1].count) << n;
-        EXPECT_EQ(4.0f, wb.data.variables[1].values[MAX_OBS - 1]);
+        if (n > 50)
+            dialogs.expect_warn("There are More Observations than Zorvat can Hold!",
+                                "A variable holds at most 50 observations",
+                                "Data has been Truncated");
+        columns(lines(n, "3 4\n") + "\n");
+        EXPECT_EQ(std::min(n, 50), wb.data.variables[1].count) << n;
+        EXPECT_EQ(4.0f, wb.data.variables[1].values[std::min(n, 50) - 1]);
+        EXPECT_EQ((size_t)std::min(n, 50), wb.data.variables[1].values.capacity());
     }
 }
 
-TEST_F(Import, TenThousandAndOneColumnsAreRefused) {
+TEST_F(Import, TenThousandAndOneColumnsAreRefusedOnlyPastTheLimit) {
+    columns(lines(10001, "1 ") + "\n");
+    EXPECT_EQ(10001, wb.data.variable_count);
+    EXPECT_STREQ("col10000", wb.data.variables[10000].name);
+
+    wb.data.variable_count = 0;
+    wb.data.variable_limit = 10000;
     dialogs.expect_alert("No room to add all these variables",
-                         "Try changing #define MAX_VARS in zorvat.h", "I'm not importing anything");
-    columns(lines(MAX_OBS + 1, "1 ") + "\n");
+                         "A dataset holds at most 10000 variables", "I'm not importing anything");
+    columns(lines(10001, "1 ") + "\n");
     EXPECT_EQ(0, wb.data.variable_count);
 }
 
@@ -237,31 +248,36 @@ TEST_F(Import, RowsMakeOneVariablePerDataLine) {
     EXPECT_EQ((Strings{"imprt>\tNo data to import in file"}), area.lines);
 }
 
-TEST_F(Import, RowsTruncateAtMaxObsItems) {
-    for (int n : {MAX_OBS, MAX_OBS + 5}) {
+TEST_F(Import, RowsTruncateOnlyPastTheLimit) {
+    rows(lines(10005, "2 ") + "\n");
+    EXPECT_EQ(10005, wb.data.variables[0].count);
+    wb.data.observation_limit = 50;
+    for (int n : {50, 55}) {
         wb.data.variable_count = 0;
-        dialogs.expect_warn("Data being Row Imported has Too Many Observations",
-                            "I'm truncating it", "Try changing MAX_OBS in zorvat.h");
+        if (n > 50)
+            dialogs.expect_warn("Data being Row Imported has Too Many Observations",
+                                "I'm truncating it", "A variable holds at most 50 observations");
         rows(lines(n, "2 ") + "\n7\n");
-        EXPECT_EQ((Strings{"row0=" + std::string("2") + lines(MAX_OBS - 1, ",2"), "row1=7"}),
-                  contents())
+        EXPECT_EQ((Strings{"row0=" + std::string("2") + lines(49, ",2"), "row1=7"}), contents())
             << n;
     }
 }
 
 TEST_F(Import, RowsStopWhenTheDatasetIsFull) {
+    const int LIMIT = 100;
+    wb.data.variable_limit = LIMIT;
     char name[NAME_SIZE];
-    for (int v = 0; v < MAX_VARS - 1; v++) {
+    for (int v = 0; v < LIMIT - 1; v++) {
         snprintf(name, sizeof name, "v%d", v);
         add(name);
     }
     rows("1\n\n");  // the blank line after the last row is no reason for an alert
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ(LIMIT, wb.data.variable_count);
     wb.data.variable_count--;
     area.clear();
-    dialogs.expect_alert("Too Many Rows of Variables", "Try increasing MAX_VARS in zorvat.h", "");
+    dialogs.expect_alert("Too Many Rows of Variables", "A dataset holds at most 100 variables", "");
     rows("1\n2\n3\n");
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ(LIMIT, wb.data.variable_count);
     EXPECT_EQ((Strings{"imprt>\tImported 1 variable(s)"}), area.lines);
 }
 
@@ -280,11 +296,13 @@ TEST_F(Import, GarbageIsReadWithoutHarm) {
         wb.data.variable_count = 0;
         std::string path = file(text);
         ascii_import_rows(wb, lenient, fopen(path.c_str(), "r"), path.c_str());
-        EXPECT_LE(wb.data.variable_count, MAX_VARS);
+        // Storage as read: no variable holds room beyond its count.
+        for (int v = 0; v < wb.data.variable_count; v++)
+            EXPECT_EQ((size_t)wb.data.variables[v].count, wb.data.variables[v].values.capacity());
         wb.data.variable_count = 0;
         ascii_import_columns(wb, lenient, fopen(path.c_str(), "r"), path.c_str());
         for (int v = 0; v < wb.data.variable_count; v++)
-            EXPECT_LE(wb.data.variables[v].count, MAX_OBS);
+            EXPECT_EQ((size_t)wb.data.variables[v].count, wb.data.variables[v].values.capacity());
     }
     // The long items read as the number they start with.
     EXPECT_EQ(2, wb.data.variable_count);

@@ -30,7 +30,7 @@ struct DataInput : ::testing::Test {
     }
     void add(const char* name, std::vector<float> values) {
         int v = add_variable(wb.data, name, "");
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
     }
     std::vector<float> values(int v) {
@@ -106,9 +106,12 @@ TEST_F(DataInput, AnEmptyListCreatesNothing) {
     EXPECT_EQ(0, wb.data.variable_count);
 }
 
-TEST_F(DataInput, NoMoreThanMaxObsObservationsAreStored) {
-    read_input_window(wb, host, {"v", "", Strings(MAX_OBS + 3, "1")});
-    EXPECT_EQ(MAX_OBS, wb.data.variables[0].count);
+TEST_F(DataInput, NoMoreThanTheLimitIsStoredAndTheOldLimitIsNone) {
+    read_input_window(wb, host, {"v", "", Strings(10003, "1")});
+    EXPECT_EQ(10003, wb.data.variables[0].count);
+    wb.data.observation_limit = 20;
+    read_input_window(wb, host, {"w", "", Strings(23, "1")});
+    EXPECT_EQ(20, wb.data.variables[1].count);
 }
 
 TEST_F(DataInput, EditDropsTheVariableAndInputBringsItBackLast) {

@@ -44,7 +44,7 @@ struct ZvdTest : CoreTest {
     }
     int add(const char* name, const char* label, std::initializer_list<float> values) {
         int v = add_variable(wb.data, name, label);
-        for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+        for (float x : values) append_value(wb.data.variables[v], x);
         wb.data.present = 1;
         return v;
     }
@@ -113,7 +113,7 @@ TEST_F(ZvdTest, SavedValuesAreWhatPrintfWrites) {
         values.push_back(f);
     }
     int v = add_variable(wb.data, "v", "");
-    for (float x : values) wb.data.variables[v].values[wb.data.variables[v].count++] = x;
+    for (float x : values) append_value(wb.data.variables[v], x);
     wb.data.present = 1;
     std::string path = dir + "/values.zvd";
     save(path);
@@ -230,25 +230,39 @@ TEST_F(ZvdTest, AnEmptyNameBecomesVarAndTheFileRoundTrips) {
     EXPECT_EQ(1, var(0).count);
 }
 
+// 101 blocks once passed the dataset's limit; only a limit of 100 refuses one now.
 TEST_F(ZvdTest, AHundredAndOneBlocks) {
     std::string text = "many_vars\n-999999\n";
     for (int i = 0; i < 101; i++) text += block("v" + std::to_string(i), 2);
+    std::string path = file("many.zvd", text);
+    load(path);
+    EXPECT_EQ(101, wb.data.variable_count);
+    EXPECT_EQ(1.5f, var(100).values[1]);
+    EXPECT_EQ("load>\tLoaded 101 variable(s) into memory from " + path, area.lines.back());
+
+    wb.data.variable_limit = 100;
     dialogs.expect_warn("Dataset Contains Too Many Variables",
-                        "It was probably built with a bigger version of zorvat",
-                        "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
-    load(file("many.zvd", text));
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
-    EXPECT_EQ("load>\tLoaded 100 variable(s) into memory from " + dir + "/many.zvd",
-              area.lines.back());
+                        "A dataset holds at most 100 variables",
+                        "(the rest of the file is not read)");
+    load(path);
+    EXPECT_EQ(100, wb.data.variable_count);
+    EXPECT_EQ("load>\tLoaded 100 variable(s) into memory from " + path, area.lines.back());
 }
 
-TEST_F(ZvdTest, TwelveThousandObservationsAreTruncatedInStep) {
+TEST_F(ZvdTest, TwelveThousandObservationsLoadWholeAndPastALimitAreTruncatedInStep) {
     std::string text = "long_one\n-999999\n" + block("big", 12000) + block("next", 3);
+    std::string path = file("big.zvd", text);
+    load(path);
+    ASSERT_EQ(2, wb.data.variable_count);
+    EXPECT_EQ(12000, var(0).count);
+    EXPECT_EQ(11999.5f, var(0).values[11999]);
+
+    wb.data.observation_limit = 10000;
     dialogs.expect_warn("The Following Variable Contains Too Many Observations", "big",
                         "(I'm truncating it)");
-    load(file("big.zvd", text));
+    load(path);
     ASSERT_EQ(2, wb.data.variable_count);
-    EXPECT_EQ(MAX_OBS, var(0).count);
+    EXPECT_EQ(10000, var(0).count);
     EXPECT_EQ(9999.5f, var(0).values[9999]);
     EXPECT_STREQ("next", var(1).name);
     EXPECT_EQ(3, var(1).count);
@@ -275,59 +289,29 @@ TEST_F(ZvdTest, AppendMergesByName) {
 }
 
 TEST_F(ZvdTest, AppendNeverGrowsAVariablePastTheLimit) {
+    wb.data.observation_limit = 10;
     int v = add("x", "", {});
-    wb.data.variables[v].count = MAX_OBS - 1;
+    for (int k = 0; k < 9; k++) append_value(wb.data.variables[v], 1);
     std::string path = file("app.zvd", "a_b\n0\n" + block("x", 3) + block("w", 1));
     dialogs.expect_file("Append a Dataset", path)
         .expect_warn("The Following Variable Contains Too Many Observations", "x",
                      "(I'm truncating it)");
     append_command(wb, host);
-    EXPECT_EQ(MAX_OBS, var(0).count);
-    EXPECT_EQ(0.5f, var(0).values[MAX_OBS - 1]);
+    EXPECT_EQ(10, var(0).count);
+    EXPECT_EQ(0.5f, var(0).values[9]);
     EXPECT_STREQ("w", var(1).name);  // still in step with the file
 }
 
 TEST_F(ZvdTest, AppendIntoAFullDatasetRefusesTheFirstBlock) {
-    for (int i = 0; i < MAX_VARS; i++) add(("v" + std::to_string(i)).c_str(), "", {1});
+    wb.data.variable_limit = 4;
+    for (int i = 0; i < 4; i++) add(("v" + std::to_string(i)).c_str(), "", {1});
     std::string path = file("app.zvd", "a_b\n0\n" + block("v0", 1) + block("w", 1));
     dialogs.expect_file("Append a Dataset", path)
-        .expect_warn("Dataset Contains Too Many Variables",
-                     "It was probably built with a bigger version of zorvat",
-                     "Please adjust MAX_VARS in zorvat.h and recompile zorvat");
+        .expect_warn("Dataset Contains Too Many Variables", "A dataset holds at most 4 variables",
+                     "(the rest of the file is not read)");
     append_command(wb, host);
     EXPECT_EQ(1, var(0).count);
     EXPECT_EQ("apnd>\tRead/Appended 1 variable(s) into memory from " + path, area.lines.back());
-}
-
-// A file too large for the memory left: nothing of it is read, which is a
-// refusal (exit 1 in a script), not a warning the command goes on past.
-TEST_F(ZvdTest, AFileThatDoesNotFitInMemoryIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
-#endif
-    std::string big = dir + "/big.zvd";
-    write_file(big, "big_set\n-999999\n");
-    ASSERT_EQ(0, truncate(big.c_str(), 1LL << 30));  // sparse: a gigabyte, mostly NULs
-    bool refused = in_child(false, [&] {
-        long pages = 0;
-        if (FILE* statm = fopen("/proc/self/statm", "r")) {
-            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            fclose(statm);
-        }
-        rlim_t room = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (256u << 20);
-        struct rlimit limit = {room, room};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return false;
-        ScriptedDialogs child;
-        child.expect_file("Load a Dataset", big)
-            .expect_alert("Cannot Load all data in Dataset", "Running low on Memory", "");
-        Host child_host{child, state};
-        load_command(wb, child_host);
-        bool ok = child.shown.size() == 2 && child.shown[1].kind == "alert" &&
-                  child.shown[1].l1 == "Cannot Load all data in Dataset";
-        child.expected.clear();
-        return ok;
-    });
-    EXPECT_TRUE(refused);
 }
 
 TEST_F(ZvdTest, CancelAndUnreadableFiles) {
@@ -480,7 +464,7 @@ TEST_F(ZvdTest, SaveOntoAHardLinkedFileKeepsTheLink) {
 
     write_file(a, "old\n");
     write_file(single, "old\n");
-    for (int k = 0; k < 10; k++) wb.data.variables[0].values[wb.data.variables[0].count++] = k;
+    for (int k = 0; k < 10; k++) append_value(wb.data.variables[0], k);
     // No file may grow past 16 bytes: every save fails at its second write.
     bool failed = in_child(false, [&] {
         signal(SIGXFSZ, SIG_IGN);
@@ -540,8 +524,7 @@ TEST_F(ZvdTest, SaveKeepsTheOwnerAndGroup) {
 TEST_F(ZvdTest, ASaveKilledWhileWritingLeavesNoStrayFile) {
     for (const char* name : {"a", "b"}) {
         int v = add(name, "", {});
-        for (int k = 0; k < MAX_OBS; k++) wb.data.variables[v].values[k] = k + 0.25f;
-        wb.data.variables[v].count = MAX_OBS;
+        for (int k = 0; k < 10000; k++) append_value(wb.data.variables[v], k + 0.25f);
     }
     std::string target = dir + "/k.zvd";
     for (bool exists : {false, true}) {
@@ -680,10 +663,126 @@ TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {
             lenient.expected.push_back({"warn", "", "", "", 0, std::nullopt});
         std::string path = file("garbage.zvd", text);
         EXPECT_TRUE(load_from_argument(wb, any, path.c_str()));
-        EXPECT_LE(wb.data.variable_count, MAX_VARS);
-        for (int v = 0; v < wb.data.variable_count; v++) EXPECT_LE(var(v).count, MAX_OBS);
+        // An item takes two bytes at least; storage is what was read, whatever
+        // count a block claimed.
+        long items = 0;
+        for (int v = 0; v < wb.data.variable_count; v++) {
+            items += var(v).count;
+            EXPECT_EQ((size_t)var(v).count, var(v).values.capacity());
+        }
+        EXPECT_LE(items, 2001);
         lenient.expected.clear();
     }
 }
 
 }  // namespace
+
+namespace {
+
+// The variables read from path by TokenReader windows of chunk bytes, as
+// name:label:v1,v2,...
+std::vector<std::string> read_in_windows(Workbench& wb, Dialogs& dialogs, const std::string& path,
+                                         size_t chunk) {
+    FILE* f = fopen(path.c_str(), "r");
+    TokenReader in(f, chunk);
+    char item[TEXT_SIZE];
+    in.next(item, sizeof item);  // the dataset's label
+    in.next(item, sizeof item);  // its missing code
+    while (!in.at_end())
+        if (!read_variable_block(in, wb, dialogs)) break;
+    fclose(f);
+    std::vector<std::string> out;
+    for (int v = 0; v < wb.data.variable_count; v++) {
+        const Variable& var = wb.data.variables[v];
+        std::string s = std::string(var.name) + ":" + var.label + ":";
+        char n[64];
+        for (int k = 0; k < var.count; k++) {
+            snprintf(n, sizeof n, "%s%.9g", k ? "," : "", var.values[k]);
+            s += n;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Items cut by a window's end, one longer than a window, blocks that end in the
+// middle of one: windows of any size read the same variables. The expected
+// values are the file's own, written here.
+TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
+    std::string text = "windows\n-1\n";
+    std::vector<std::string> want;
+    for (int v = 0; v < 7; v++) {
+        int n = v * 37 + 1;
+        std::string name = "var" + std::to_string(v), values;
+        text += name + "\nlabel_" + std::to_string(v) + "\n" + std::to_string(n) + "\n";
+        for (int k = 0; k < n; k++) {
+            // Plain decimals, exponents and unreadable words (missing, -1).
+            std::string item = k % 11 == 3   ? std::to_string(k) + "e-2"
+                               : k % 13 == 5 ? "word"
+                                             : std::to_string(k) + "." + std::to_string(v);
+            text += item + (k % 5 ? " " : "\n\t");
+            char shown[64];
+            float x = item == "word" ? -1.0f : strtof(item.c_str(), nullptr);
+            snprintf(shown, sizeof shown, "%s%.9g", k ? "," : "", x);
+            values += shown;
+        }
+        want.push_back(name + ":label_" + std::to_string(v) + ":" + values);
+    }
+    // An item far longer than a window: its field's first 1023 characters count,
+    // a number beyond float's range, so unknown: missing.
+    text += "long\n_\n2\n" + std::string(3000, '7') + " 4.5\n";
+    want.push_back("long:_:-1,4.5");
+    std::string path = file("windows.zvd", text);
+    for (size_t chunk : {64, 100, 257, 4096, 1 << 20}) {
+        Workbench fresh;
+        set_default_preferences(fresh.prefs);
+        fresh.prefs.missing_value = -1;
+        ScriptedDialogs quiet;
+        std::vector<std::string> got = read_in_windows(fresh, quiet, path, chunk);
+        EXPECT_EQ(want, got) << chunk;
+    }
+}
+
+// Blocks that claim 10^9 and 2^31 - 1 observations but hold three cost three
+// floats each: storage grows only with values read. The second claim is beyond
+// any variable's limit, and is truncated as such.
+TEST_F(ZvdTest, AHostileCountAllocatesOnlyWhatIsRead) {
+    for (const char* count : {"1000000000", "2147483647"}) {
+        std::string path = file("hostile.zvd", std::string("hostile_count\n0\nv\n_\n") + count +
+                                                   "\n1\n2\n3\n");
+        if (count[0] == '2')
+            dialogs.expect_warn("The Following Variable Contains Too Many Observations", "v",
+                                "(I'm truncating it)");
+        load(path);
+        ASSERT_EQ(1, wb.data.variable_count);
+        EXPECT_EQ(3, var(0).count);
+        EXPECT_EQ(3u, var(0).values.capacity());
+        EXPECT_EQ(3.0f, var(0).values[2]);
+    }
+}
+
+// Another process cuts the file short while it is read: the reading ends where
+// the file now ends, and says so, where a mapped file would have faulted.
+TEST_F(ZvdTest, AFileCutShortWhileItIsReadEndsTheReading) {
+    std::string text = "cut_short\n0\n" + block("a", 2000) + block("b", 2000);
+    std::string path = file("cut.zvd", text);
+    FILE* f = fopen(path.c_str(), "r");
+    TokenReader in(f, 256);
+    char item[TEXT_SIZE];
+    ASSERT_TRUE(in.next(item, sizeof item));
+    ASSERT_TRUE(in.next(item, sizeof item));
+    ASSERT_TRUE(read_variable_block(in, wb, dialogs));
+    EXPECT_FALSE(in.cut_short());
+    ASSERT_EQ(0, truncate(path.c_str(), (off_t)text.size() / 2 + 100));
+    while (!in.at_end())
+        if (!read_variable_block(in, wb, dialogs)) break;
+    fclose(f);
+    EXPECT_TRUE(in.cut_short());
+    ASSERT_EQ(2, wb.data.variable_count);
+    EXPECT_EQ(2000, var(0).count);
+    EXPECT_GT(var(1).count, 0);
+    EXPECT_LT(var(1).count, 2000);
+    EXPECT_EQ(1.5f, var(1).values[1]);
+}

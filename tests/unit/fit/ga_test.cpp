@@ -595,12 +595,13 @@ TEST_F(GaTest, AnExistingNameAsksBeforeItIsOverwritten) {
     EXPECT_EQ(3, wb.data.variables[2].count);
     EXPECT_EQ(3, wb.data.variable_count);
 
-    while (wb.data.variable_count < MAX_VARS)
+    wb.data.variable_limit = 10;
+    while (wb.data.variable_count < 10)
         add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     snprintf(r.fitted, sizeof r.fitted, "new");
     dialogs.expect_alert("No Room to Add Fitted Variables");
     start_ga_fit(wb, host, nullptr, r);
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ(10, wb.data.variable_count);
 }
 
 TEST_F(GaTest, AbortInTheFirstCyclePrintsOneLineAndStoresNothing) {

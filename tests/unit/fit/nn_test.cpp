@@ -580,7 +580,8 @@ TEST_F(NnTexTest, StoringRefusalsLeaveThePictureOut) {
     EXPECT_NE(std::string::npos, tex_log().find("NN Fit: Weights"));  // the tables came first
     EXPECT_EQ(1, wb.data.variables[3].count);
 
-    while (wb.data.variable_count < MAX_VARS)
+    wb.data.variable_limit = 10;
+    while (wb.data.variable_count < 10)
         add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     snprintf(r.fitted, sizeof r.fitted, "new");
     dialogs.expect_alert("No more Space left to Add Variables");

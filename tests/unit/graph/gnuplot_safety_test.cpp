@@ -59,7 +59,7 @@ struct GnuplotSafety : GnuplotTest {
     GraphRequest plot_of(int x, int y, const std::string& save, const std::string& format,
                          const std::string& options) {
         GraphRequest r;
-        r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = wb->data.variables[y].count;
+        r.x = x, r.ys = {y}, r.ny = 1, r.from = 1, r.to = wb->data.variables[y].count;
         snprintf(r.save_as, TEXT_SIZE, "%s", save.c_str());
         snprintf(r.format, TEXT_SIZE, "%s", format.c_str());
         snprintf(r.options, TEXT_SIZE, "%s", options.c_str());

@@ -61,7 +61,7 @@ TEST_F(PlotData, MissingXBreaksTheLineAndShortYGivesSemicolons) {
     int x = add("x", {1, 2, M, 4, 5});
     int a = add("a", {10, 20, 30, M, 50});
     int b = add("b", {0.5f, 0.25f, 0.125f});
-    r.x = x, r.ys[0] = a, r.ys[1] = b, r.ny = 2, r.from = 1, r.to = 5;
+    r.x = x, r.ys = {a, b}, r.ny = 2, r.from = 1, r.to = 5;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
     EXPECT_EQ(
         "1.000000\t10.000000\t0.500000\t\n"
@@ -90,7 +90,7 @@ TEST_F(PlotData, PlotRefusals) {
         {x, 1, 3, 2, "From Value Greater than to Value!"},
     };
     for (const Case& c : cases) {
-        r.x = c.x, r.ys[0] = x, r.ny = c.ny, r.from = c.from, r.to = c.to;
+        r.x = c.x, r.ys = {x}, r.ny = c.ny, r.from = c.from, r.to = c.to;
         dialogs.expect_alert(c.alert);
         EXPECT_EQ(0, plot_variables(*wb, host, r)) << c.alert;
     }

@@ -46,7 +46,7 @@ struct RealGnuplot : GnuplotTest {
         wait_for_gnuplot();
 
         GraphRequest r;
-        r.x = x, r.ys[0] = a, r.ys[1] = b, r.ny = 2, r.from = 1, r.to = 6;
+        r.x = x, r.ys = {a, b}, r.ny = 2, r.from = 1, r.to = 6;
         snprintf(r.title, TEXT_SIZE, "%s", "Two \"quoted\"\nlines");
         snprintf(r.x_label, TEXT_SIZE, "%s", "it's x");
         snprintf(r.y_label, TEXT_SIZE, "%s", "values");

@@ -216,7 +216,7 @@ TEST_F(GnuplotStream, PlotOfTwoVariablesWithAndWithoutLines) {
     // Without styles each Y has its default: point 0, line (slot mod 6) + 1.
     GraphRequest r;
     r.x = x;
-    r.ys[0] = a, r.ys[1] = b, r.ny = 2;
+    r.ys = {a, b}, r.ny = 2;
     r.from = 1, r.to = 3;
     ASSERT_EQ(1, plot_variables(*wb, host, r));
     r.styles = {PlotStyle{0, 3}, PlotStyle{3, 5}};
@@ -246,7 +246,7 @@ TEST_F(GnuplotStream, AxisRangesTitlesAndLabels) {
     int y = add("it's", {2, 2.05f, 3});
     start();
     GraphRequest r;
-    r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = 3;
+    r.x = x, r.ys = {y}, r.ny = 1, r.from = 1, r.to = 3;
     r.x_auto = false, r.x_from = 2, r.x_to = 2;  // an empty interval is widened by 0.1
     r.y_auto = false, r.y_from = -1.5, r.y_to = 9;
     snprintf(r.title, TEXT_SIZE, "%s", "My \"big\"\nplot");
@@ -425,7 +425,7 @@ TEST_F(GnuplotStream, ASilentGnuplotFailsTheSaveWithoutHanging) {
     start();
     wb->gnuplot.answer_wait_ms = 200;
     GraphRequest r;
-    r.x = x, r.ys[0] = x, r.ny = 1, r.from = 1, r.to = 2;
+    r.x = x, r.ys = {x}, r.ny = 1, r.from = 1, r.to = 2;
     snprintf(r.save_as, TEXT_SIZE, "%s", target.c_str());
     snprintf(r.format, TEXT_SIZE, "%s", "postscript");
     auto began = std::chrono::steady_clock::now();
@@ -467,7 +467,7 @@ TEST_F(GnuplotStream, ExistingFileIsKeptWhenOverwriteIsOff) {
     wb->prefs.graph_overwrite_on = 0;
     start();
     GraphRequest r;
-    r.x = x, r.ys[0] = y, r.ny = 1, r.from = 1, r.to = 2;
+    r.x = x, r.ys = {y}, r.ny = 1, r.from = 1, r.to = 2;
     snprintf(r.save_as, TEXT_SIZE, "%s", target.c_str());
     snprintf(r.format, TEXT_SIZE, "%s", "postscript");
     dialogs.expect_alert("Save File already Exists");
@@ -549,7 +549,7 @@ TEST_F(GnuplotStream, UnwritableTemporaryDirectoryIsReportedAndNothingDrawn) {
                          "Nothing was drawn");
     show_gnuplot_logo(*wb, host);
     GraphRequest r;
-    r.x = v, r.ys[0] = v, r.ny = 1, r.from = 1, r.to = 2;
+    r.x = v, r.ys = {v}, r.ny = 1, r.from = 1, r.to = 2;
     dialogs.expect_alert("I can't create gnuplot's data file", "(no temporary file)",
                          "Nothing was drawn");
     EXPECT_EQ(0, plot_variables(*wb, host, r));

@@ -66,15 +66,28 @@ TEST_F(BatchTest, AnErrorStopsTheScript) {
 }
 
 TEST_F(BatchTest, AWarningGoesOn) {
+    std::string data = dataset("pairs.zvd", "sign_pairs\n0\nhi\n_\n3\n5\n6\n7\nlo\n_\n3\n1\n2\n3\n");
+    BatchRun r = run("load " + data + "\nsigntest hi lo\nsave " + path("after.zvd") + "\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(
+        "s.zb:2: Warning: You have selected a small number of observations! / The test is "
+        "exact, but on so few untied pairs / it has little power to reject the null "
+        "hypothesis.\n",
+        r.err);
+    EXPECT_TRUE(file_exists(path("after.zvd")));
+}
+
+// Once beyond the dataset's limit, now a dataset like any other: no warning.
+TEST_F(BatchTest, TenThousandAndTwoObservationsLoadWhole) {
     std::string text = "big_one\n0\nx\n_\n10002\n";
     for (int i = 0; i < 10002; i++) text += "1\n";
     std::string data = dataset("big.zvd", text);
     BatchRun r = run("load " + data + "\nsave " + path("after.zvd") + "\n");
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ(
-        "s.zb:1: The Following Variable Contains Too Many Observations / x / (I'm truncating it)\n",
-        r.err);
-    EXPECT_TRUE(file_exists(path("after.zvd")));
+    EXPECT_EQ("", r.err);
+    std::string saved = read_file(path("after.zvd"));
+    EXPECT_EQ(0u, saved.find("big_one\n0.000000\nx\n_\n10002\n1.000000\n")) << saved.substr(0, 60);
+    EXPECT_EQ(std::string::npos, saved.find("10001.0"));
 }
 
 TEST_F(BatchTest, QuestionsTakeTheAnswerLine) {

@@ -60,8 +60,7 @@ struct CommandTable : ::testing::Test {
         set_default_preferences(b.wb.prefs);
         for (const char* name : HOSTILE) {
             int v = add_variable(b.wb.data, name, "");
-            for (int k = 0; k < 5; k++) b.wb.data.variables[v].values[k] = (float)(k * v);
-            b.wb.data.variables[v].count = 5;
+            for (int k = 0; k < 5; k++) append_value(b.wb.data.variables[v], (float)(k * v));
         }
         b.wb.data.present = 1;
         b.dialogs.err = fopen("/dev/null", "w");
@@ -137,8 +136,7 @@ std::vector<Case> cases() {
     GraphRequest plot;
     plot.x = 3;
     plot.ny = 2;
-    plot.ys[0] = 0;
-    plot.ys[1] = 6;
+    plot.ys = {0, 6};
     plot.styles = {PlotStyle{0, 3}, PlotStyle{2, 0}};
     plot.from = 2;
     plot.to = 5;
@@ -157,7 +155,7 @@ std::vector<Case> cases() {
     all.push_back(round_trip("plot", plot));
     GraphRequest histogram = plot;
     histogram.ny = 0;
-    histogram.ys[0] = histogram.ys[1] = 0;
+    histogram.ys.clear();
     histogram.styles.clear();
     histogram.y_auto = true;
     histogram.y_from = histogram.y_to = 0;

@@ -337,7 +337,8 @@ TEST_F(RegressionTest, RangeBeyondTheCountersIsHeldToTheirBounds) {
 TEST_F(RegressionTest, FullDatasetStoresNothing) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {2, 4, 5, 4, 5});
-    while (wb.data.variable_count < MAX_VARS)
+    wb.data.variable_limit = 10;
+    while (wb.data.variable_count < 10)
         add(("v" + std::to_string(wb.data.variable_count)).c_str(), {1});
     RegressionRequest request{1, {0}, 1, 5, {}};
     snprintf(request.fitted.name, NAME_SIZE, "new");
@@ -347,7 +348,7 @@ TEST_F(RegressionTest, FullDatasetStoresNothing) {
     request.fitted.overwrite = true;
     regression_go(wb, host, request);
     EXPECT_EQ(1, wb.data.variables[7].count);
-    EXPECT_EQ(MAX_VARS, wb.data.variable_count);
+    EXPECT_EQ(10, wb.data.variable_count);
     EXPECT_EQ(1, wb.data.saved);
 }
 
