@@ -1,6 +1,8 @@
 #include "data/zvd_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -376,16 +378,33 @@ void add_values(std::string& text, const float* values, int count) {
 std::string dataset_text(const Workbench& wb) {
     const Dataset& d = wb.data;
     std::string text;
-    char line[TEXT_SIZE];
     add_text_item(text, d.label, true);
     add_value(text, wb.prefs.missing_value);
-    for (int v = 0; v < d.variable_count; v++) {
-        const Variable& var = d.variables[v];
-        add_text_item(text, var.name, false);
-        add_text_item(text, var.label, true);
-        snprintf(line, sizeof line, "%i\n", var.count);
-        text += line;
-        add_values(text, var.values.get(), var.count);
+    // Each variable's block on its own thread, then all in order. A job may not
+    // throw: memory running out is passed on once all have ended.
+    std::vector<std::string> blocks(d.variable_count);
+    std::atomic<bool> no_memory{false};
+    parallel_for(d.variable_count, [&](int v) {
+        try {
+            const Variable& var = d.variables[v];
+            std::string& block = blocks[v];
+            char count[32];
+            add_text_item(block, var.name, false);
+            add_text_item(block, var.label, true);
+            snprintf(count, sizeof count, "%i\n", var.count);
+            block += count;
+            add_values(block, var.values.get(), var.count);
+        } catch (const std::bad_alloc&) {
+            no_memory = true;
+        }
+    });
+    if (no_memory) throw std::bad_alloc();
+    size_t size = text.size();
+    for (const std::string& block : blocks) size += block.size();
+    text.reserve(size);
+    for (std::string& block : blocks) {
+        text += block;
+        std::string().swap(block);
     }
     return text;
 }

@@ -31,6 +31,7 @@
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
+#include "stats/group_commands.h"
 #include "stats/logit.h"
 #include "stats/regression.h"
 #include "stats/summarize.h"
@@ -614,7 +615,95 @@ void write_signtest(LineWriter& w, const Workbench& wb, const TestRequest& r) {
     if (r.null_p != 0.5) w.real("p", r.null_p);
 }
 
+// The variables of a NAMES slot in the order written, not the dataset's.
+bool ordered_variables(Batch& b, const Words& names, std::vector<int>& slots) {
+    for (const std::string& name : names) {
+        int v;
+        if (!variable(b, name, &v)) return false;
+        slots.push_back(v);
+    }
+    return true;
+}
+
+// "A B", or "Y by G": two variables, or one and the group that splits it.
+std::string check_two_or_by(const Args& a) {
+    size_t n = a.slots[0].size();
+    if (a.text("by")) return n == 1 ? "" : std::string("one variable before by; usage: ") + a.command->usage;
+    return n == 2 ? "" : std::string("two variables; usage: ") + a.command->usage;
+}
+std::string check_two(const Args& a) {
+    return a.slots[0].size() == 2 ? "" : std::string("two variables; usage: ") + a.command->usage;
+}
+std::string check_by_one(const Args& a) {
+    return !a.text("by") || a.slots[0].size() == 1
+               ? ""
+               : std::string("one variable before by; usage: ") + a.command->usage;
+}
+
+bool read_ttest(Batch& b, const Args& a, TestRequest& r) {
+    std::vector<int> v;
+    if (!ordered_variables(b, a.slots[0], v)) return false;
+    r.first = v[0];
+    if (v.size() > 1) r.second = v[1];
+    if (std::optional<std::string> by = a.text("by"))
+        if (!variable(b, *by, &r.group)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void write_ttest(LineWriter& w, const Workbench& wb, const TestRequest& r) {
+    w.names(wb.data, {r.first});
+    if (r.group >= 0)
+        w.variable("by", wb.data, r.group);
+    else
+        w.names(wb.data, {r.second});
+    w.range(wb.data, r.from, r.to);
+}
 void run_ttest(Batch& b, const TestRequest& r) { means_test_go(b.wb, b.host, r); }
+
+GroupTest group_test_of(const char* command) {
+    const char* names[] = {"pairedt", "signedrank", "ranksum", "kruskal", "normality"};
+    for (int k = 0; k < 5; k++)
+        if (strcmp(command, names[k]) == 0) return (GroupTest)k;
+    return GROUP_T_TEST;
+}
+bool read_group_test(Batch& b, const Args& a, GroupRequest& r) {
+    r.test = group_test_of(a.command->name);
+    if (!ordered_variables(b, a.slots[0], r.variables)) return false;
+    if (std::optional<std::string> by = a.command->keyword("by") ? a.text("by") : std::nullopt)
+        if (!variable(b, *by, &r.group)) return false;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+void run_group_test(Batch& b, const GroupRequest& r) { group_test_go(b.wb, b.host, r); }
+void write_group_test(LineWriter& w, const Workbench& wb, const GroupRequest& r) {
+    w.names(wb.data, r.variables);
+    if (r.group >= 0) w.variable("by", wb.data, r.group);
+    w.range(wb.data, r.from, r.to);
+}
+
+bool read_crosstab(Batch& b, const Args& a, CrosstabRequest& r) {
+    if (!variable(b, a.word(0), &r.rows) || !variable(b, a.word(1), &r.columns)) return false;
+    r.exact = a.flag("exact");
+    std::string percent = a.text("percent").value_or("");
+    r.percent = percent == "row"      ? PERCENT_ROW
+                : percent == "column" ? PERCENT_COLUMN
+                : percent == "total"  ? PERCENT_TOTAL
+                                      : PERCENT_NONE;
+    range(b, a, &r.from, &r.to);
+    return true;
+}
+std::string check_crosstab(const Args& a) {
+    std::optional<std::string> p = a.text("percent");
+    return !p || *p == "row" || *p == "column" || *p == "total" ? "" : "percent row|column|total";
+}
+void run_crosstab(Batch& b, const CrosstabRequest& r) { crosstab_go(b.wb, b.host, r); }
+void write_crosstab(LineWriter& w, const Workbench& wb, const CrosstabRequest& r) {
+    w.names(wb.data, {r.rows}).names(wb.data, {r.columns});
+    if (r.exact) w.flag("exact");
+    const char* percents[] = {"", "row", "column", "total"};
+    if (r.percent != PERCENT_NONE) w.text("percent", percents[r.percent]);
+    w.range(wb.data, r.from, r.to);
+}
 void run_durbinwatson(Batch& b, const TestRequest& r) { durbin_watson_go(b.wb, b.host, r); }
 void write_durbinwatson(LineWriter& w, const Workbench& wb, const TestRequest& r) {
     w.names(wb.data, {r.first}).range(wb.data, r.from, r.to);
@@ -1063,10 +1152,46 @@ const std::vector<Command> COMMANDS = {
      "signtest A B [p P] [from N] [to N]",
      codec(read_signtest, run_signtest, write_signtest)},
     {"ttest",
-     {"A", "B"},
+     {"NAMES"},
+     {{"by", KEY_VARIABLE}, FROM, TO},
+     "ttest A B|Y by G [from N] [to N]",
+     codec(read_ttest, run_ttest, write_ttest),
+     check_two_or_by},
+    {"pairedt",
+     {"NAMES"},
      RANGE,
-     "ttest A B [from N] [to N]",
-     codec(read_test, run_ttest, write_test)},
+     "pairedt A B [from N] [to N]",
+     codec(read_group_test, run_group_test, write_group_test),
+     check_two},
+    {"signedrank",
+     {"NAMES"},
+     RANGE,
+     "signedrank A B [from N] [to N]",
+     codec(read_group_test, run_group_test, write_group_test),
+     check_two},
+    {"ranksum",
+     {"NAMES"},
+     {{"by", KEY_VARIABLE}, FROM, TO},
+     "ranksum A B|Y by G [from N] [to N]",
+     codec(read_group_test, run_group_test, write_group_test),
+     check_two_or_by},
+    {"kruskal",
+     {"NAMES"},
+     {{"by", KEY_VARIABLE}, FROM, TO},
+     "kruskal VARS|Y by G [from N] [to N]",
+     codec(read_group_test, run_group_test, write_group_test),
+     check_by_one},
+    {"normality",
+     {"NAMES"},
+     RANGE,
+     "normality VARS [from N] [to N]",
+     codec(read_group_test, run_group_test, write_group_test)},
+    {"crosstab",
+     {"A", "B"},
+     {{"exact", KEY_FLAG}, {"percent", KEY_TEXT}, FROM, TO},
+     "crosstab A B [exact] [percent row|column|total] [from N] [to N]",
+     codec(read_crosstab, run_crosstab, write_crosstab),
+     check_crosstab},
     {"durbinwatson",
      {"V"},
      RANGE,

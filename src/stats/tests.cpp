@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stats/group_commands.h"
 #include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
@@ -245,6 +246,10 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
     RangeCommand command(wb, host, "ttest", given, RANGE_NOT_BUSY);
+    if (given.group >= 0) {
+        run_group_test(wb, host, {GROUP_T_TEST, {given.first}, given.group, given.from, given.to});
+        return;
+    }
     TestRequest request = within_range(command, given);
     MeansTest r = means_test(wb.view(), request);
     switch (r.status) {
@@ -261,6 +266,8 @@ void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
     }
     warn_unconverged(host.dialogs, r.convergence);
     print_means_test(wb, request, r);
+    print_welch_table(wb.out, available_values(wb.view(), request.first, request.from, request.to),
+                      available_values(wb.view(), request.second, request.from, request.to));
 }
 
 void durbin_watson_go(Workbench& wb, Host& host, const TestRequest& given) {

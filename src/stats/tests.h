@@ -14,6 +14,7 @@ struct TestRequest {
     int first = -1, second = -1;  // -1 when a list has no selection
     int from = 1, to = 0;
     double null_p = 0.5;  // the sign test's null probability
+    int group = -1;       // the means test of first split by this variable's two codes
     bool operator==(const TestRequest&) const = default;
 };
 

@@ -227,3 +227,33 @@ TEST_F(DataCommandsWindows, FileImportReadsColumnsAndRefreshesTheCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing past 100000 rows asks first: Change Range leaves the window open on
+// its counters, Cancel closes it, and neither lists anything.
+TEST_F(DataCommandsWindows, AListOfMoreThanAHundredThousandRowsAsksFirst) {
+    ListWindow& w = command_windows().list;
+    add("x", {});
+    for (int k = 0; k < 100001; k++) append_value(a.wb.data.variables[0], 1);
+    int before = fl_get_browser_maxline(a.main.output_area);
+    for (int button : {2, 3}) {
+        run_menu_item(a, MenuItem::DATA_LIST);
+        fl_select_browser_line(w.list, 1);
+        dialogs->expect_choice("That is a Long List",
+                               "100001 observations of 1 variable(s) will be listed",
+                               "List them all, or change the range first?", button);
+        press(w.ok);
+        EXPECT_EQ(button == 2, (bool)w.form->visible) << button;
+        EXPECT_EQ(before, fl_get_browser_maxline(a.main.output_area));
+    }
+    EXPECT_EQ(shown("Ready"), status());
+    // 100000 rows are listed without a question.
+    run_menu_item(a, MenuItem::DATA_LIST);
+    fl_select_browser_line(w.list, 1);
+    fl_set_counter_value(w.to, 100000);
+    press(w.ok);
+    EXPECT_EQ(before + 5 + 100000 + 1, fl_get_browser_maxline(a.main.output_area));
+}
+
+}  // namespace

@@ -120,7 +120,8 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"summon x",
          "s.zb:2: expected a command (load, append, save, import, export, log, logging, "
          "verbose, set, prefs, answer, describe, label, list, drop, rename, "
-         "summarize, correlate, regress, logit, anova, signtest, ttest, durbinwatson, "
+         "summarize, correlate, regress, logit, anova, signtest, ttest, pairedt, signedrank, "
+         "ranksum, kruskal, normality, crosstab, durbinwatson, "
          "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "
          "\"summon\"\n"},
         {"drop x from 2", "s.zb:2: expected both from and to after drop, or neither\n"},

@@ -20,6 +20,7 @@
 #include "output/logs.h"
 #include "script/script_commands.h"
 #include "script/startup_options.h"
+#include "stats/group_commands.h"
 #include "stats/anova.h"
 #include "stats/correlation.h"
 #include "stats/filters.h"
@@ -125,6 +126,17 @@ std::vector<Case> cases() {
     all.push_back(round_trip("signtest", TestRequest{5, 1, 2, 4, 0.5}));
     all.push_back(round_trip("ttest", TestRequest{0, 3, 1, 3, 0.5}));
     all.push_back(round_trip("durbinwatson", TestRequest{3, -1, 2, 5, 0.5}));
+    all.push_back(round_trip("ttest", TestRequest{4, -1, 2, 5, 0.5, 1}));
+    // The two samples in the order given, not the dataset's.
+    all.push_back(round_trip("pairedt", GroupRequest{GROUP_PAIRED_T, {5, 1}, -1, 1, 5}));
+    all.push_back(round_trip("signedrank", GroupRequest{GROUP_SIGNED_RANK, {0, 2}, -1, 2, 4}));
+    all.push_back(round_trip("ranksum", GroupRequest{GROUP_RANK_SUM, {3, 0}, -1, 1, 5}));
+    all.push_back(round_trip("ranksum", GroupRequest{GROUP_RANK_SUM, {3}, 6, 1, 5}));
+    all.push_back(round_trip("kruskal", GroupRequest{GROUP_KRUSKAL, {7, 2, 4}, -1, 1, 5}));
+    all.push_back(round_trip("kruskal", GroupRequest{GROUP_KRUSKAL, {2}, 8, 3, 5}));
+    all.push_back(round_trip("normality", GroupRequest{GROUP_NORMALITY, every, -1, 1, 5}));
+    all.push_back(round_trip("crosstab", CrosstabRequest{1, 2, 1, 5, true, PERCENT_COLUMN}));
+    all.push_back(round_trip("crosstab", CrosstabRequest{4, 0, 2, 3, false, PERCENT_NONE}));
     all.push_back(round_trip("outliers", FilterRequest{FILTER_OUTLIERS, {3, 9}, 1, 5}));
     all.push_back(round_trip("detrend", FilterRequest{FILTER_DETREND, {0, 10}, 2, 5}));
     GenerateRequest generate{

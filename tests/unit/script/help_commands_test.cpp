@@ -124,6 +124,8 @@ const std::map<std::string, std::string> SAMPLES = {
     {"A", "a"},
     {"V", "a"},
     {"X", "a"},
+    {"Y", "a"},
+    {"G", "b"},
     {"H", "2"},
     {"ERRORS", "hac"},
     {"L", "2"},

@@ -113,14 +113,33 @@ Expected means_table(const std::vector<std::string>& values) {
     return want.close();
 }
 
+// The means test's own table, before the Welch table that follows it.
+std::vector<std::string> first_lines(const std::vector<std::string>& lines, size_t n) {
+    return {lines.begin(), lines.begin() + std::min(n, lines.size())};
+}
+
 TEST_F(TestsTest, EqualityOfMeansOfOneToFiveAndThreeToSeven) {
     add("x", {1, 2, 3, 4, 5});
     add("y", {3, 4, 5, 6, 7});
     means_test_go(wb, host, TestRequest{0, 1, 1, 5, 0.5});
     Expected want = means_table({"x", "y", "3.000000", "5.000000", "2.500000", "2.500000",
                                  "4, 4, 8", "t = -2.000", "Prob(t) = 0.081"});
-    EXPECT_EQ(want.area, area.lines);
-    EXPECT_EQ(want.log, log());
+    // Equal variances and sizes: Welch's t is the pooled t, -2 / sqrt(2.5/5 + 2.5/5),
+    // on 8 df; t.test(1:5, 3:7) gives p 0.0805 and the interval -2 -+ qt(0.975, 8),
+    // qt(0.975, 8) = 2.306004; Cohen's d = -2 / sqrt(2.5).
+    Expected welch;
+    welch.title("Welch Test and Interval");
+    for (const char* row :
+         {"Difference of Means   -2.0000", "Welch t               -2.0000",
+          "Welch df              8.0000", "Welch p-value         0.0805",
+          "Pooled p-value        0.0805", "Lower 95%             -4.3060",
+          "Upper 95%             0.30600", "Cohen's d             -1.2649"})
+        welch.row(row);
+    welch.close();
+    std::vector<std::string> both = want.area;
+    both.insert(both.end(), welch.area.begin(), welch.area.end());
+    EXPECT_EQ(both, area.lines);
+    EXPECT_EQ(want.log + welch.log, log());
 }
 
 // Values near a million with a missing value in one sample, which removes only
@@ -152,7 +171,7 @@ TEST_F(TestsTest, EqualityOfMeansFarFromZeroWithAMissingValue) {
         means_table({"x", "y", fmt("%f", mx.get_d()), fmt("%f", my.get_d()), fmt("%f", vx.get_d()),
                      fmt("%f", vy.get_d()), "4, 6, 10", fmt("t = %1.3f", t),
                      fmt("Prob(t) = %1.3f", (double)t_two_sided_tail(nu, std::fabs(t)))});
-    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.area, first_lines(area.lines, want.area.size()));
 }
 
 Expected dw_table(const std::string& name, int n, const std::string& d) {
@@ -243,7 +262,10 @@ TEST_F(TestsTest, NoVarianceShowsNotAvailable) {
     means_test_go(wb, host, TestRequest{0, 1, 1, 3, 0.5});
     Expected want = means_table({"x", "y", "1.000000", "2.000000", "0.000000", "0.000000",
                                  "2, 2, 4", "t = n.a.", "Prob(t) = n.a."});
-    EXPECT_EQ(want.area, area.lines);
+    EXPECT_EQ(want.area, first_lines(area.lines, want.area.size()));
+    // Without variance Welch's t, its interval and Cohen's d are undefined too.
+    EXPECT_EQ("@f@Stbl>  Welch t               n.a.", area.lines[want.area.size() + 3]);
+    EXPECT_EQ("@f@Stbl>  Cohen's d             n.a.", area.lines[want.area.size() + 9]);
 
     area.clear();
     durbin_watson_go(wb, host, TestRequest{2, -1, 1, 3, 0.5});
