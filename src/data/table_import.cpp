@@ -98,7 +98,9 @@ size_t utf8_cut(std::string_view text, size_t room) {
     if (text.size() <= room) return text.size();
     size_t cut = room;
     while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80) cut--;
-    return cut;
+    // Text that is no UTF-8 (a run of continuation bytes) is cut where it fills the
+    // room: a name must not come out empty.
+    return cut > 0 ? cut : room;
 }
 
 std::string trimmed(std::string_view text) {

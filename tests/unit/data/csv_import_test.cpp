@@ -260,6 +260,9 @@ TEST(ImportNames, ValidAndUnique) {
     EXPECT_EQ("abcdefghijklmnopq.2",
               valid_name("abcdefghijklmnopqrstu", 1, false, {"abcdefghijklmnopqrs"}));
     EXPECT_EQ("x.3", valid_name("x", 1, false, {"x", "x.2"}));
+    // No UTF-8 at all: cut at 19 bytes, never to nothing (a fuzzer's find).
+    std::string bytes = "(" + std::string(30, '\x82');
+    EXPECT_EQ(bytes.substr(0, 19), valid_name(bytes, 1, false, {}));
 }
 
 }  // namespace
