@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/number_format.h"
 #include "stats/group_tests.h"
 #include "workbench/range_command.h"
 #include "workbench/workbench.h"
@@ -42,26 +43,17 @@ void row(Output& out, const char* label, const char* format, ...) {
     out.end_row();
 }
 
-// At least three decimals and five significant digits, the exponent form for what
-// is very small or very large; n.a. for what the data leave undefined.
+// The tables' number rules, unpadded, since these cells are centred.
 void statistic_row(Output& out, const char* label, double value) {
-    if (!std::isfinite(value)) return row(out, label, "n.a.");
-    double magnitude = std::fabs(value);
-    if (value != 0 && (magnitude < 1e-4 || magnitude >= 1e10)) return row(out, label, "%.4e", value);
-    int decimals = 3;
-    if (value != 0) {
-        char e[32];
-        snprintf(e, sizeof e, "%.4e", magnitude);
-        decimals = std::max(3, 4 - atoi(strchr(e, 'e') + 1));
-    }
-    row(out, label, "%.*f", decimals, value);
+    char text[TEXT_SIZE];
+    format_statistic(text, sizeof text, value, 0);
+    row(out, label, "%s", text);
 }
 
-// Four decimals, and below 0.001 the exponent form, so a tiny p keeps its size.
 void p_row(Output& out, const char* label, double p) {
-    if (!std::isfinite(p)) return row(out, label, "n.a.");
-    if (p < 1e-3) return row(out, label, "%.3e", p);
-    row(out, label, "%.4f", p);
+    char text[TEXT_SIZE];
+    format_p_value(text, sizeof text, p, 0);
+    row(out, label, "%s", text);
 }
 
 // The values of the variables at From .. To that are there in every one of them.

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "data/fitted_values.h"
+#include "output/number_format.h"
 #include "workbench/workbench.h"
 #include "stats/probability.h"
 #include "stats/regression_inference.h"

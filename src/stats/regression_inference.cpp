@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/number_format.h"
 #include "output/output.h"
 #include "stats/probability.h"
 
@@ -286,35 +287,6 @@ ResidualDiagnostics residual_diagnostics(const OlsFit& fit) {
         for (DiagnosticTest* t : {&d.breusch_pagan, &d.white, &d.jarque_bera, &d.reset})
             t->statistic = t->p = NAN;
     return d;
-}
-
-void format_statistic(char out[], int size, double value) {
-    if (!std::isfinite(value)) {
-        snprintf(out, size, "%14s", "n.a.");
-        return;
-    }
-    double magnitude = std::fabs(value);
-    if (value != 0 && (magnitude < 1e-4 || magnitude >= 1e10)) {
-        snprintf(out, size, "%14.4e", value);
-        return;
-    }
-    // The exponent after rounding to five digits, so that 0.999999 counts as 1.
-    int decimals = 3;
-    if (value != 0) {
-        char e[32];
-        snprintf(e, sizeof e, "%.4e", magnitude);
-        decimals = std::max(3, 4 - atoi(strchr(e, 'e') + 1));
-    }
-    snprintf(out, size, "%14.*f", decimals, value);
-}
-
-void format_p_value(char out[], int size, double value) {
-    if (!std::isfinite(value))
-        snprintf(out, size, "%14s", "n.a.");
-    else if (value < 1e-3)
-        snprintf(out, size, "%14.3e", value);
-    else
-        snprintf(out, size, "%14.4f", value);
 }
 
 void print_coefficient_tests(Output& out, const CoefficientTests& c,

@@ -54,8 +54,3 @@ void print_coefficient_tests(Output& out, const CoefficientTests& tests,
                              const std::vector<std::string>& names);
 void print_residual_diagnostics(Output& out, const ResidualDiagnostics& d);
 
-// A number in a 14-character cell with at least three decimals and five
-// significant digits; the exponent form where that would not fit or hide the
-// value. A p-value has four decimals, and below 0.001 the exponent form.
-void format_statistic(char out[], int size, double value);
-void format_p_value(char out[], int size, double value);

@@ -24,6 +24,20 @@ TEST(Install, PutsTheProgramItsHelpTheExamplesAndTheManualPageUnderThePrefix) {
             << name;
     }
     EXPECT_TRUE(file_exists(prefix + "/zorvat/examples/household.zvd"));
+
+    // The installed script runs from any directory: it names its dataset where that
+    // is installed. The graph it saves goes to the directory it runs in.
+    std::string elsewhere = make_temp_dir();
+    std::string run = "cd '" + elsewhere + "' && HOME='" + elsewhere + "' '" + prefix +
+                      "/bin/zorvat' -batch '" + prefix +
+                      "/zorvat/examples/analysis.zb' > out 2> err";
+    EXPECT_EQ(0, system(run.c_str())) << read_file(elsewhere + "/err");
+    EXPECT_NE(std::string::npos,
+              read_file(elsewhere + "/out")
+                  .find("Loaded 4 variable(s) into memory from " + prefix +
+                        "/zorvat/examples/household.zvd"))
+        << read_file(elsewhere + "/out");
+    remove_tree(elsewhere);
     EXPECT_EQ(read_file(std::string(ZORVAT_SOURCE_DIR) + "/zorvat.1"),
               read_file(prefix + "/share/man/man1/zorvat.1"));
     remove_tree(prefix);

@@ -3,6 +3,7 @@
 // against the formulas themselves where one regressor makes them short.
 #include <cmath>
 
+#include "output/number_format.h"
 #include "stats/regression_inference.h"
 #include "stats/residual_plots.h"
 #include "stats_fixture.h"
