@@ -71,15 +71,24 @@ void write_list(Calculator& c, const std::vector<float>& v) {
     for (float x : v) c.lines.push_back(value_line(x));
 }
 
-// One operation; a divisor of 0 leaves the value as it is.
-float combine(Operator op, float a, float b) {
+// One operation, in double; a division by 0 gives inf or nan, as an overflow does.
+double combine(Operator op, float a, float b) {
     switch (op) {
-        case OPERATOR_ADD: return a + b;
-        case OPERATOR_SUBTRACT: return a - b;
-        case OPERATOR_MULTIPLY: return a * b;
+        case OPERATOR_ADD: return (double)a + b;
+        case OPERATOR_SUBTRACT: return (double)a - b;
+        case OPERATOR_MULTIPLY: return (double)a * b;
         case OPERATOR_DIVIDE: break;
     }
-    return b == 0.0f ? a : a / b;
+    return (double)a / b;
+}
+
+// A result as the list holds it: one a float cannot hold (inf, nan) is no value
+// at all, and becomes missing, counted for the warning.
+float defined(const Workbench& wb, Calculator& c, double result) {
+    float x = (float)result;
+    if (std::isfinite(x)) return x;
+    c.undefined++;
+    return wb.prefs.missing_value;
 }
 
 }  // namespace
@@ -144,7 +153,7 @@ void press_go(Workbench& wb, Calculator& c) {
     if (c.number_operand && !c.number.empty()) {
         float k = parse_atof(c.number.c_str());
         for (float& x : v)
-            if (!is_missing(wb, x)) x = combine(c.op, x, k);
+            if (!is_missing(wb, x)) x = defined(wb, c, combine(c.op, x, k));
     } else {
         // A slot may have gone since it was chosen (a Write can rip variables).
         if (c.operand.source == OPERAND_VARIABLE && c.operand.slot >= wb.data.variable_count)
@@ -154,7 +163,7 @@ void press_go(Workbench& wb, Calculator& c) {
             for (int i = 0; i < n; i++) {
                 int j = i + c.shift;
                 if (j >= 0 && j < n && !is_missing(wb, w[j]) && !is_missing(wb, v[i]))
-                    v[i] = combine(c.op, v[i], w[j]);
+                    v[i] = defined(wb, c, combine(c.op, v[i], w[j]));
             }
         } else {
             const Variable& d = wb.data.variables[c.operand.slot];
@@ -162,7 +171,7 @@ void press_go(Workbench& wb, Calculator& c) {
                 int j = i + c.shift;
                 if (j >= 0 && j < n && j < d.count && !is_missing(wb, d.values[j]) &&
                     !is_missing(wb, v[i]))
-                    v[i] = combine(c.op, v[i], d.values[j]);
+                    v[i] = defined(wb, c, combine(c.op, v[i], d.values[j]));
                 else
                     v[i] = wb.prefs.missing_value;
             }
@@ -172,6 +181,15 @@ void press_go(Workbench& wb, Calculator& c) {
     write_list(c, v);
     c.number.clear();
     c.changed = true;
+}
+
+void warn_undefined(Host& host, Calculator& c) {
+    if (c.undefined == 0) return;
+    char count[TEXT_SIZE];
+    snprintf(count, sizeof count, "%d observation(s) are now Missing", c.undefined);
+    c.undefined = 0;
+    host.dialogs.warn("Undefined Results", count,
+                      "(log of 0 or less, root of a negative, division by 0, overflow)");
 }
 
 void apply_transform(Workbench& wb, Calculator& c, Transform t) {
@@ -185,15 +203,15 @@ void apply_transform(Workbench& wb, Calculator& c, Transform t) {
     switch (t) {
         case TRANSFORM_LOG:
             for (float& x : v)
-                if (present(x) && x > 0) x = (float)log(x);
+                if (present(x)) x = defined(wb, c, x > 0 ? std::log((double)x) : NAN);
             break;
         case TRANSFORM_SQRT:
             for (float& x : v)
-                if (present(x) && x > 0) x = (float)pow(x, 0.5);
+                if (present(x)) x = defined(wb, c, x >= 0 ? std::sqrt((double)x) : NAN);
             break;
         case TRANSFORM_SQUARE:
             for (float& x : v)
-                if (present(x)) x = (float)pow(x, 2);
+                if (present(x)) x = defined(wb, c, (double)x * x);
             break;
         case TRANSFORM_LAG:
             for (int i = n - 1; i >= 1; i--) v[i] = v[i - 1];

@@ -39,6 +39,9 @@ struct Calculator {
     Operand operand;
     int shift = 0;         // added to the operand's observation index
     bool changed = false;  // set by Go
+    // Observations whose result was undefined (the log of 0, a division by 0, an
+    // overflow) and became missing, since the user was last told.
+    int undefined = 0;
     // For a recorded session: the keys since the last recorded Write, the seed of
     // their rand, and whether a Write came before (the script's line continues).
     std::vector<PressedKey> pressed;
@@ -69,6 +72,9 @@ void press_operator(Calculator& c, Operator op);
 void choose_operand(Calculator& c, Operand operand);
 void shift_operand(Calculator& c, int delta);
 void press_go(Workbench& wb, Calculator& c);
+// The warning for the undefined results of the keys since the last one, once
+// for all of them; nothing when there were none.
+void warn_undefined(Host& host, Calculator& c);
 void apply_transform(Workbench& wb, Calculator& c, Transform t);
 // Moving the window onto the observations; both keep ObservationRange in step.
 // False when memory ran out for the list: nothing moved.

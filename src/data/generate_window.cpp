@@ -79,12 +79,16 @@ void shift_pressed(FL_OBJECT*, long delta) {
 
 void go_pressed(FL_OBJECT*, long) {
     press_go(app().wb, app().wb.calculator);
+    Host host = app().host();
+    warn_undefined(host, app().wb.calculator);
     show_list();
     show_displays();
 }
 
 void transform_pressed(FL_OBJECT*, long t) {
     apply_transform(app().wb, app().wb.calculator, (Transform)t);
+    Host host = app().host();
+    warn_undefined(host, app().wb.calculator);
     show_list();
 }
 

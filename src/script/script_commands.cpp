@@ -892,6 +892,7 @@ void run_generate(Batch& b, const GenerateRequest& r) {
             for (char digit : word) digit == '.' ? press_point(c) : press_digit(c, digit);
         }
     }
+    warn_undefined(b.host, c);
     write_values(wb, b.host, c, WriteRequest{r.name, r.desc}, false);
 }
 

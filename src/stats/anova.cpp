@@ -173,10 +173,9 @@ TwoWayCells collect_cells(const DataView& data, const AnovaRequest& request, con
     return cells;
 }
 
-// Every group and every category must hold an observation, and a replicated
-// design the same number in every cell. One observation in the first cell means
-// one in every cell; any other count is taken as the number in every cell, and
-// the sums mean nothing unless every cell holds exactly that many.
+// Every group and every category must hold an observation, and every cell the
+// same number as the first (one for the design without replication): the sums
+// mean nothing otherwise. Every cell is checked whatever the first holds.
 AnovaStatus check_cells(const TwoWayCells& cells, TwoWayAnova& r) {
     int k = (int)r.groups.size(), categories = r.categories;
     for (int t = 0; t < k; t++)
@@ -190,14 +189,13 @@ AnovaStatus check_cells(const TwoWayCells& cells, TwoWayAnova& r) {
             return ANOVA_EMPTY_CATEGORY;
         }
     r.replicates = cells.cell_n[0];
-    if (r.replicates != 1)
-        for (int t = 0; t < k; t++)
-            for (int c = 0; c < categories; c++)
-                if (cells.cell_n[t * categories + c] != r.replicates || r.replicates == 0) {
-                    r.group = r.groups[t];
-                    r.category = c + 1;
-                    return ANOVA_UNBALANCED;
-                }
+    for (int t = 0; t < k; t++)
+        for (int c = 0; c < categories; c++)
+            if (cells.cell_n[t * categories + c] != r.replicates || r.replicates == 0) {
+                r.group = r.groups[t];
+                r.category = c + 1;
+                return ANOVA_UNBALANCED;
+            }
     return ANOVA_OK;
 }
 

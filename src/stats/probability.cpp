@@ -6,78 +6,23 @@
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
-// Everything is evaluated in double and rounded to float once at the end: the
-// front factor of I_x differences log-gammas near 1e5 for large parameters, which
-// single precision would leave with no correct digit.
-
 namespace {
 
-const double LANCZOS[6] = {76.18009172947146,  -86.50532032941678,   24.01409824083091,
-                           -1.231739572450155, 0.001208650973866179, -5.395239384953e-06};
-const int MAX_TERMS = 99;
-const double TOLERANCE = 3e-7;
-// Lentz's guard against a zero denominator.
-const double TINY = 1e-30;
+double lower_of(double a, double b, double x) { return boost::math::ibeta(a, b, x); }
+double upper_of(double a, double b, double x) { return boost::math::ibetac(a, b, x); }
 
-double log_gamma_d(double x) {
-    double t = x + 5.5;
-    t -= (x + 0.5) * std::log(t);
-    double s = 1.000000000190015;
-    double y = x;
-    for (double c : LANCZOS) s += c / ++y;
-    return -t + std::log(2.5066282746310007 * s / x);
+bool outside_domain(double a, double b, double x, double y) {
+    return !(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b) && x >= 0 && y >= 0 &&
+             x <= 1 && y <= 1);
 }
 
-double guard(double v) { return std::fabs(v) < TINY ? TINY : v; }
-
-struct Fraction {
-    double value;
-    bool converged;
-};
-
-Fraction continued_fraction(double a, double b, double x) {
-    double qab = a + b, qap = a + 1.0, qam = a - 1.0;
-    double c = 1.0;
-    double d = 1.0 / guard(1.0 - qab * x / qap);
-    double h = d;
-    for (int m = 1; m <= MAX_TERMS; m++) {
-        int m2 = 2 * m;
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-        d = 1.0 / guard(1.0 + aa * d);
-        c = guard(1.0 + aa / c);
-        h *= d * c;
-        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-        d = 1.0 / guard(1.0 + aa * d);
-        c = guard(1.0 + aa / c);
-        double delta = d * c;
-        h *= delta;
-        if (std::fabs(delta - 1.0) < TOLERANCE) return {h, true};
-    }
-    return {h, false};
-}
-
-// Both tails of I_x(a, b). The fraction converges quickly below the switch
-// (a + 1) / (a + b + 2) for (a, b, x) and above it for (b, a, y); the tail it gives
-// is taken as it is and only the other is formed as one minus it.
-struct Tails {
-    double lower, upper;
-    bool converged;
-};
-
-Tails beta_tails(double a, double b, double x, double y) {
-    if (std::isnan(a) || std::isnan(b) || std::isnan(x) || std::isnan(y)) return {NAN, NAN, true};
-    double bt = 0.0;
-    if (x != 0.0 && y != 0.0)
-        bt = std::exp(log_gamma_d(a + b) - log_gamma_d(a) - log_gamma_d(b) + a * std::log(x) +
-                      b * std::log(y));
-    if (x < (a + 1.0) / (a + b + 2.0)) {
-        Fraction f = continued_fraction(a, b, x);
-        double lower = bt * f.value / a;
-        return {lower, 1.0 - lower, f.converged};
-    }
-    Fraction f = continued_fraction(b, a, y);
-    double upper = bt * f.value / b;
-    return {1.0 - upper, upper, f.converged};
+// The tail I_x(a, b) (lower) or 1 - I_x(a, b) (upper). The library takes the
+// smaller of x and y = 1 - x, using I_x(a, b) = 1 - I_y(b, a), because the
+// caller's y carries digits that 1 - x, formed from a rounded x, has lost.
+BetaResult tail(bool lower, double a, double b, double x, double y) {
+    if (outside_domain(a, b, x, y)) return {NAN, true};
+    if (x <= y) return checked_beta(lower ? lower_of : upper_of, a, b, x);
+    return checked_beta(lower ? upper_of : lower_of, b, a, y);
 }
 
 // x = t^2 / (nu + t^2) and y = nu / (nu + t^2), each in one division, so that an
@@ -96,25 +41,31 @@ void f_shares(double f, double d1, double d2, double& x, double& y) {
 
 }  // namespace
 
-float log_gamma(float x) { return (float)log_gamma_d(x); }
+BetaResult checked_beta(double (*f)(double, double, double), double a, double b, double x) {
+    double v;
+    try {
+        v = f(a, b, x);
+    } catch (...) {
+        return {NAN, false};
+    }
+    if (!(v >= 0 && v <= 1)) return {NAN, false};
+    return {(float)v, true};
+}
 
-BetaResult beta_continued_fraction(float a, float b, float x) {
-    Fraction f = continued_fraction(a, b, x);
-    return {(float)f.value, f.converged};
+float log_gamma(float x) {
+    try {
+        return (float)boost::math::lgamma((double)x);
+    } catch (...) {
+        return NAN;
+    }
 }
 
 // x is a float, so 1 - x is exact in double.
 BetaResult incomplete_beta(float a, float b, float x) { return beta_lower(a, b, x, 1.0 - x); }
 
-BetaResult beta_lower(double a, double b, double x, double y) {
-    Tails t = beta_tails(a, b, x, y);
-    return {(float)t.lower, t.converged};
-}
+BetaResult beta_lower(double a, double b, double x, double y) { return tail(true, a, b, x, y); }
 
-BetaResult beta_upper(double a, double b, double x, double y) {
-    Tails t = beta_tails(a, b, x, y);
-    return {(float)t.upper, t.converged};
-}
+BetaResult beta_upper(double a, double b, double x, double y) { return tail(false, a, b, x, y); }
 
 // P(|T| >= |t|) = I_y(nu/2, 1/2), and its complement I_x(1/2, nu/2).
 BetaResult t_two_sided(double t, double nu) {

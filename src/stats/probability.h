@@ -1,11 +1,12 @@
 // The probability functions behind every significance level the statistics print:
-// ln Gamma by the six-term Lanczos series and the regularised incomplete beta
-// function I_x(a, b) by its continued fraction (modified Lentz), with the tails of
-// Student's t and of F built on it.
+// the regularised incomplete beta function I_x(a, b) and its complement from
+// Boost.Math (ibeta and ibetac, which converge at any size of a and b), with the
+// tails of Student's t and of F built on them.
 #pragma once
 
-// A value and whether the continued fraction reached its tolerance. When it did
-// not, the value is what 99 terms gave; the caller decides what the user hears.
+// A value and whether the library reached it. When it did not (it raised an
+// error, or gave a value outside [0, 1]), the value is nan; the caller decides
+// what the user hears.
 struct BetaResult {
     float value = 0;
     bool converged = true;
@@ -18,20 +19,22 @@ inline constexpr char BETA_NOT_CONVERGED_HINT[] =
 
 // ln Gamma(x), x > 0.
 float log_gamma(float x);
-// The continued fraction of I_x(a, b) for a, b > 0 and 0 <= x <= 1.
-BetaResult beta_continued_fraction(float a, float b, float x);
 // I_x(a, b) for a, b > 0 and 0 <= x <= 1; I_0 = 0 and I_1 = 1. Arguments outside
-// those ranges are not checked: the arithmetic gives nan or inf, and a nan
-// argument gives nan at once, counted as converged.
+// those ranges, or nan, give nan counted as converged: there was nothing to reach.
 BetaResult incomplete_beta(float a, float b, float x);
 
 // I_x(a, b) and its complement 1 - I_x(a, b) = I_y(b, a), given x together with
-// y = 1 - x as the caller formed both from its statistic. Whichever of the two is
-// small is summed directly; the other is one minus it. Near 1 a float (or 1 - x
-// taken from a rounded x) would hold no digit of the complement, so nothing here
-// is rounded before the end.
+// y = 1 - x as the caller formed both from its statistic. The library is handed
+// the smaller of the two, so that a tail near 0 is computed as itself and never
+// as one minus a value near 1; nothing is rounded to float before the end.
 BetaResult beta_lower(double a, double b, double x, double y);
 BetaResult beta_upper(double a, double b, double x, double y);
+
+// One evaluation of f(a, b, x), a function of the incomplete beta family, as a
+// result: an exception (the library's evaluation, overflow or domain errors, or
+// any other) or a value that is not a probability is a result that did not
+// converge. Nothing escapes.
+BetaResult checked_beta(double (*f)(double, double, double), double a, double b, double x);
 
 // Student's t with nu degrees of freedom: P(|T| >= |t|), the two-sided tail, and
 // P(|T| < |t|), its complement.

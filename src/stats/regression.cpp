@@ -354,8 +354,8 @@ void exact_fit_check(const Design& x, std::vector<Real>& b, std::vector<Real>& r
     }
 }
 
-// Sums of squares, F, R-square and the coefficient statistics, rounded to float
-// only at the end.
+// Sums of squares, F, R-square and the coefficient statistics, summed in long
+// double and held in double.
 void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     int n = x.n, p = x.p, k = p - 1;
     fit.coefficient = s.b;
@@ -385,17 +385,17 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     Real msr = ssr / fit.d1, mse = sse / fit.d2;
     Real f = msr / mse;
     Real r2 = ssr / sst;
-    fit.y_mean = (float)y_mean;
-    fit.sst = (float)sst;
-    fit.ssr = (float)ssr;
-    fit.sse = (float)sse;
-    fit.msr = (float)msr;
-    fit.mse = (float)mse;
-    fit.mst = (float)(sst / (n - 1));
-    fit.f = (float)f;
-    fit.r_square = (float)r2;
-    fit.adj_r_square = (float)(1 - (1 - r2) * (n - 1) / (Real)(n - p));
-    fit.root_mse = (float)std::sqrt(mse);
+    fit.y_mean = (double)y_mean;
+    fit.sst = (double)sst;
+    fit.ssr = (double)ssr;
+    fit.sse = (double)sse;
+    fit.msr = (double)msr;
+    fit.mse = (double)mse;
+    fit.mst = (double)(sst / (n - 1));
+    fit.f = (double)f;
+    fit.r_square = (double)r2;
+    fit.adj_r_square = (double)(1 - (1 - r2) * (n - 1) / (Real)(n - p));
+    fit.root_mse = (double)std::sqrt(mse);
     fit.not_converged = 0;
     auto note = [&fit](BetaResult b) {
         if (!b.converged) fit.not_converged++;
@@ -412,9 +412,9 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
         Real t = fit.coefficient[j] / se;
         Real sum = 0;
         for (int i = 0; i < n; i++) sum += x.columns[j][i];
-        fit.std_error[j - 1] = (float)se;
-        fit.t[j - 1] = (float)t;
-        fit.mean[j - 1] = (float)(sum / n);
+        fit.std_error[j - 1] = (double)se;
+        fit.t[j - 1] = (double)t;
+        fit.mean[j - 1] = (double)(sum / n);
         fit.prob_t[j - 1] = note(t_within((double)t, fit.d2));
     }
 }
@@ -465,7 +465,7 @@ OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents,
 namespace {
 
 // A right-aligned number cell; room as format_number takes it.
-void number(Output& out, float value, int width, int decimals, int room = 0) {
+void number(Output& out, double value, int width, int decimals, int room = 0) {
     char text[TEXT_SIZE];
     format_number(text, value, width, decimals, room);
     out.next_cell(text, ALIGN_RIGHT);
@@ -490,7 +490,7 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.end_row();
     const struct {
         const char* label;
-        float value;
+        double value;
     } rows[] = {{"         Prob(F)   ", flat ? NAN : fit.prob_f},
                 {"        R-square   ", flat ? NAN : fit.r_square},
                 {"    Adj R-square   ", flat ? NAN : fit.adj_r_square},
@@ -507,7 +507,7 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     for (int i = 0; i < 4; i++) table_cell(out, i == 0, ALIGN_CENTRE, "%s", header[i]);
     out.end_row();
     out.print_rule(4);
-    auto ss_row = [&](const char* label, float ss, int df, float ms) {
+    auto ss_row = [&](const char* label, double ss, int df, double ms) {
         table_cell(out, true, ALIGN_CENTRE, "%s", label);
         number(out, ss, 14, 3);
         table_cell(out, false, ALIGN_RIGHT, "%14i", df);
@@ -533,15 +533,15 @@ void print_tables(Workbench& wb, int dependent, const int* independents, int k, 
     out.end_row();
     out.print_rule(6);
     table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, "(intcpt)");
-    number(out, (float)fit.coefficient[0], 14, 3);
+    number(out, (double)fit.coefficient[0], 14, 3);
     for (int i = 0; i < 4; i++) table_cell(out, false, ALIGN_RIGHT, "%s", BLANK14);
     out.end_row();
     out.print_rule(6);
     for (int j = 0; j < k; j++) {
         table_cell(out, true, ALIGN_CENTRE, "%-*s", 20, wb.data.variables[independents[j]].name);
-        float values[] = {(float)fit.coefficient[j + 1], fit.std_error[j], flat ? NAN : fit.t[j],
+        double values[] = {(double)fit.coefficient[j + 1], fit.std_error[j], flat ? NAN : fit.t[j],
                           flat ? NAN : fit.prob_t[j], fit.mean[j]};
-        for (float v : values) number(out, v, 14, 3);
+        for (double v : values) number(out, v, 14, 3);
         out.end_row();
     }
     out.close_table(6);

@@ -58,16 +58,17 @@ struct OlsRows {
 };
 
 // What the fit found, before the tables are printed. Sums of squares and the
-// statistics are rounded to float only here; the coefficients are kept in long
-// double for the fitted values.
+// statistics are held in double, as they are printed: a float has no third
+// decimal above 10^5. The coefficients are kept in long double for the fitted
+// values.
 struct OlsFit {
     int observations = 0;  // N', rows without a missing value
     int d1 = 0, d2 = 0;
     std::vector<long double> coefficient;           // intercept first, then dataset order
-    std::vector<float> std_error, t, prob_t, mean;  // per independent variable
-    float y_mean = 0;
-    float ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, mst = 0, f = 0, prob_f = 0;
-    float r_square = 0, adj_r_square = 0, root_mse = 0;
+    std::vector<double> std_error, t, prob_t, mean;  // per independent variable
+    double y_mean = 0;
+    double ssr = 0, sse = 0, sst = 0, msr = 0, mse = 0, mst = 0, f = 0, prob_f = 0;
+    double r_square = 0, adj_r_square = 0, root_mse = 0;
     int not_converged = 0;  // probabilities whose beta fraction ran out of terms
     // How the fit was reached: the condition estimate of the scaled columns, whether
     // the exact rank test ran and whether the factorisation was redone in long double.

@@ -87,15 +87,17 @@ TEST_F(Generate, ANumberCombinesWithEveryValueThatIsNotMissing) {
     } cases[] = {
         {"2", OPERATOR_MULTIPLY, {2, M, 6}},    {"2.5", OPERATOR_ADD, {3.5f, M, 5.5f}},
         {"10", OPERATOR_SUBTRACT, {-9, M, -7}}, {"4", OPERATOR_DIVIDE, {0.25f, M, 0.75f}},
-        {"0", OPERATOR_DIVIDE, {1, M, 3}},  // dividing by 0 leaves the value
+        {"0", OPERATOR_DIVIDE, {M, M, M}},  // dividing by 0 has no value: missing
     };
     for (const Case& k : cases) {
+        c.undefined = 0;
         set_list({1, M, 3});
         type(k.keys);
         press_operator(c, k.op);
         EXPECT_EQ(k.keys, operand_display(wb, c));
         press_go(wb, c);
         EXPECT_EQ(k.want, list()) << k.keys;
+        EXPECT_EQ(k.op == OPERATOR_DIVIDE && k.keys[0] == '0' ? 2 : 0, c.undefined) << k.keys;
         EXPECT_EQ("", c.number);
         EXPECT_TRUE(c.changed);
     }
@@ -165,24 +167,27 @@ TEST_F(Generate, AVariableOperandWithALag) {
     press_go(wb, c);
     EXPECT_EQ((Floats{20, 30, M}), list());
 
-    // A divisor of 0 leaves the value; a missing observation gives missing.
+    // A divisor of 0 gives no value, and a missing observation: both are missing.
     wb.data.variables[1].values[0] = 0;
     wb.data.variables[1].values[1] = M;
     set_list({6, 6, 6});
     shift_operand(c, -1);
     press_operator(c, OPERATOR_DIVIDE);
     press_go(wb, c);  // no number typed: the remembered y, now unshifted
-    EXPECT_EQ((Floats{6, M, 0.2f}), list());
+    EXPECT_EQ((Floats{M, M, 0.2f}), list());
+    EXPECT_EQ(1, c.undefined);
 }
 
 TEST_F(Generate, Transforms) {
     struct Case {
         Transform t;
         Floats in, want;
+        int undefined = 0;  // results with no value, made missing
     } cases[] = {
-        {TRANSFORM_LOG, {0, -1, 1, M, 2}, {0, -1, 0, M, 0.693147f}},
-        {TRANSFORM_SQRT, {-4, 16, 0, M, 2}, {-4, 4, 0, M, 1.414214f}},
+        {TRANSFORM_LOG, {0, -1, 1, M, 2}, {M, M, 0, M, 0.693147f}, 2},
+        {TRANSFORM_SQRT, {-4, 16, 0, M, 2}, {M, 4, 0, M, 1.414214f}, 1},
         {TRANSFORM_SQUARE, {-3, 0.5f, M}, {9, 0.25f, M}},
+        {TRANSFORM_SQUARE, {2e19f, -3}, {M, 9}, 1},  // beyond a float
         {TRANSFORM_LAG, {1, 2, 3}, {M, 1, 2}},
         {TRANSFORM_DIFFERENCE, {1, 4, 9}, {M, 3, 5}},
         {TRANSFORM_DIFFERENCE, {1, M, 9, 10}, {M, M, M, 1}},
@@ -193,9 +198,11 @@ TEST_F(Generate, Transforms) {
         {TRANSFORM_ZERO, {1, 2}, {0, 0}},
     };
     for (const Case& k : cases) {
+        c.undefined = 0;
         set_list(k.in);
         apply_transform(wb, c, k.t);
         EXPECT_EQ(k.want, list()) << k.t;
+        EXPECT_EQ(k.undefined, c.undefined) << k.t;
     }
     set_list({0, 0, 0}, 3);
     apply_transform(wb, c, TRANSFORM_OBS);
@@ -208,6 +215,21 @@ TEST_F(Generate, Transforms) {
         EXPECT_LE(x, 0.999f);
         EXPECT_NEAR(0.0, std::remainder(x * 1000.0, 1.0), 1e-3);
     }
+}
+
+// The keys of one command are told of their undefined results once, with the count.
+TEST_F(Generate, UndefinedResultsAreOneWarningWithTheirCount) {
+    set_list({0, -2, 4});
+    apply_transform(wb, c, TRANSFORM_LOG);  // log 0 and log -2
+    set_list({1, 2, M});
+    type("0");
+    press_operator(c, OPERATOR_DIVIDE);
+    press_go(wb, c);  // 1 / 0 and 2 / 0
+    dialogs.expect_warn("Undefined Results", "4 observation(s) are now Missing",
+                        "(log of 0 or less, root of a negative, division by 0, overflow)");
+    warn_undefined(host, c);
+    EXPECT_EQ(0, c.undefined);
+    warn_undefined(host, c);  // nothing new: no box
 }
 
 TEST_F(Generate, OnlyGoMarksTheListChangedAndMissingOrZeroClearIt) {

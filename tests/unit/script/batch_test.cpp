@@ -343,6 +343,21 @@ TEST_F(BatchTest, GenerateWithTheCalculatorsKeys) {
     EXPECT_NE(std::string::npos, read_file(path("o.zvd")).find("x\n_\n4\n5.000000\n5.000000\n"));
 }
 
+// Results with no value are missing, and each command says once how many there were.
+TEST_F(BatchTest, GenerateMakesUndefinedResultsMissingWithOneWarning) {
+    std::string data = dataset("d.zvd", "gen_test\n-999999\nx\n_\n4\n0\n-2\n4\n1\n");
+    BatchRun r = run("load " + data + "\ngenerate lx + var x go log\ngenerate r + 1 go / 0 go\n" +
+                     "save " + path("out.zvd") + "\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const char* why = " / (log of 0 or less, root of a negative, division by 0, overflow)\n";
+    EXPECT_EQ(std::string("s.zb:2: Undefined Results / 2 observation(s) are now Missing") + why +
+                  "s.zb:3: Undefined Results / 4 observation(s) are now Missing" + why,
+              r.err);
+    std::string out = read_file(path("out.zvd"));
+    EXPECT_NE(std::string::npos,
+              out.find("lx\n_\n4\n-999999.000000\n-999999.000000\n1.386294\n0.000000\n"));
+}
+
 }  // namespace
 
 namespace {

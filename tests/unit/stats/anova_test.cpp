@@ -257,19 +257,27 @@ TEST_F(AnovaTest, ReplicatedTwoWayMatchesAnIndependentComputation) {
     EXPECT_EQ(want.area, area.lines);
 }
 
-// A replicated design whose cells do not all hold as many observations as the
-// first has no defined interaction or error: refused, naming the first such cell,
-// after the block table.
-TEST_F(AnovaTest, UnbalancedReplicatedDesignIsRefused) {
+// A design whose cells do not all hold as many observations as the first has no
+// defined interaction or error: refused, naming the first such cell, after the
+// block table. One observation in the first cell is no exception.
+TEST_F(AnovaTest, UnbalancedDesignIsRefused) {
     const float M = -999999;
     struct Case {
-        std::vector<float> g1, g2;
+        std::vector<float> g1, g2, block;
         std::string cell;
     } cases[] = {
-        {{1, 2, 3, 4, 5, 6}, {2, 3, 4, M, 6, 7}, "Variable g2, Block Category 2"},
-        {{1, 2, 3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7, 8}, "Variable g1, Block Category 3"},
-        // An empty first cell is no design of zero replicates.
-        {{M, M, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, "Variable g1, Block Category 1"},
+        // cell counts 2 2 2 / 2 1 2, and 2 2 3 / 2 2 3
+        {{1, 2, 3, 4, 5, 6}, {2, 3, 4, M, 6, 7}, {1, 1, 2, 2, 3, 3}, "Variable g2, Block Category 2"},
+        {{1, 2, 3, 4, 5, 6, 7}, {2, 3, 4, 5, 6, 7, 8}, {1, 1, 2, 2, 3, 3, 3},
+         "Variable g1, Block Category 3"},
+        // An empty first cell is no design of zero replicates: 0 2 2 / 2 2 2.
+        {{M, M, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {1, 1, 2, 2, 3, 3}, "Variable g1, Block Category 1"},
+        // One in the first cell, more in others: 1 2 3 / 1 1 3, and 1 1 1 / 1 1 2.
+        {{M, 2, 3, 4, 5, 6, 7}, {1, M, 3, M, 5, 6, 7}, {1, 1, 2, 2, 3, 3, 3},
+         "Variable g1, Block Category 2"},
+        {{1, 2, 3, M}, {4, 5, 6, 7}, {1, 2, 3, 3}, "Variable g2, Block Category 3"},
+        // One in the first cell and an empty one: 1 1 1 / 1 0 1.
+        {{1, 2, 3}, {4, M, 6}, {1, 2, 3}, "Variable g2, Block Category 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -279,7 +287,7 @@ TEST_F(AnovaTest, UnbalancedReplicatedDesignIsRefused) {
         area.clear();
         add("g1", c.g1);
         add("g2", c.g2);
-        add("blk", {1, 1, 2, 2, 3, 3, 3});
+        add("blk", c.block);
         AnovaRequest request;
         request.mode = ANOVA_TWO_WAY;
         request.variables = {0, 1};

@@ -41,12 +41,12 @@ std::vector<std::vector<float>> nist_rows(const std::string& file) {
 }
 
 std::string left20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
-// A cell as the tables print a number: the value rounded to float, then by the
+// A cell as the tables print a number: the value in double, by the
 // output's rule for a cell (n.a. for one that is not finite, the exponent form for
 // one too wide); the summary rows have the room of a wide cell.
 std::string cell(double v, int width, int decimals, int room) {
     char s[TEXT_SIZE];
-    format_number(s, (double)(float)v, width, decimals, room);
+    format_number(s, v, width, decimals, room);
     return s;
 }
 std::string f14(double v) { return cell(v, 14, 3, 0); }

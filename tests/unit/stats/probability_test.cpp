@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/math/policies/error_handling.hpp>
 #include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "beta_quadrature.h"
@@ -117,21 +121,91 @@ TEST(IncompleteBeta, TenDegreesOfFreedomAt2228IsTheFivePercentPoint) {
     EXPECT_NEAR(0.05, incomplete_beta(5, 0.5f, 10 / (10 + 2.228f * 2.228f)).value, 1e-4);
 }
 
-// Lentz's fraction for I_x(a, a) at x = 1/2 needs terms of the order of sqrt(a):
-// 5000 is within its 99, 50000 is not. The value is still near the symmetric 1/2.
-TEST(IncompleteBeta, FlagsAFractionThatRunsOutOfTerms) {
-    BetaResult far = incomplete_beta(50000, 50000, 0.5f);
-    EXPECT_FALSE(far.converged);
-    EXPECT_NEAR(0.5, far.value, 0.01);
-    EXPECT_FALSE(beta_continued_fraction(50000, 50000, 0.5f).converged);
-    // and on the other branch, where the fraction runs for (b, a) at 1 - x: the switch
-    // at (a + 1) / (a + b + 2) lies just below 1/2
-    EXPECT_FALSE(incomplete_beta(50000, 50001, 0.5f).converged);
+// Both tails against 50-digit values, from small parameters to those of ten million
+// observations, where a continued fraction of a hundred terms ran out long before.
+// The values come from mpmath at 60 digits, by the series of positive terms
+// I_x(a, b) = x^a (1 - x)^b / (a B(a, b)) 2F1(a + b, 1; a + 1; x), each tail
+// summed as itself on its own side of (a + 1) / (a + b + 2):
+//     mp.dps = 60
+//     front = exp(a*log(x) + b*log(1-x) + loggamma(a+b) - loggamma(a) - loggamma(b)) / a
+//     front * hyp2f1(a+b, 1, a+1, x, maxterms=10**8)
+// and agree with mpmath's betainc where that converges (a, b < 10^4) and, for whole
+// a and b, with P(Bin(a + b - 1, x) >= a) summed term by term over 25 standard
+// deviations each side of the mean.
+TEST(IncompleteBeta, BothTailsAgreeWithFiftyDigitValues) {
+    const struct {
+        double a, b, x;
+        const char *lower, *upper;
+    } cases[] = {
+        {2.5, 7, 0.3, "0.64122246297172117081105004073726774503302645015024",
+         "0.35877753702827882918894995926273225496697354984976"},
+        {0.5, 0.5, 0.1, "0.20483276469913345753911392433480898155666252563737",
+         "0.79516723530086654246088607566519101844333747436263"},
+        {1e4, 3, 0.9995, "0.12450466181846879579923226033745763302748206378243",
+         "0.87549533818153120420076773966254236697251793621757"},
+        {200, 0.5, 0.99, "0.045094107137079686275269628673956059824711585815619",
+         "0.95490589286292031372473037132604394017528841418438"},
+        {0.5, 400, 0.001, "0.62887679468052890792058922214169197546498894930162",
+         "0.37112320531947109207941077785830802453501105069838"},
+        {50000, 50000, 0.5, "0.5", "0.5"},
+        {50000, 50001, 0.5, "0.50126156310709836994276897365706131572579243217643",
+         "0.49873843689290163005723102634293868427420756782357"},
+        // Student's t with 10^6 degrees of freedom at t = 2: x = nu / (nu + t^2)
+        {5e5, 0.5, 0.999996, "0.045500101923155165994441005720162109187072719562231",
+         "0.95449989807684483400555899427983789081292728043777"},
+        {3e5, 7e5, 0.3, "0.50011607514156641097344616923804638702311119422414",
+         "0.49988392485843358902655383076195361297688880577586"},
+        {3e5, 7e5, 0.301, "0.98541154169162789039655522932252905824445559559988",
+         "0.014588458308372109603444770677470941755544404400122"},
+        {1e6, 1e6, 0.4995, "0.078649577580901631498180632607925267812689863000459",
+         "0.92135042241909836850181936739207473218731013699954"},
+        {5e6, 5e6, 0.5001, "0.73645536846855898708294545017256984729663138172087",
+         "0.26354463153144101291705454982743015270336861827913"},
+        {1e7, 1e7, 0.4999, "0.18554668535934215938412194657639905978137972214912",
+         "0.81445331464065784061587805342360094021862027785088"},
+    };
+    for (const auto& c : cases) {
+        // the x given and 1 - x, both exact as the references take them
+        BetaResult lower = beta_lower(c.a, c.b, c.x, 1 - c.x);
+        BetaResult upper = beta_upper(c.a, c.b, c.x, 1 - c.x);
+        for (auto [got, want] : {std::pair{lower, c.lower}, std::pair{upper, c.upper}}) {
+            double w = std::strtod(want, nullptr);
+            EXPECT_NEAR(w, got.value, 1e-7 * w) << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
+            EXPECT_TRUE(got.converged) << "I_" << c.x << "(" << c.a << ", " << c.b << ")";
+        }
+    }
+    // the float interface at the size where the old fraction gave up
+    BetaResult half = incomplete_beta(50000, 50000, 0.5f);
+    EXPECT_EQ(0.5f, half.value);
+    EXPECT_TRUE(half.converged);
+}
 
-    BetaResult near = incomplete_beta(5000, 5000, 0.5f);
-    EXPECT_TRUE(near.converged);
-    EXPECT_NEAR(0.5, near.value, 1e-5);
-    EXPECT_TRUE(beta_continued_fraction(5000, 5000, 0.5f).converged);
+// Whatever the library raises, or a value that is no probability, is a result that
+// did not converge, and nothing escapes to the caller.
+double raises_evaluation(double, double, double) {
+    throw boost::math::evaluation_error("Series evaluation exceeded max iterations");
+}
+double raises_overflow(double, double, double) { throw std::overflow_error("overflow"); }
+double raises_anything(double, double, double) { throw 42; }
+double below_zero(double, double, double) { return -117.2; }
+double above_one(double, double, double) { return 1.0000001; }
+double not_a_number(double, double, double) { return NAN; }
+double quarter(double, double, double) { return 0.25; }
+
+TEST(IncompleteBeta, LibraryFailuresAreResultsThatDidNotConverge) {
+    for (auto f : {raises_evaluation, raises_overflow, raises_anything, below_zero, above_one,
+                   not_a_number}) {
+        BetaResult r = checked_beta(f, 1, 1, 0.5);
+        EXPECT_FALSE(r.converged);
+        EXPECT_TRUE(std::isnan(r.value));
+    }
+    BetaResult fine = checked_beta(quarter, 1, 1, 0.5);
+    EXPECT_TRUE(fine.converged);
+    EXPECT_EQ(0.25f, fine.value);
+    // Far beyond any dataset, Boost 1.74 gives I_0.5(1e30, 1e30) = -117: it must be
+    // flagged, or (in a version that gets it right) be the symmetric 1/2.
+    BetaResult huge = incomplete_beta(1e30f, 1e30f, 0.5f);
+    EXPECT_TRUE(!huge.converged || huge.value == 0.5f) << huge.value;
 }
 
 TEST(IncompleteBeta, NanArgumentGivesNanCountedAsConverged) {

@@ -161,7 +161,7 @@ TEST_F(RegressionTest, DegreeTenPolynomialFitsToSixDigits) {
 // Longley's macroeconomic table (NIST StRD): every printed digit of the slopes,
 // their standard errors, F, R-square and Root MSE matches the certified values.
 // The intercept is compared with the exact fit of the floats, since 88.2 and its
-// like are not floats and single precision cannot show its certified digits.
+// like are not floats: the data as stored move it in its seventh digit.
 TEST_F(RegressionTest, LongleyMatchesTheCertifiedValues) {
     const double d[16][7] = {
         {60323, 83.0, 234289, 2356, 1590, 107608, 1947},
@@ -208,7 +208,52 @@ TEST_F(RegressionTest, LongleyMatchesTheCertifiedValues) {
     EXPECT_EQ("0.9955", row("        R-square   "));
     EXPECT_EQ("304.8541", row("        Root MSE   "));
     ExactFit e = exact_fit(x, y);
-    EXPECT_EQ(f14((float)e.b[0].get_d()), row(left20("(intcpt)")).substr(0, 14));
+    EXPECT_EQ(f14(e.b[0].get_d()), row(left20("(intcpt)")).substr(0, 14));
+}
+
+// NIST StRD Wampler4: y = 1 + x + ... + x^5 plus 100 times Wampler3's perturbation
+// (759, -2048, 2048, -2048, 2523, ...), whole numbers a float holds exactly, so
+// the certified values are the exact answer on the stored data. They were checked
+// with Python fractions: the normal equations solved exactly give b = (1, ..., 1),
+// SSE = 835542680000 on 15 degrees of freedom, and from the inverse
+//     se_j = sqrt(SSE / 15 * [(X'X)^-1]_jj)
+// 215232.6246781697, 236355.17346968054, 77934.35243315832, 10147.550755034965,
+// 564.5665121707516 and 11.232485467931193; Root MSE 236014.50237926765,
+// R-square 0.9574784408256621, F 67.55244582401224. A float has no third decimal
+// at that size: every printed digit must come from double.
+TEST_F(RegressionTest, Wampler4PrintsTheCertifiedDigits) {
+    const int u[21] = {759,  -2048, 2048,  -2048, 2523,  -2048, 2048,  -2048, 1838,  -2048, 2048,
+                       -2048, 1838, -2048, 2048,  -2048, 2523,  -2048, 2048,  -2048, 759};
+    std::vector<std::vector<float>> x(5);
+    std::vector<float> y;
+    for (int t = 0; t <= 20; t++) {
+        double power = 1, sum = 1;
+        for (int j = 0; j < 5; j++) {
+            power *= t;
+            sum += power;
+            x[j].push_back((float)power);
+        }
+        y.push_back((float)(sum + 100 * u[t]));
+    }
+    EXPECT_EQ(3444321.0f, y[20]);  // the last line of the NIST file
+    for (int j = 0; j < 5; j++) add(("x" + std::to_string(j + 1)).c_str(), x[j]);
+    add("y", y);
+    int regressors[] = {0, 1, 2, 3, 4};
+    ols_regression(wb, host, 5, regressors, 5, 1, 21, {});
+    auto row = [&](const std::string& label) {
+        std::string start = "@f@Stbl>  " + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    const double se[5] = {236355.173469681, 77934.3524331583, 10147.5507550350, 564.566512170752,
+                          11.2324854679312};
+    for (int j = 0; j < 5; j++)
+        EXPECT_EQ(f14(1) + f14(se[j]), row(left20("x" + std::to_string(j + 1))).substr(0, 28));
+    EXPECT_EQ("    236355.173", f14(se[0]));
+    EXPECT_EQ("236014.5024", row("        Root MSE   "));
+    EXPECT_EQ("67.5524", row("    F(   5,  15)   "));
+    EXPECT_EQ("0.9575", row("        R-square   "));
 }
 
 // Data on a parabola: the residual sum of squares is zero, never negative.

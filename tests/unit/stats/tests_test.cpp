@@ -65,6 +65,39 @@ TEST(BinomialTails, MatchTheTermByTermSums) {
     }
 }
 
+// At m = 10^6 untied pairs, against the exact tails: with S(g) = sum_{j <= g} C(m, j),
+// S(g) = (2^m - sum_{g < j < m - g} C(m, j)) / 2 for g < m / 2, in Python integers:
+//     at_most(g) = Fraction(2**m - sum(comb(m, j) for j in range(g + 1, m - g)), 2**(m + 1))
+// and P(X >= g) = 1 - at_most(g - 1); the one-sided value is the smaller tail.
+TEST(BinomialTails, AtAMillionPairsMatchTheExactTails) {
+    const int m = 1000000;
+    const struct {
+        int g;
+        float p;
+        double one, two;
+    } cases[] = {
+        {499998, 0.5f, 0.49880317505376790599880704490329510460015603944523,
+         0.99760635010753581199761408980659020920031207889047},
+        {500000, 0.5f, 0.50039894218066587504454362279845649729888005416086, 1.0},
+        {499000, 0.5f, 0.022804149932691043210154831018068511533804108163345,
+         0.045608299865382086420309662036137023067608216326691},
+        {501500, 0.5f, 0.0013543276530298784096771455841138884121682493844584,
+         0.0027086553060597568193542911682277768243364987689167},
+        {497500, 0.5f, 0.00000028812708188703020363186493347837569302049729855035,
+         0.0000005762541637740604072637298669567513860409945971007},
+        // p = 0.3f (0.30000001192092896): P(X >= g) summed term by term at 60 digits
+        // over 25 standard deviations each side of the mean (mpmath)
+        {300400, 0.3f, 0.19166164776335881590093909973079583589936375274578,
+         0.38332329552671763180187819946159167179872750549156},
+    };
+    for (const auto& c : cases) {
+        Convergence convergence;
+        BinomialTails t = binomial_tails(c.g, m, c.p, convergence);
+        EXPECT_NEAR(c.one, t.one_sided, 1e-7 * c.one) << c.g;
+        EXPECT_NEAR(c.two, t.two_sided, 1e-7 * c.two) << c.g;
+        EXPECT_EQ(0, convergence.failures) << c.g;
+    }
+}
 // At p = 0.3 over observations 3 .. 42, ties and a missing value among them:
 // more than 34 untied pairs, so no warning.
 TEST_F(TestsTest, SignTestAtPointThreeOverARange) {
