@@ -42,7 +42,8 @@ InputResult read_input_window(Workbench& wb, Host& host, const InputRequest& req
     for (const std::string& line : request.lines) {
         if ((int)values.size() >= d.observation_limit) break;  // the window never holds more
         if (!line.empty()) {
-            values.push_back(parse_atof(line.c_str()));
+            // As the readers take them: nan, inf and what a float cannot hold are missing.
+            values.push_back(known_or_missing(parse_atof(line.c_str()), wb.prefs.missing_value));
             continue;
         }
         if (blank == BLANK_UNASKED) {

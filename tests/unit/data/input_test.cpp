@@ -62,6 +62,12 @@ TEST_F(DataInput, BlankLinesAreAskedAboutOnceAndHandledAsAnswered) {
     EXPECT_EQ((std::vector<float>{0, 0, 25, 0}), values(2));
 }
 
+// Values that say nothing about an observation are missing, as the readers make them.
+TEST_F(DataInput, NanInfAndValuesBeyondAFloatAreMissing) {
+    read_input_window(wb, host, {"v", "", {"nan", "inf", "-inf", "1e39", "-1e39", "3e38", "7"}});
+    EXPECT_EQ((std::vector<float>{miss, miss, miss, miss, miss, 3e38f, 7}), values(0));
+}
+
 TEST_F(DataInput, TrailingMissingValuesAreRippedAtOnce) {
     char line[64];
     snprintf(line, sizeof line, "%f", miss);
