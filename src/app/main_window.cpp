@@ -22,6 +22,7 @@
 #include "help/about_window.h"
 #include "help/help_window.h"
 #include "output/log_window.h"
+#include "output/logs.h"
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
@@ -469,6 +470,9 @@ void refresh_commands(Application& a) {
 }
 
 void quit_immediately() {
+    // Closed, not left to exit: the HTML log's document ends when its file does.
+    LogSet& logs = main_app().wb.out.logs;
+    for (int k = 0; k < LOG_KINDS; k++) close_log_file(logs.log[k], (LogKind)k);
     fl_finish();
     exit(0);
 }

@@ -191,7 +191,7 @@ void sync_directory(const std::string& dir) {
 }
 
 // The new file cannot be made beside the target, or not as the old one.
-const ReplaceStatus NO_TEMPORARY = (ReplaceStatus)-1;
+const ReplaceStatus NO_TEMPORARY = REPLACE_NO_TEMPORARY;
 
 // Links an anonymous file under a fresh temporary name in dir.
 bool link_under_temporary_name(const char* proc_path, const std::string& dir, std::string* temp) {
@@ -349,7 +349,8 @@ void replace_error_line(const char* path, const ReplaceResult& r, TextBuffer<TEX
     const char* why = file_error_text(r.error);
     switch (r.status) {
         case REPLACE_DONE: out[0] = '\0'; break;
-        case REPLACE_REFUSED: snprintf(out.data(), out.size(), "(%s: %s)", path, why); break;
+        case REPLACE_REFUSED:
+        case REPLACE_NO_TEMPORARY: snprintf(out.data(), out.size(), "(%s: %s)", path, why); break;
         case REPLACE_FAILED:
             snprintf(out.data(), out.size(), "(%s: writing failed: %s)", path, why);
             break;

@@ -32,7 +32,10 @@ enum ReplaceStatus {
     REPLACE_DONE,
     REPLACE_REFUSED,  // nothing was opened or changed
     REPLACE_FAILED,   // a write failed; the file is as it was
-    REPLACE_DAMAGED   // a write in place failed and so did putting the old contents back
+    REPLACE_DAMAGED,  // a write in place failed and so did putting the old contents back
+    // Within the writer only: no new file could be made beside the target, so it is
+    // written in place; replace_file never returns it.
+    REPLACE_NO_TEMPORARY
 };
 struct ReplaceResult {
     ReplaceStatus status = REPLACE_DONE;

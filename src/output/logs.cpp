@@ -1,5 +1,9 @@
 #include "output/logs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -9,6 +13,47 @@
 #include "core/files.h"
 #include "workbench/workbench.h"
 #include "output/typeset.h"
+
+namespace {
+
+// The HTML log is one document however many sessions append to it: the frame's end
+// is written when the log is closed and taken off again when it is reopened, so the
+// next session's tables land inside the same body.
+const char HTML_HEAD[] =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>zorvat log</title>\n"
+    "</head>\n<body>\n";
+const char HTML_TAIL[] = "</body>\n</html>\n";
+
+// Takes the frame's end off a log opened for appending, when it is there.
+void reopen_frame(FILE* f, const char* file_name) {
+    int fd = fileno(f);
+    struct stat st;
+    const off_t tail = sizeof HTML_TAIL - 1;
+    if (fstat(fd, &st) != 0 || st.st_size < tail) return;
+    // Read by name, but only the very file that was opened.
+    int in = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return;
+    struct stat same;
+    char end[sizeof HTML_TAIL] = "";
+    bool found = fstat(in, &same) == 0 && same.st_dev == st.st_dev && same.st_ino == st.st_ino &&
+                 pread(in, end, tail, st.st_size - tail) == tail &&
+                 memcmp(end, HTML_TAIL, tail) == 0;
+    close(in);
+    // Should the cut fail, the old end stays where it was: browsers read on past it.
+    if (found && ftruncate(fd, st.st_size - tail) != 0) errno = 0;
+}
+
+}  // namespace
+
+int close_log_file(LogEntry& e, LogKind kind) {
+    if (!e.file) return 0;
+    int error = 0;
+    if (kind == LOG_HTML && !e.error && (fputs(HTML_TAIL, e.file) < 0 || fflush(e.file) != 0))
+        error = errno ? errno : EIO;
+    if (fclose(e.file) != 0 && !error) error = errno ? errno : EIO;
+    e.file = nullptr;
+    return error;
+}
 
 bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error) {
     int ignored = 0;
@@ -21,8 +66,9 @@ bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error)
     // Only a regular file: a FIFO would block every write, a device take them all.
     FILE* f = open_append_file(file_name, error).release();
     if (!f) return false;
+    if (kind == LOG_HTML) reopen_frame(f, file_name);
     LogEntry& e = out.logs.log[kind];
-    if (e.file) fclose(e.file);
+    close_log_file(e, kind);
     e.file = f;
     snprintf(e.name, sizeof e.name, "%s", file_name);
     e.logging = 1;
@@ -49,11 +95,16 @@ void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
             out.write_log(kind, prefs.tex_preamble);
             snprintf(text, sizeof text, "\n");
             break;
-        case LOG_HTML:
+        case LOG_HTML: {
+            struct stat st;
+            LogEntry& e = out.logs.log[kind];
+            if (e.file && fstat(fileno(e.file), &st) == 0 && st.st_size == 0)
+                out.write_log(kind, HTML_HEAD);
             snprintf(text, sizeof text,
                      "<P> This file was created/appended by zorvat v%d.%d on %s </P>\n",
                      VERSION_MAJOR, VERSION_MINOR, when);
             break;
+        }
         default: return;
     }
     out.write_log(kind, text);
@@ -107,14 +158,12 @@ bool open_from_window(Workbench& wb, Host& host, LogKind kind, const char* file_
 
 // Viewing and printing read the file by name, so it is closed around them; every
 // write is flushed anyway, but a reader must see a closed file.
-void suspend(LogEntry& e) {
-    if (e.file) fclose(e.file);
-    e.file = nullptr;
-}
+void suspend(LogEntry& e, LogKind kind) { close_log_file(e, kind); }
 
 void resume(Host& host, LogEntry& e, LogKind kind) {
     int error = 0;
     e.file = open_append_file(e.name, &error).release();
+    if (e.file && kind == LOG_HTML) reopen_frame(e.file, e.name);
     if (!e.file) {
         e.logging = 0;
         host.state.show_status(LOST[kind]);
@@ -175,7 +224,7 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
             return false;
         case LOG_VIEW:
             if (!named) return false;
-            suspend(e);
+            suspend(e, kind);
             view_file(host, viewer, e.name);
             resume(host, e, kind);
             return false;
@@ -183,7 +232,7 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
         case LOG_PRINT: {
             bool dvi = request.control == LOG_VIEW_DVI;
             if (!named || kind == LOG_HTML || (dvi && kind != LOG_TEX)) return false;
-            suspend(e);
+            suspend(e, kind);
             if (kind == LOG_STANDARD)
                 print_text_file(wb, host, e.name);
             else

@@ -13,6 +13,9 @@ struct Workbench;
 // once the new one is open; sets both flags. False on failure (the log keeps its
 // previous file).
 bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error = nullptr);
+// Closes a log's file (the HTML log's with the end of its document); errno of a
+// failed write or close, else 0.
+int close_log_file(LogEntry& e, LogKind kind);
 void write_log_header(Output& out, const Preferences& prefs, LogKind kind);
 // open_log_file followed by the header.
 bool open_log(Output& out, const Preferences& prefs, LogKind kind, const char* file_name,

@@ -262,8 +262,9 @@ void Output::html_cell(const char* row_start, const char* text, int align) {
     if (!logging_to(LOG_HTML) || !where) return;
     char escaped[TEXT_SIZE];
     html_escape(text, escaped);
-    log_printf(LOG_HTML, "%s<TD align=%s> %s \n", row_start, where,
-               is_blank(text) ? "&nbsp" : escaped);
+    if (row_start[0]) html_row_ = true;
+    log_printf(LOG_HTML, "%s<TD align=%s> %s </TD>\n", row_start, where,
+               is_blank(text) ? "&nbsp;" : escaped);
 }
 
 void Output::first_cell(const char* text, int align) {
@@ -282,6 +283,8 @@ void Output::end_row() {
     to_area(line_);
     plain_printf(false, "%s\n", line_ + 4);  // the row without the display codes
     log_printf(LOG_TEX, "\\cr\n");
+    if (html_row_) log_printf(LOG_HTML, "</TR>\n");
+    html_row_ = false;
 }
 
 void Output::close_table(int columns) {

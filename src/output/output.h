@@ -81,6 +81,7 @@ private:
     std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
     unsigned long lines_shown_ = 0;
+    bool html_row_ = false;  // a <TR> is open in the HTML log
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);

@@ -58,9 +58,12 @@ int run_script(const char* name, FILE* script, FILE* out, FILE* err) {
     }
     // A log that lost lines was warned of when it happened; the run still failed.
     bool log_failed = false;
-    for (LogEntry& e : b.wb.out.logs.log) {
-        if (e.file && fclose(e.file) != 0 && !e.error) {
-            e.error = errno;
+    for (int k = 0; k < LOG_KINDS; k++) {
+        LogEntry& e = b.wb.out.logs.log[k];
+        int closing = close_log_file(e, (LogKind)k);
+        if (closing && !e.error) {
+            e.error = closing;
+            errno = closing;
             fprintf(err, "%s: could not write the log %s: %s\n", terminal_text(name).c_str(),
                     terminal_text(e.name).c_str(), strerror(errno));
         }

@@ -80,8 +80,11 @@ TEST_F(LogSettings, TypedFileNameAppendsTheHeaderAfterWhatTheFileHolds) {
     EXPECT_EQ(0u, tex.find(std::string("%\n%") + HEADER));
     std::string end = "%\n\\input epsf \\input pictex\n";
     EXPECT_EQ(end, tex.substr(tex.size() - end.size()));
+    // The HTML log's header line opens the body of a document.
     type(LOG_HTML, path("h.html"));
-    EXPECT_EQ(0u, read_file(path("h.html")).find(std::string("<P> ") + HEADER));
+    std::string html = read_file(path("h.html"));
+    EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+    EXPECT_NE(std::string::npos, html.find(std::string("<body>\n<P> ") + HEADER));
 }
 
 TEST_F(LogSettings, FailedOpenKeepsThePreviousFile) {
@@ -160,16 +163,19 @@ TEST_F(LogSettings, ViewShowsEverythingSoFarAndLoggingGoesOn) {
     act(LOG_HTML, LOG_VIEW);
     ASSERT_EQ(1u, viewer.contents.size());
     EXPECT_EQ(path("h.html"), viewer.names[0]);
-    EXPECT_EQ(read_file(path("h.html")), viewer.contents[0]);
-    EXPECT_EQ("</TABLE> </CENTER><BR>\n",
-              viewer.contents[0].substr(viewer.contents[0].size() - 23));
+    // The viewer sees a whole document; logging goes on inside its body.
+    const std::string end = "</TABLE> </CENTER><BR>\n</body>\n</html>\n";
+    ASSERT_LT(end.size(), viewer.contents[0].size());
+    EXPECT_EQ(end, viewer.contents[0].substr(viewer.contents[0].size() - end.size()));
+    std::string body = viewer.contents[0].substr(0, viewer.contents[0].size() - 16);
+    EXPECT_EQ(body, read_file(path("h.html")));
     EXPECT_EQ(nullptr, during);
     EXPECT_EQ((std::vector<std::string>{"status:Viewing File"}), state.calls);
 
     wb.out.print_line("t", "after");
     std::string text = read_file(path("h.html"));
     EXPECT_EQ(1u, count(text, HEADER));
-    EXPECT_EQ("<P> t>\tafter\n</P>\n", text.substr(viewer.contents[0].size()));
+    EXPECT_EQ(body + "<P> t>\tafter\n</P>\n", text);
 }
 
 TEST_F(LogSettings, LogWhoseFileCannotBeReopenedIsLeftAlone) {

@@ -87,10 +87,10 @@ TEST_F(Channel, WorkedTableReachesEveryTargetByteForByte) {
 
     std::string html =
         "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> Sums_&amp;_100% </CAPTION>\n"
-        "<TR> <TD align=CENTER>    a     \n<TD align=CENTER>    b     \n"
-        "<TD align=CENTER>    c     \n"
-        "<TR> <TD align=RIGHT>   1.5000 \n<TD align=LEFT> x_1      \n"
-        "<TD align=CENTER> &nbsp \n"
+        "<TR> <TD align=CENTER>    a     </TD>\n<TD align=CENTER>    b     </TD>\n"
+        "<TD align=CENTER>    c     </TD>\n</TR>\n"
+        "<TR> <TD align=RIGHT>   1.5000 </TD>\n<TD align=LEFT> x_1      </TD>\n"
+        "<TD align=CENTER> &nbsp; </TD>\n</TR>\n"
         "</TABLE> </CENTER><BR>\n";
     EXPECT_EQ(html, log(LOG_HTML));
 }
@@ -145,7 +145,7 @@ TEST_F(Channel, HtmlLogEscapesTextFromData) {
     EXPECT_EQ(
         "<P> lbl>\t&lt;script&gt;x &amp; y&lt;/script&gt;\n</P>\n"
         "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> &lt;b&gt;A&amp;B&lt;/b&gt; </CAPTION>\n"
-        "<TR> <TD align=LEFT> a&lt;b \n<TD align=RIGHT> &nbsp \n"
+        "<TR> <TD align=LEFT> a&lt;b </TD>\n<TD align=RIGHT> &nbsp; </TD>\n</TR>\n"
         "</TABLE> </CENTER><BR>\n",
         log(LOG_HTML));
     EXPECT_EQ("lbl>\t<script>x & y</script>\n\n\ntbl>  a<b  \n\n\n", log(LOG_STANDARD));

@@ -233,6 +233,47 @@ TEST_F(BatchTest, AnalysesPrintTheSameTablesToStandardOutputAndTheLogs) {
     EXPECT_TRUE(file_exists(path("doc.dvi")));
 }
 
+// Whatever a strict HTML parser finds wrong with a file; empty when it has nothing.
+std::string html_errors(const std::string& dir, const std::string& file) {
+    std::string cmd = "cd '" + dir +
+                      "' && /usr/bin/python3 -c 'import html5lib,sys; "
+                      "html5lib.HTMLParser(strict=True).parse(open(sys.argv[1],\"rb\").read())' '" +
+                      file + "' >parse.out 2>&1";
+    if (system(cmd.c_str()) == 0) return "";
+    return read_file(dir + "/parse.out") + "\n" + read_file(file);
+}
+
+// Two sessions append to one HTML log, with markup characters in the data: one
+// document, every session's tables in its body.
+TEST_F(BatchTest, TheHtmlLogIsOneValidDocumentAcrossSessions) {
+    std::string data = dataset("d.zvd",
+                               "survey<&>\"'_data\n-999999\n"
+                               "y\na<b_&_\"c\"_>_d\n4\n1\n2\n3\n5\n"
+                               "x\n&nbsp_<td>\n4\n2\n1\n4\n3\n");
+    std::string script = "log html " + path("h.html") + "\nload " + data +
+                         "\nverbose html on\nsummarize y x\ncorrelate y x\n";
+    for (int session = 0; session < 2; session++) {
+        BatchRun r = run(script);
+        ASSERT_EQ(0, r.status) << r.err;
+        std::string html = read_file(path("h.html"));
+        EXPECT_EQ("", html_errors(dir, path("h.html")));
+        EXPECT_EQ(html.size() - strlen("</body>\n</html>\n"), html.rfind("</body>\n</html>\n"));
+    }
+    std::string html = read_file(path("h.html"));
+    auto count = [&](const char* what) {
+        size_t n = 0;
+        for (size_t p = html.find(what); p != std::string::npos; p = html.find(what, p + 1)) n++;
+        return n;
+    };
+    EXPECT_EQ(1u, count("<!DOCTYPE html>"));
+    EXPECT_EQ(1u, count("</html>"));
+    EXPECT_EQ(2u, count("This file was created/appended by zorvat"));
+    EXPECT_EQ(4u, count("<TABLE"));
+    EXPECT_EQ(count("<TD"), count("</TD>"));
+    EXPECT_EQ(count("<TR>"), count("</TR>"));
+    EXPECT_EQ(0u, count("<td>"));
+}
+
 TEST_F(BatchTest, UnknownVariablesStopTheScript) {
     std::string data = dataset("d.zvd", "a_b\n0\nx\n_\n2\n1\n2\n");
     BatchRun r = run("load " + data + "\nsummarize x nope\nsave " + path("never.zvd") + "\n");
