@@ -1,5 +1,6 @@
 #include "stats/tests_window.h"
 
+#include "stats/group_commands.h"
 #include "stats/tests.h"
 #include "ui/app_context.h"
 #include "ui/dialog_protocol.h"
@@ -14,7 +15,8 @@ struct TestKindText {
     const char* title;
     const char* waiting;
     GeometrySlot slot;
-    void (*go)(Workbench&, Host&, const TestRequest&);
+    void (*go)(Workbench&, Host&, const TestRequest&);  // none for the group tests
+    GroupTest group = GROUP_PAIRED_T;
 };
 
 const TestKindText TEST_TEXTS[TEST_KINDS] = {
@@ -23,6 +25,15 @@ const TestKindText TEST_TEXTS[TEST_KINDS] = {
      means_test_go},
     {"Durbin-Watson Test", "Waiting for Durbin-Watson Test variable specification...",
      SLOT_DURBIN_WATSON, durbin_watson_go},
+    {"Paired t Test", "Waiting for Paired t Test Specifications...", SLOT_PAIRED_T, nullptr,
+     GROUP_PAIRED_T},
+    {"Signed Rank Test", "Waiting for Signed Rank Test Specifications...", SLOT_SIGNED_RANK,
+     nullptr, GROUP_SIGNED_RANK},
+    {"Rank Sum Test", "Waiting for Rank Sum Test Specifications...", SLOT_RANK_SUM, nullptr,
+     GROUP_RANK_SUM},
+    {"Kruskal-Wallis Test", "Waiting for Kruskal-Wallis Test Specifications...", SLOT_KRUSKAL,
+     nullptr, GROUP_KRUSKAL},
+    {"Crosstab", "Waiting for Crosstab Specifications...", SLOT_CROSSTAB, nullptr},
 };
 
 int selected(FL_OBJECT* list) {
@@ -31,9 +42,39 @@ int selected(FL_OBJECT* list) {
     return slots.empty() ? -1 : slots.back();
 }
 
+// The group tests and the crosstab go through their own commands, which record.
+void group_go(AppContext& a, long kind) {
+    TestWindow& w = windows[kind];
+    ObservationRange range;
+    read_range_counters(w.from, w.to, range);
+    Host host = a.host();
+    if (kind == TEST_CROSSTAB) {
+        CrosstabRequest request;
+        request.rows = selected(w.first);
+        request.columns = selected(w.second);
+        request.from = range.from;
+        request.to = range.to;
+        request.exact = fl_get_button(w.exact) != 0;
+        request.percent = (CrosstabPercent)(fl_get_choice(w.percent) - 1);
+        crosstab_go(a.wb, host, request);
+        return;
+    }
+    GroupRequest request;
+    request.test = TEST_TEXTS[kind].group;
+    if (kind == TEST_KRUSKAL)
+        request.variables = selected_slots(w.first);
+    else
+        for (FL_OBJECT* list : {w.first, w.second})
+            if (int v = selected(list); v >= 0) request.variables.push_back(v);
+    request.from = range.from;
+    request.to = range.to;
+    group_test_go(a.wb, host, request);
+}
+
 void go_callback(FL_OBJECT*, long kind) {
     AppContext& a = app();
     TestWindow& w = windows[kind];
+    if (!TEST_TEXTS[kind].go) return group_go(a, kind);
     TestRequest request;
     request.first = selected(w.first);
     request.second = selected(w.second);
@@ -113,6 +154,47 @@ void create_durbin_watson_window() {
     fl_end_form();
 }
 
+// Two lists of one choice each, as the means test's window: the paired tests and
+// the rank sum.
+void create_pair_window(TestKind kind, const char* first, const char* second,
+                        int second_size = FL_NORMAL_SIZE) {
+    TestWindow& w = windows[kind];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
+    w.first = list(10, 130, first);
+    w.second = list(160, 130, second, second_size);
+    range_counters(w, 170);
+    w.go = action(10, 220, "Go", go_callback, kind, "Perform the test.");
+    w.done = action(160, 220, "Done", done_callback, kind, "OK, I'm done doing testing.");
+    fl_end_form();
+}
+
+void create_kruskal_window() {
+    TestWindow& w = windows[TEST_KRUSKAL];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
+    w.first = browser(FL_MULTI_BROWSER, 10, 30, 280, 130, "Samples (two or more)", FL_NORMAL_SIZE);
+    range_counters(w, 170);
+    w.go = action(10, 220, "Go", go_callback, TEST_KRUSKAL, "Perform the test.");
+    w.done = action(160, 220, "Done", done_callback, TEST_KRUSKAL, "OK, I'm done doing testing.");
+    fl_end_form();
+}
+
+void create_crosstab_window() {
+    TestWindow& w = windows[TEST_CROSSTAB];
+    w.form = fl_bgn_form(FL_UP_BOX, 300, 290);
+    w.first = list(10, 130, "Rows");
+    w.second = list(160, 130, "Columns");
+    range_counters(w, 170);
+    w.exact = check_button(10, 215, 130, 25, "Exact", nullptr, 0,
+                           "Add Fisher's exact test, whatever the table's size.", FL_NORMAL_SIZE);
+    w.percent = with_tip(fl_add_choice(FL_NORMAL_CHOICE2, 200, 215, 90, 25, "Percent:"),
+                         "Show the percentages of each row, column or of the total.");
+    fl_set_object_lsize(w.percent, FL_NORMAL_SIZE);
+    fl_addto_choice(w.percent, "None|Row|Column|Total");
+    w.go = action(10, 250, "Go", go_callback, TEST_CROSSTAB, "Make the table.");
+    w.done = action(160, 250, "Done", done_callback, TEST_CROSSTAB, "OK, I'm done with crosstabs.");
+    fl_end_form();
+}
+
 }  // namespace
 
 TestWindow& test_window(TestKind kind) { return windows[kind]; }
@@ -121,6 +203,13 @@ void create_test_windows() {
     create_sign_test_window();
     create_means_test_window();
     create_durbin_watson_window();
+    create_pair_window(TEST_PAIRED_T, "First Matched Pair", "Second Matched Pair",
+                       FL_SMALL_SIZE);
+    create_pair_window(TEST_SIGNED_RANK, "First Matched Pair", "Second Matched Pair",
+                       FL_SMALL_SIZE);
+    create_pair_window(TEST_RANK_SUM, "Sample One", "Sample Two");
+    create_kruskal_window();
+    create_crosstab_window();
     for (TestWindow& w : windows) fl_set_form_atclose(w.form, ignore_close, nullptr);
 }
 

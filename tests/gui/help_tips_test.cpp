@@ -472,15 +472,24 @@ std::vector<Row> every_tip(Application& a) {
     add("anova", an.form, an.one_way, "Select One-Way ANOVA");
     add("anova", an.form, an.two_way, "Select Two-Way ANOVA");
 
-    const char* test_names[TEST_KINDS] = {"sign test", "means test", "Durbin-Watson"};
+    const char* test_names[TEST_KINDS] = {"sign test",   "means test", "Durbin-Watson",
+                                          "paired t",    "signed rank", "rank sum",
+                                          "Kruskal-Wallis", "crosstab"};
     for (int k = 0; k < TEST_KINDS; k++) {
         TestWindow& t = test_window((TestKind)k);
         add(test_names[k], t.form, t.from, "Limit test to observations beginning here.");
         add(test_names[k], t.form, t.to, "Limit test to observations ending here.");
-        add(test_names[k], t.form, t.go, "Perform the test.");
+        add(test_names[k], t.form, t.go, k == TEST_CROSSTAB ? "Make the table." : "Perform the test.");
         add(test_names[k], t.form, t.done,
-            k == TEST_SIGN ? "OK, I'm done doing sign tests." : "OK, I'm done doing testing.");
+            k == TEST_SIGN       ? "OK, I'm done doing sign tests."
+            : k == TEST_CROSSTAB ? "OK, I'm done with crosstabs."
+                                 : "OK, I'm done doing testing.");
     }
+    TestWindow& crosstab = test_window(TEST_CROSSTAB);
+    add("crosstab", crosstab.form, crosstab.exact,
+        "Add Fisher's exact test, whatever the table's size.");
+    add("crosstab", crosstab.form, crosstab.percent,
+        "Show the percentages of each row, column or of the total.");
     TestWindow& sign = test_window(TEST_SIGN);
     add("sign test", sign.form, sign.null_p, "Set probability for the null hypothesis");
 

@@ -185,4 +185,79 @@ TEST_F(TestWindowsTest, MeansAndDurbinWatsonGo) {
     EXPECT_EQ(4, a.wb.range.to);
 }
 
+// The group tests' windows and the crosstab's, each opened through its menu item;
+// Go runs the test on the chosen variables and the window stays open.
+TEST_F(TestWindowsTest, GroupTestWindowsGo) {
+    add("x", {1, 2, 3, 4, 5});
+    add("y", {2, 4, 3, 6, 8});
+    add("g", {1, 1, 2, 2, 1});
+    add("h", {1, 2, 2, 2, 1});
+    auto shows = [&](const std::string& label, const std::string& value) {
+        for (int n = 1; n <= fl_get_browser_maxline(a.main.output_area); n++) {
+            std::string text = line(n);
+            if (text.find(label) != std::string::npos && text.find(value) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    // x - y = -1 -2 0 -2 -3: mean -1.6, sd sqrt(1.3), t = -1.6 / sqrt(1.3 / 5) = -3.1379.
+    // Signed rank: the zero dropped, no positive difference, V = 0.
+    // Rank sum: pairs with x above y 6, ties 3, W = 7.5.
+    // Kruskal-Wallis: rank sums 22.5 and 32.5 of N = 10, H = 1.0909 before the
+    // correction 1 - 18 / 990 for three tied pairs, 1.1111 after it.
+    struct Case {
+        TestKind kind;
+        MenuItem item;
+        const char* title;
+        const char* label;
+        const char* value;
+    } cases[] = {
+        {TEST_PAIRED_T, MenuItem::TEST_PAIRED_T, "Paired t Test", "t Stat", "-3.1379"},
+        {TEST_SIGNED_RANK, MenuItem::TEST_SIGNED_RANK, "Signed Rank Test", "V Stat", "0.000"},
+        {TEST_RANK_SUM, MenuItem::TEST_RANK_SUM, "Rank Sum Test", "W Stat", "7.500"},
+        {TEST_KRUSKAL, MenuItem::TEST_KRUSKAL, "Kruskal-Wallis Test", "H Stat", "1.1111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        a.area.clear();
+        TestWindow& w = test_window(c.kind);
+        run_menu_item(a, c.item);
+        fl_check_forms();
+        EXPECT_TRUE(w.form->visible);
+        EXPECT_STREQ(c.title, w.form->label);
+        EXPECT_EQ(4, fl_get_browser_maxline(w.first));
+        fl_select_browser_line(w.first, 1);
+        if (w.second)
+            fl_select_browser_line(w.second, 2);
+        else
+            fl_select_browser_line(w.first, 2);
+        press(w.go);
+        EXPECT_TRUE(shows(c.label, c.value));
+        EXPECT_TRUE(w.form->visible);
+        press(w.done);
+        EXPECT_FALSE(w.form->visible);
+    }
+    EXPECT_EQ(FL_MULTI_BROWSER, test_window(TEST_KRUSKAL).first->type);
+
+    // g by h: counts 2 1 / 0 2 of 5, expected 1.2 1.8 / 0.8 1.2, chi-square 2.2222.
+    a.area.clear();
+    TestWindow& x = test_window(TEST_CROSSTAB);
+    run_menu_item(a, MenuItem::ANALYSIS_CROSSTAB);
+    fl_check_forms();
+    EXPECT_STREQ("Crosstab", x.form->label);
+    EXPECT_EQ(1, fl_get_choice(x.percent));
+    fl_select_browser_line(x.first, 3);
+    fl_select_browser_line(x.second, 4);
+    fl_set_choice(x.percent, 2);
+    dialogs->expect_warn("Warning: an expected count is below 5",
+                         "The chi-square p-values may be inaccurate;",
+                         "Fisher's exact test (crosstab ... exact) does not rely on them.");
+    press(x.go);
+    EXPECT_TRUE(shows("Pearson chi-square", "2.2222"));
+    EXPECT_TRUE(shows("Fisher exact p-value", ""));
+    EXPECT_TRUE(x.form->visible);
+    press(x.done);
+    EXPECT_FALSE(x.form->visible);
+}
+
 }  // namespace
