@@ -93,6 +93,9 @@ enum GraphSave {
 // writes a temporary file of ours, whose bytes replace name (through
 // replace_file, core/files.h) only once gnuplot reports success. A name that is
 // no regular file is refused before gnuplot is asked anything.
+// The PNG the HTML log shows for a graph saved to file: its name with ".png".
+std::string companion_png_name(const char* file);
+bool save_companion_png(GnuplotSession& s, const char* file);
 GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
                         const char* options);
 // The file a save name stands for: the name without line breaks.

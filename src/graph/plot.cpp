@@ -1,5 +1,7 @@
 #include "graph/plot.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "graph/gnuplot.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -312,7 +315,10 @@ void record_graph(Workbench& wb, const char* file, const char* what) {
     if (file[0] != '\0') {
         // The name is the user's: no markup of its own, and no end to the attribute.
         char escaped[TEXT_SIZE], attribute[TEXT_SIZE] = "";
-        html_escape(file, escaped);
+        std::string png = companion_png_name(file);
+        struct stat st;
+        bool shown = stat(png.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        html_escape(shown ? png.c_str() : file, escaped);
         for (const char* c = escaped; *c; c++) {
             char one[2] = {*c, '\0'};
             append(attribute, *c == '"' ? "&quot;" : one);

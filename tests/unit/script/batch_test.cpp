@@ -274,6 +274,22 @@ TEST_F(BatchTest, TheHtmlLogIsOneValidDocumentAcrossSessions) {
     EXPECT_EQ(0u, count("<td>"));
 }
 
+// A browser shows no EPS: a graph saved while the HTML log is open gets a PNG
+// beside it, and the log shows that.
+TEST_F(BatchTest, TheHtmlLogShowsASavedGraphAsAPng) {
+    std::string data = dataset("d.zvd", "sign_pairs\n-999999\na\n_\n3\n1\n2\n3\nb\n_\n3\n2\n1\n3\n");
+    BatchRun r = run("log html " + path("h.html") + "\nload " + data + "\nplot b vs a save " +
+                     path("p<1>.eps") + "\n");
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string png = read_file(path("p<1>.png"));
+    ASSERT_LT(8u, png.size());
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n"), png.substr(0, 8));
+    std::string html = read_file(path("h.html"));
+    EXPECT_NE(std::string::npos, html.find("<IMG SRC=\"" + path("p&lt;1&gt;.png") + "\">"))
+        << html;
+    EXPECT_EQ("", html_errors(dir, path("h.html")));
+}
+
 TEST_F(BatchTest, UnknownVariablesStopTheScript) {
     std::string data = dataset("d.zvd", "a_b\n0\nx\n_\n2\n1\n2\n");
     BatchRun r = run("load " + data + "\nsummarize x nope\nsave " + path("never.zvd") + "\n");
