@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/data_view.h"
+
 struct Workbench;
 struct Host;
 
@@ -31,6 +33,25 @@ enum FittedOutcome { FITTED_NOT_ASKED, FITTED_STORED, FITTED_REFUSED };
 // there is no fit); it runs before the target is written, as the target may be one
 // of the fit's inputs, and returns false when it found no memory. On FITTED_STORED
 // *slot is the variable written.
+// A linear fit's value at each observation From .. To: the intercept b[0] plus
+// b[j + 1] times regressor j, summed in the coefficients' own type and mapped by
+// transform; an observation with a regressor missing keeps the missing code.
+template <class Coefficient, class Transform>
+void linear_predictions(const DataView& data, const std::vector<Coefficient>& b,
+                        const int* independents, int k, int from, int to, Transform transform,
+                        std::vector<float>& values) {
+    values.assign(to, data.missing);
+    for (int q = from; q <= to; q++) {
+        Coefficient s = b[0];
+        bool available = true;
+        for (int j = 0; j < k && available; j++) {
+            available = data.available(independents[j], q);
+            if (available) s += b[j + 1] * data.at(independents[j], q);
+        }
+        if (available) values[q - 1] = (float)transform(s);
+    }
+}
+
 FittedOutcome store_fitted_values(Workbench& wb, Host& host, const FittedStore& store,
                                   const std::function<bool(std::vector<float>&)>& compute,
                                   int* slot);

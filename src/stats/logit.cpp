@@ -237,17 +237,8 @@ void store_probabilities(Workbench& wb, Host& host, const int* independents, int
     store.exists = "Variable Name for Fitted Values Already Exists";
     store.no_room = store.no_memory = "No Room to Add Fitted Variable";
     auto compute = [&](std::vector<float>& values) {
-        DataView data = wb.view();
-        values.assign(to, data.missing);
-        for (int q = from; q <= to; q++) {
-            double eta = fit.coefficient[0];
-            bool available = true;
-            for (int j = 0; j < k && available; j++) {
-                available = data.available(independents[j], q);
-                if (available) eta += fit.coefficient[j + 1] * data.at(independents[j], q);
-            }
-            if (available) values[q - 1] = (float)probability(eta);
-        }
+        linear_predictions(wb.view(), fit.coefficient, independents, k, from, to,
+                           [](double eta) { return probability(eta); }, values);
         return true;
     };
     int v;

@@ -559,17 +559,8 @@ void store_fitted(Workbench& wb, Host& host, const int* independents, int k, int
     // The sum is taken in long double, as the coefficients of an ill-conditioned
     // fit are large and of both signs.
     auto compute = [&](std::vector<float>& values) {
-        DataView data = wb.view();
-        values.assign(to, data.missing);
-        for (int q = from; q <= to; q++) {
-            Real s = fit.coefficient[0];
-            bool available = true;
-            for (int j = 0; j < k && available; j++) {
-                available = data.available(independents[j], q);
-                if (available) s += fit.coefficient[j + 1] * data.at(independents[j], q);
-            }
-            if (available) values[q - 1] = (float)s;
-        }
+        linear_predictions(wb.view(), fit.coefficient, independents, k, from, to,
+                           [](Real s) { return s; }, values);
         return true;
     };
     int v;
