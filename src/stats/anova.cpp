@@ -406,7 +406,11 @@ void print_group_anova(Workbench& wb, int y, int g, const GroupSplit& groups, co
     char title[TEXT_SIZE];
     snprintf(title, sizeof title, "One Way ANOVA of %s by %s", wb.data.variables[y].name,
              wb.data.variables[g].name);
-    out.print_line("anova", "One Way Analysis of Variance");
+    // The title stays out of the standard log: the line names the variables too.
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "One Way Analysis of Variance of %s by %s",
+             wb.data.variables[y].name, wb.data.variables[g].name);
+    out.print_line("anova", line);
     out.open_table(6, title);
     print_header(out, ALIGN_RIGHT, "       p-value");
     out.print_rule(6);

@@ -260,6 +260,12 @@ void print_normality_of(Workbench& wb, Host& host, int v, int group, int from, i
         return;
     }
     GroupSplit groups = split_by_group(wb, data, v, group, from, to);
+    // The tables' titles stay out of the standard log: a line says which is which.
+    std::string line =
+        std::string("Normality Tests of ") + name_of(wb, v) + " by " + name_of(wb, group) + ":";
+    for (size_t k = 0; k < groups.codes.size(); k++) line += (k ? ", " : " ") + groups.labels[k];
+    snprintf(title, sizeof title, "%s", line.c_str());
+    wb.out.print_line("summ", title);
     for (size_t k = 0; k < groups.codes.size(); k++) {
         snprintf(title, sizeof title, "Normality Tests: %s, %s", name_of(wb, v),
                  groups.labels[k].c_str());

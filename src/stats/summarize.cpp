@@ -110,6 +110,15 @@ void print_summary_rows(Output& out, const std::vector<VariableSummary>& rows) {
 }
 
 void print_normality_tables(Workbench& wb, Host& host, const SummarizeRequest& r) {
+    if (r.group < 0) {
+        // The tables' titles stay out of the standard log: a line names the variables.
+        std::string names;
+        for (int v : r.variables)
+            names += (names.empty() ? "" : ", ") + std::string(wb.data.variables[v].name);
+        char line[TEXT_SIZE];
+        snprintf(line, sizeof line, "Normality Tests of %s", names.c_str());
+        wb.out.print_line("summ", line);
+    }
     for (int v : r.variables) print_normality_of(wb, host, v, r.group, r.from, r.to);
 }
 
@@ -159,8 +168,7 @@ void summarize_by_group(Workbench& wb, Host& host, const SummarizeRequest& r) {
         Table table{v, {}, {}};
         for (auto& [code, values] : by_code) {
             DataView part{{DataColumn{data.name(v), values}}, data.missing};
-            VariableSummary s =
-                summarize_variable(part, 0, 1, (int)values.size(), divisor);
+            VariableSummary s = summarize_variable(part, 0, 1, (int)values.size(), divisor);
             s.variable = v;
             s.first = r.from;
             s.last = last;
@@ -173,6 +181,9 @@ void summarize_by_group(Workbench& wb, Host& host, const SummarizeRequest& r) {
     char text[TEXT_SIZE];
     out.print_line("summ", "Variable Summary by Group");
     for (const Table& t : tables) {
+        // The title stays out of the standard log: a line names the variable.
+        snprintf(text, sizeof text, "%s by %s", data.name(t.variable), data.name(g));
+        out.print_line("summ", text);
         snprintf(text, sizeof text, "Summary of %s by %s between observations %d and %d",
                  data.name(t.variable), data.name(g), r.from, r.to);
         int columns = (int)t.columns.size() + 1;
@@ -185,7 +196,8 @@ void summarize_by_group(Workbench& wb, Host& host, const SummarizeRequest& r) {
         out.end_row();
         print_summary_rows(out, t.columns);
     }
-    if (r.normality) print_normality_tables(wb, host, SummarizeRequest{variables, r.from, r.to, g, true});
+    if (r.normality)
+        print_normality_tables(wb, host, SummarizeRequest{variables, r.from, r.to, g, true});
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ void create_summarize_window() {
     window.group = with_tip(browser(FL_HOLD_BROWSER, 200, 30, 180, 130, "By group", FL_NORMAL_SIZE),
                             "Summarize each variable in the groups of this variable's codes.");
     fl_set_browser_fontsize(window.group, 12);
-    window.normality = check_button(200, 165, 180, 25, "Normality", do_nothing, 0,
-                                    "Add the Shapiro-Wilk and Jarque-Bera tests of normality.",
-                                    FL_NORMAL_SIZE);
+    window.normality =
+        check_button(200, 165, 180, 25, "Normality", do_nothing, 0,
+                     "Add the Shapiro-Wilk and Jarque-Bera tests of normality.", FL_NORMAL_SIZE);
     fl_end_form();
     set_dialog_close_handler(window.form, NO_SLOT);
 }

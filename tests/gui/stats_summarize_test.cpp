@@ -96,11 +96,12 @@ TEST_F(SummarizeWindowTest, OkWithAGroupSummarizesEachCodeThenTestsNormality) {
     EXPECT_FALSE(w.form->visible);
     EXPECT_EQ("@M@C3Ready", status());
     EXPECT_STREQ("summ>\tVariable Summary by Group", fl_get_browser_line(a.main.output_area, 1));
+    EXPECT_STREQ("summ>\ty by g", fl_get_browser_line(a.main.output_area, 2));
     EXPECT_STREQ("@f@Stbl>  Summary of y by g between observations 1 and 12",
-                 fl_get_browser_line(a.main.output_area, 3));
+                 fl_get_browser_line(a.main.output_area, 4));
     std::string header = std::string("@f@Stbl>  ") + std::string(26 + 11, ' ') + "low" +
                          std::string(10, ' ') + "high";
-    EXPECT_EQ(header, fl_get_browser_line(a.main.output_area, 4));
+    EXPECT_EQ(header, fl_get_browser_line(a.main.output_area, 5));
     // The normality tests of each group after the summary.
     bool low = false, high = false;
     for (int n = 1; n <= fl_get_browser_maxline(a.main.output_area); n++) {

@@ -212,7 +212,8 @@ TEST_F(TestWindowsTest, MeansByGroupSplitsSampleOne) {
     press(m.go);
     // t.test(c(1:5), c(3:7)): t -2 on 8 df, p-value 0.0805
     std::vector<std::string> printed;
-    for (int n = 1; n <= fl_get_browser_maxline(a.main.output_area); n++) printed.push_back(line(n));
+    for (int n = 1; n <= fl_get_browser_maxline(a.main.output_area); n++)
+        printed.push_back(line(n));
     auto has = [&](const std::string& l) {
         return std::find(printed.begin(), printed.end(), l) != printed.end();
     };
@@ -220,8 +221,8 @@ TEST_F(TestWindowsTest, MeansByGroupSplitsSampleOne) {
     EXPECT_TRUE(has("@f@Stbl>  Welch p-value         0.0805"));
     EXPECT_TRUE(has("@f@Stbl>  Welch df              8.0000"));
     choose_group(4);
-    dialogs->expect_alert("This test compares exactly two groups", "(three has 3 codes in the range)",
-                          "");
+    dialogs->expect_alert("This test compares exactly two groups",
+                          "(three has 3 codes in the range)", "");
     press(m.go);
     choose_group(1);
     EXPECT_TRUE(active(m.second));

@@ -66,7 +66,7 @@ TEST_F(ByGroupTest, AnovaByGroupPrintsTheTableAndTheGroupMeans) {
     request.to = 14;
     anova_go(wb, host, request);
     Expected want;
-    want.line("anova", "One Way Analysis of Variance");
+    want.line("anova", "One Way Analysis of Variance of y by g");
     want.title("One Way ANOVA of y by g");
     want.row("      Source of " + cells({"Sums of", "Degrees of", "Mean", "", ""}));
     want.row("      Variation " + cells({"Squares", "Freedom", "Squares", "F Ratio", "p-value"}));
@@ -97,11 +97,23 @@ TEST_F(ByGroupTest, AnovaByGroupRefusesWhatItCannotCompare) {
         int group, from, to;
         const char *l1, *l2;
     } cases[] = {
-        {{0}, 1, 1, 4, "The group variable has fewer than two codes in the range",
+        {{0},
+         1,
+         1,
+         4,
+         "The group variable has fewer than two codes in the range",
          "(there is nothing to compare)"},
-        {{0}, 3, 1, 4, "The group variable has fewer than two codes in the range",
+        {{0},
+         3,
+         1,
+         4,
+         "The group variable has fewer than two codes in the range",
          "(there is nothing to compare)"},
-        {{0, 2}, 1, 1, 4, "Choose one variable to split by the group variable",
+        {{0, 2},
+         1,
+         1,
+         4,
+         "Choose one variable to split by the group variable",
          "(ANOVA by group compares its values in each group)"},
         {{2}, 2, 1, 4, "A variable cannot be split by itself", ""},
         {{0}, 2, 3, 2, "From Value Great than To Value", ""},
@@ -144,14 +156,15 @@ TEST_F(ByGroupTest, SummarizeByGroupHasAColumnForEachCode) {
     SummarizeRequest request{{0, g}, 1, 15, g, false};  // g among the variables is left out
     state.enter_busy();
     summarize(wb, host, request);
-    const std::vector<std::string>& lines = area.lines;
-    ASSERT_EQ(21u, lines.size());
+    std::vector<std::string> lines = area.lines;
+    ASSERT_EQ(22u, lines.size());
     EXPECT_EQ("summ>\tVariable Summary by Group", lines[0]);
+    EXPECT_EQ("summ>\ty by g", lines[1]);  // the standard log leaves the title out
+    lines.erase(lines.begin() + 1);
     EXPECT_EQ("@f@Stbl>  Summary of y by g between observations 1 and 15", lines[2]);
     EXPECT_EQ(row(std::string(26, ' '), {"low", "middle class", "g=3"}), lines[3]);
     EXPECT_EQ(row("    Apparent Observations ", {"8", "4", "2"}), lines[5]);
-    EXPECT_EQ(row("        Real Observations ", {"8", "4", "0"}),
-              lines[6]);
+    EXPECT_EQ(row("        Real Observations ", {"8", "4", "0"}), lines[6]);
     EXPECT_EQ(row("                     Sum  ", {"40.000", "10.000", "0.000"}), lines[8]);
     EXPECT_EQ(row("                    Mean  ", {"5.000", "2.500", "n.a."}), lines[9]);
     EXPECT_EQ(row("                Variance  ", {"4.000", "1.250", "n.a."}), lines[12]);
@@ -174,11 +187,9 @@ TEST_F(ByGroupTest, SummarizeByGroupWithNormalityTestsEachGroup) {
                           "p-value               0.4031"})
         want.row(r);
     std::vector<std::string> lines = area.lines;
-    auto at = std::find(lines.begin(), lines.end(), want.area[1]);
+    auto at = std::find(lines.begin(), lines.end(), "summ>\tNormality Tests of y by g: g=1, g=2");
     ASSERT_NE(lines.end(), at);
-    EXPECT_EQ(want.area[2], at[1]);
-    EXPECT_EQ(want.area[3], at[2]);
-    EXPECT_EQ(want.area[4], at[3]);
+    for (size_t k = 0; k < want.area.size(); k++) EXPECT_EQ(want.area[k], at[k + 1]);
     at = std::find(lines.begin(), lines.end(), "@f@Stbl>  Normality Tests: y, g=2");
     ASSERT_NE(lines.end(), at);
     EXPECT_EQ("@f@Stbl>  Shapiro-Wilk W        0.99291", at[2]);
