@@ -406,7 +406,10 @@ std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>
             available = data.available(independents[k], i);
             if (available) x[k] = data.at(independents[k], i);
         }
-        if (available) values[i - 1] = ga_prediction(model, x.data(), n);
+        if (!available) continue;
+        // A value beyond single precision is no value.
+        float prediction = ga_prediction(model, x.data(), n);
+        if (std::isfinite(prediction)) values[i - 1] = prediction;
     }
     return values;
 }
@@ -482,6 +485,15 @@ void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& give
             record.aborted("GA Fit was aborted at cycle " + std::to_string(result.cycle));
             return;
         case GA_DONE: break;
+    }
+    // Every string's predictions overflowed: the best of them is an arbitrary one.
+    if (!std::isfinite(result.error)) {
+        if (view) view->set_controls_active(true);
+        host.dialogs.alert("GA Fit failed: no string has a finite error!",
+                           "(its predictions are beyond single precision;",
+                           "nothing was printed or stored)");
+        host.state.show_status("Waiting for GA variables");
+        return;
     }
     print_ga_equation(wb, request);
     print_ga_settings(wb, request.from, request.to);
