@@ -387,6 +387,7 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
     wb.prefs.ga_mutate = 50;
     std::vector<std::vector<std::string>> outputs;
     std::vector<std::vector<float>> stored;
+    std::vector<int> next_random;
     for (int threads : {1, 4, 7}) {
         area.clear();
         GaRequest r = request(1, 3000);
@@ -397,6 +398,8 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
         outputs.push_back(area.lines);
         const Variable& v = wb.data.variables[wb.data.variable_count - 1];
         stored.emplace_back(v.values.get(), v.values.get() + v.count);
+        // The draws made on a worker leave the stream where one thread leaves it.
+        next_random.push_back(rand());
     }
     // The last line names the variable; everything before it is the same.
     for (auto& lines : outputs) lines.pop_back();
@@ -404,6 +407,8 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
     EXPECT_EQ(outputs[0], outputs[2]);
     EXPECT_EQ(stored[0], stored[1]);
     EXPECT_EQ(stored[0], stored[2]);
+    EXPECT_EQ(next_random[0], next_random[1]);
+    EXPECT_EQ(next_random[0], next_random[2]);
 }
 
 TEST_F(GaTest, ChartAndPollOncePerCycleAndToleranceEndsTheRun) {
