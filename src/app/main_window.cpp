@@ -144,6 +144,9 @@ std::span<const MenuRow> menu_rows() {
          [](AppContext& a) { show_log_settings(a, ::LOG_STANDARD); }},
         {LOG_TEX, MENU_LOG, "TeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_TEX); }},
         {LOG_HTML, MENU_LOG, "HTML Log", [](AppContext& a) { show_log_settings(a, ::LOG_HTML); }},
+        {LOG_LATEX, MENU_LOG, "LaTeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_LATEX); }},
+        {LOG_MARKDOWN, MENU_LOG, "Markdown Log",
+         [](AppContext& a) { show_log_settings(a, ::LOG_MARKDOWN); }},
 
         {GRAPH_HISTOGRAM, MENU_GRAPH, "Histogram",
          [](AppContext& a) { show_graph_window(a, ::GRAPH_HISTOGRAM); }},

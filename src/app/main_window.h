@@ -37,6 +37,8 @@ enum class MenuItem {
     LOG_STANDARD,
     LOG_TEX,
     LOG_HTML,
+    LOG_LATEX,
+    LOG_MARKDOWN,
     GRAPH_HISTOGRAM,
     GRAPH_PLOT,
     ANALYSIS_SUMMARIZE,

@@ -179,6 +179,18 @@ void Output::print_line(const char* tag, const char* text) {
         html_escape(line + own, escaped);
         log_printf(LOG_HTML, "<P> %.*s%s\n</P>\n", (int)own, line, escaped);
     }
+    // A paper shows the text alone: the tag is the output area's.
+    if (paper_open_) {
+        PaperRow row;
+        row.kind = PAPER_LINE;
+        row.cells.push_back({text, 0});
+        paper_.rows.push_back(std::move(row));
+        paper_row_ = false;
+        return;
+    }
+    if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
+    if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
+        write_log(LOG_MARKDOWN, markdown_line(text).c_str());
 }
 
 void Output::print_linef(const char* tag, const char* format, ...) {
@@ -214,6 +226,9 @@ void Output::open_table(int columns, const char* title) {
         log_printf(LOG_HTML, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
                    escaped);
     }
+    paper_ = PaperTable();
+    paper_.title = title;
+    paper_open_ = logging_to(LOG_LATEX) || logging_to(LOG_MARKDOWN);
 }
 
 void Output::print_rule(int columns) {
@@ -229,6 +244,8 @@ void Output::print_rule(int columns) {
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
     to_area(line);
     plain_printf(false, "tbl>  %s\n", dashes);
+    if (paper_open_) paper_.rows.push_back({PAPER_RULE, {}});
+    paper_row_ = false;
     if (logging_to(LOG_TEX)) {
         std::string cells = omitted(columns, "&\\omit&");
         log_printf(LOG_TEX, "height2pt\n%s\\cr\n\\noalign{\\hrule}height2pt\n%s\\cr\n",
@@ -267,16 +284,25 @@ void Output::html_cell(const char* row_start, const char* text, int align) {
                is_blank(text) ? "&nbsp;" : escaped);
 }
 
+void Output::paper_cell(bool first, const char* text, int align) {
+    if (!paper_open_) return;
+    if (first || !paper_row_) paper_.rows.push_back({PAPER_CELLS, {}});
+    paper_row_ = true;
+    paper_.rows.back().cells.push_back({text, align});
+}
+
 void Output::first_cell(const char* text, int align) {
     snprintf(line_, sizeof line_, "%s%s", TABLE_CODES, text);
     tex_cell(text, align);
     html_cell("<TR> ", text, align);
+    paper_cell(true, text, align);
 }
 
 void Output::next_cell(const char* text, int align) {
     append(line_, text);
     tex_cell(text, align);
     html_cell("", text, align);
+    paper_cell(false, text, align);
 }
 
 void Output::end_row() {
@@ -285,6 +311,8 @@ void Output::end_row() {
     log_printf(LOG_TEX, "\\cr\n");
     if (html_row_) log_printf(LOG_HTML, "</TR>\n");
     html_row_ = false;
+    if (paper_open_ && !paper_row_) paper_.rows.push_back({PAPER_CELLS, {}});
+    paper_row_ = false;
 }
 
 void Output::close_table(int columns) {
@@ -294,6 +322,12 @@ void Output::close_table(int columns) {
         log_printf(LOG_TEX, "height2pt\n%s\\cr}\n\\hrule}\n$$\n\\endinsert\n\n",
                    omitted(columns, "&\t\\omit\t&").c_str());
     log_printf(LOG_HTML, "</TABLE> </CENTER><BR>\n");
+    if (paper_open_) {
+        paper_open_ = false;
+        write_log(LOG_LATEX, latex_table(paper_).c_str());
+        write_log(LOG_MARKDOWN, markdown_table(paper_).c_str());
+        paper_ = PaperTable();
+    }
 }
 
 void table_cell(Output& out, bool first, int align, const char* format, ...) {

@@ -8,11 +8,19 @@
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "output/paper_logs.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
 
-enum LogKind { LOG_STANDARD = 0, LOG_TEX = 1, LOG_HTML = 2, LOG_KINDS = 3 };
+enum LogKind {
+    LOG_STANDARD = 0,
+    LOG_TEX = 1,
+    LOG_HTML = 2,
+    LOG_LATEX = 3,
+    LOG_MARKDOWN = 4,
+    LOG_KINDS = 5
+};
 
 struct LogEntry {
     FILE* file = nullptr;
@@ -82,6 +90,11 @@ private:
     char line_[TEXT_SIZE] = "";
     unsigned long lines_shown_ = 0;
     bool html_row_ = false;  // a <TR> is open in the HTML log
+    // The LaTeX and Markdown logs lay a table out from all its rows: it is
+    // collected while open and written to them when it closes.
+    PaperTable paper_;
+    bool paper_open_ = false;
+    bool paper_row_ = false;  // first_cell came and end_row has not
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
@@ -93,6 +106,7 @@ private:
     void plain_printf(bool line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void tex_cell(const char* text, int align);
     void html_cell(const char* row_start, const char* text, int align);
+    void paper_cell(bool first, const char* text, int align);
 };
 
 // One cell of the table being printed, its text from a format: the row's first
