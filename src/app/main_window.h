@@ -10,6 +10,7 @@
 #include "core/availability.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
+#include "ui/clipboard.h"
 #include "ui/xforms_host.h"
 
 // Every item of the main window's menus, by name. The toolkit numbers items by
@@ -39,6 +40,7 @@ enum class MenuItem {
     LOG_HTML,
     LOG_LATEX,
     LOG_MARKDOWN,
+    LOG_COPY,
     GRAPH_HISTOGRAM,
     GRAPH_PLOT,
     ANALYSIS_SUMMARIZE,
@@ -101,6 +103,7 @@ struct MainWindow {
     FL_OBJECT* about = nullptr;
     FL_OBJECT* status_line = nullptr;
     FL_OBJECT* scroll_slider = nullptr;
+    FL_OBJECT* copy_key = nullptr;  // Ctrl-C: a hidden button, as the menus have no keys of their own
 };
 
 struct Application;
@@ -133,6 +136,7 @@ struct Application : AppContext {
     XformsDialogs xforms_dialogs;
     MainCommandState main_state{*this};
     BrowserSink area;
+    Clipboard clipboard;
     MainWindow main;
     AbortWindow abort_window;
 };

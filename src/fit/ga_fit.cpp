@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -69,8 +70,11 @@ public:
         models_.resize(pool);
     }
 
+    // Also calls alongside(), when given, once: on the caller's thread after the
+    // errors when there is one thread, otherwise as the first job beside theirs.
     void evaluate(const unsigned char* bits, int length, const GaShape& shape, const Preferences& p,
-                  std::vector<double>& errors, std::vector<char>& changed) {
+                  std::vector<double>& errors, std::vector<char>& changed,
+                  const std::function<void()>& alongside) {
         std::vector<int> strings;
         for (int i = 0; i < (int)changed.size(); i++)
             if (changed[i]) {
@@ -79,13 +83,20 @@ public:
                 // Decoding reads the preferences: on this thread, before the others start.
                 models_[i] = decode_ga_string(bits + (size_t)i * length, shape, p);
             }
-        if (threads_ == 1) {
+        if (threads_ == 1 || strings.empty()) {
             for (int i : strings) errors[i] = ga_error(rows_, models_[i]);
+            if (alongside) alongside();
             return;
         }
         int chunks = (rows_.count + CHUNK - 1) / CHUNK;
         for (int i : strings) left_[i].store(chunks, std::memory_order_relaxed);
-        parallel_for((int)strings.size() * chunks, [&](int job) {
+        const int first_job = alongside ? 1 : 0;
+        parallel_for(first_job + (int)strings.size() * chunks, [&](int job) {
+            if (job < first_job) {
+                alongside();
+                return;
+            }
+            job -= first_job;
             int i = strings[job / chunks];
             int first = job % chunks * CHUNK;
             int end = std::min(first + CHUNK, rows_.count);
@@ -106,6 +117,76 @@ private:
     std::unique_ptr<double[]> squares_;
     std::unique_ptr<std::atomic<int>[]> left_;
     std::vector<GaModel> models_;
+};
+
+// The random draws of one cycle's crossover, mutation and perturbation, in the
+// order they are drawn. They depend on the preferences and the pool's shape, never
+// on the strings, so they can be drawn while the errors are computed and applied
+// once the best strings are copied: the stream of random numbers and the strings
+// come out as if each draw were applied as it is made.
+struct Variation {
+    struct Cross {
+        int string, partner, from, to;
+    };
+    struct Step {
+        int string, first;  // the segment's first bit
+        bool up;
+    };
+    std::vector<Cross> crosses;
+    std::vector<std::pair<int, int>> flips;  // string, bit
+    std::vector<Step> steps;
+
+    void draw(const Preferences& p, const GaShape& shape, int pool) {
+        crosses.clear();
+        flips.clear();
+        steps.clear();
+        const int length = shape.length;
+        if (p.ga_cross_ok) {
+            for (int i = 0; i < pool; i++) {
+                if (rand() % at_least(p.ga_cross, 1) != 0) continue;
+                int partner = rand() % pool;
+                int q1 = rand() % length, q2 = rand() % length;
+                if (q1 > q2) std::swap(q1, q2);
+                crosses.push_back({i, partner, q1, q2});
+            }
+        }
+        if (p.ga_mutate_ok) {
+            for (int i = 0; i < pool; i++)
+                for (int q = 0; q < length; q++)
+                    if (rand() % at_least(p.ga_mutate, 1) == 0) flips.emplace_back(i, q);
+        }
+        if (p.ga_perturbe_ok) {
+            for (int i = 0; i < pool; i++)
+                for (int s = 0; s <= shape.n; s++) {
+                    if (rand() % at_least(p.ga_perturbe, 1) != 0) continue;
+                    int first = 1;
+                    if (s > 0)
+                        first = rand() % 2 == 0 ? shape.coefficient_segment(s - 1, 0)
+                                                : shape.power_segment(s - 1, 0);
+                    steps.push_back({i, first, rand() % 1000 <= 499});
+                }
+        }
+    }
+
+    template <class StringAt>
+    void apply(const StringAt& string, const GaShape& shape, std::vector<char>& changed) const {
+        for (const Cross& x : crosses) {
+            for (int q = x.from; q <= x.to; q++) std::swap(string(x.string)[q], string(x.partner)[q]);
+            changed[x.string] = changed[x.partner] = 1;
+        }
+        for (auto [i, q] : flips) {
+            string(i)[q] ^= 1;
+            changed[i] = 1;
+        }
+        for (const Step& step : steps) {
+            double v = segment_value(string(step.string), step.first, shape.bits);
+            v = step.up ? v + 1 : v - 1;
+            if (v >= 0 && v <= (double)shape.largest) {
+                write_segment(string(step.string), step.first, shape.bits, v);
+                changed[step.string] = 1;
+            }
+        }
+    }
 };
 
 const char BLANK15[] = "               ";
@@ -257,6 +338,7 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     for (size_t b = 0; b < (size_t)pool * length; b++) bits[b] = rand() % 1000 <= 499;
     auto string = [&](int i) { return &bits[(size_t)i * length]; };
     Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : parallel_threads());
+    Variation variation;
 
     AbortScope abort(state, wb.abort_requested, "Abort GAFit");
     // The preferences are read at every use: the window's counters that stay
@@ -267,7 +349,12 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
             result.cycle = c + 1;
             return result;
         }
-        evaluator.evaluate(bits.get(), length, shape, p, errors, changed);
+        // The draws wait for the errors only where those can end the run early: a
+        // tolerance above zero, which no error but a smaller one meets.
+        bool draw_alongside = c < p.ga_cycles - 1 && !(p.ga_tolerance > 0);
+        std::function<void()> draw;
+        if (draw_alongside) draw = [&] { variation.draw(p, shape, pool); };
+        evaluator.evaluate(bits.get(), length, shape, p, errors, changed, draw);
         int best = best_string(errors);
         // Cycles lowered below the cycle reached also makes this the last one, so
         // that no string changes after its error was computed.
@@ -281,41 +368,8 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
         }
         if (errors[best] < (double)p.ga_tolerance) c = p.ga_cycles - 1;
         if (c >= p.ga_cycles - 1) continue;
-
-        if (p.ga_cross_ok) {
-            for (int i = 0; i < pool; i++) {
-                if (rand() % at_least(p.ga_cross, 1) != 0) continue;
-                int partner = rand() % pool;
-                int q1 = rand() % length, q2 = rand() % length;
-                if (q1 > q2) std::swap(q1, q2);
-                for (int q = q1; q <= q2; q++) std::swap(string(i)[q], string(partner)[q]);
-                changed[i] = changed[partner] = 1;
-            }
-        }
-        if (p.ga_mutate_ok) {
-            for (int i = 0; i < pool; i++)
-                for (int q = 0; q < length; q++)
-                    if (rand() % at_least(p.ga_mutate, 1) == 0) {
-                        string(i)[q] ^= 1;
-                        changed[i] = 1;
-                    }
-        }
-        if (p.ga_perturbe_ok) {
-            for (int i = 0; i < pool; i++)
-                for (int s = 0; s <= n; s++) {
-                    if (rand() % at_least(p.ga_perturbe, 1) != 0) continue;
-                    int first = 1;
-                    if (s > 0)
-                        first = rand() % 2 == 0 ? shape.coefficient_segment(s - 1, 0)
-                                                : shape.power_segment(s - 1, 0);
-                    double v = segment_value(string(i), first, shape.bits);
-                    v = rand() % 1000 <= 499 ? v + 1 : v - 1;
-                    if (v >= 0 && v <= (double)shape.largest) {
-                        write_segment(string(i), first, shape.bits, v);
-                        changed[i] = 1;
-                    }
-                }
-        }
+        if (!draw_alongside) variation.draw(p, shape, pool);
+        variation.apply(string, shape, changed);
     }
     int best = best_string(errors);
     result.model = decode_ga_string(string(best), shape, p);
@@ -406,7 +460,10 @@ std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>
             available = data.available(independents[k], i);
             if (available) x[k] = data.at(independents[k], i);
         }
-        if (available) values[i - 1] = ga_prediction(model, x.data(), n);
+        if (!available) continue;
+        // A value beyond single precision is no value.
+        float prediction = ga_prediction(model, x.data(), n);
+        if (std::isfinite(prediction)) values[i - 1] = prediction;
     }
     return values;
 }
@@ -482,6 +539,15 @@ void start_ga_fit(Workbench& wb, Host& host, GaView* view, const GaRequest& give
             record.aborted("GA Fit was aborted at cycle " + std::to_string(result.cycle));
             return;
         case GA_DONE: break;
+    }
+    // Every string's predictions overflowed: the best of them is an arbitrary one.
+    if (!std::isfinite(result.error)) {
+        if (view) view->set_controls_active(true);
+        host.dialogs.alert("GA Fit failed: no string has a finite error!",
+                           "(its predictions are beyond single precision;",
+                           "nothing was printed or stored)");
+        host.state.show_status("Waiting for GA variables");
+        return;
     }
     print_ga_equation(wb, request);
     print_ga_settings(wb, request.from, request.to);

@@ -107,7 +107,7 @@ void print_ga_equation(Workbench& wb, const GaRequest& request);
 void print_ga_settings(Workbench& wb, int from, int to);
 void print_ga_estimates(Workbench& wb, const GaRequest& request, const GaModel& model);
 // Observations 1 .. from-1 missing, from .. to the model's value where every
-// regressor exists and is not missing.
+// regressor exists and is not missing and the value is finite.
 std::vector<float> ga_fitted_values(const DataView& data, const std::vector<int>& independents,
                                     const GaModel& model, int from, int to);
 

@@ -69,6 +69,8 @@ NnPrepared zap_nn_rows(const DataView& view, NnData& data) {
 }
 
 NnPrepared scale_nn_data(NnData& data, int* flat) {
+    // In double: the range of values near the float limit (-3e38 .. 3e38) is
+    // itself beyond a float, and would scale every value to 0 or NaN.
     auto scale = [&](float* first, size_t stride, float* low, float* high) {
         *low = *high = first[0];
         for (int r = 1; r < data.rows; r++) {
@@ -76,22 +78,35 @@ NnPrepared scale_nn_data(NnData& data, int* flat) {
             if (v < *low) *low = v;
             if (v > *high) *high = v;
         }
-        if (!(*high > *low)) return false;
+        if (!(*high > *low)) return NN_FLAT_INPUT;
+        const double range = (double)*high - (double)*low;
         for (int r = 0; r < data.rows; r++) {
             float& v = first[(size_t)r * stride];
-            v = (v - *low) / (*high - *low);
+            v = (float)(((double)v - (double)*low) / range);
+            if (!std::isfinite(v)) return NN_NOT_FINITE_INPUT;
         }
-        return true;
+        return NN_READY;
     };
     data.low.assign(data.n, 0);
     data.high.assign(data.n, 0);
     for (int k = 0; k < data.n; k++)
-        if (!scale(&data.x[k], data.n, &data.low[k], &data.high[k])) {
+        if (NnPrepared s = scale(&data.x[k], data.n, &data.low[k], &data.high[k]); s != NN_READY) {
             *flat = k;
-            return NN_FLAT_INPUT;
+            return s;
         }
-    if (!scale(data.y.data(), 1, &data.y_low, &data.y_high)) return NN_FLAT_OUTPUT;
-    return NN_READY;
+    switch (scale(data.y.data(), 1, &data.y_low, &data.y_high)) {
+        case NN_FLAT_INPUT: return NN_FLAT_OUTPUT;
+        case NN_NOT_FINITE_INPUT: return NN_NOT_FINITE_OUTPUT;
+        default: return NN_READY;
+    }
+}
+
+float nn_scaled(float v, float low, float high) {
+    return (float)(((double)v - (double)low) / ((double)high - (double)low));
+}
+
+float nn_unscaled(float o, float low, float high) {
+    return (float)((double)o * ((double)high - (double)low) + (double)low);
 }
 
 NeuralNet initial_nn_weights(int n, int hidden) {
@@ -340,12 +355,13 @@ bool store_nn_fitted(Workbench& wb, Host& host, const NnRequest& request, const 
             for (int k = 0; k < n && available; k++) {
                 available = view.available(request.inputs[k], i);
                 if (available)
-                    x[k] = (view.at(request.inputs[k], i) - data.low[k]) /
-                           (data.high[k] - data.low[k]);
+                    x[k] = nn_scaled(view.at(request.inputs[k], i), data.low[k], data.high[k]);
             }
             if (!available) continue;
             float o = nn_output(net, x.data(), squasher, s.data());
-            values[i - 1] = o * (data.y_high - data.y_low) + data.y_low;
+            float fitted = nn_unscaled(o, data.y_low, data.y_high);
+            // An input beyond the training's values may give no number.
+            if (std::isfinite(fitted)) values[i - 1] = fitted;
         }
         return true;
     };
@@ -401,6 +417,10 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
             return stop("Warning: No variation in the following variable",
                         d.variables[request.inputs[flat]].name);
         case NN_FLAT_OUTPUT: return stop("No Variation in Output Variable", "");
+        case NN_NOT_FINITE_INPUT:
+            return stop("Infinite values in the following variable",
+                        d.variables[request.inputs[flat]].name);
+        case NN_NOT_FINITE_OUTPUT: return stop("Infinite values in Output Variable", "");
         default: break;
     }
 
@@ -420,6 +440,12 @@ int run_nn_fit(Workbench& wb, Host& host, NnView* view, const NnRequest& given) 
         }
     }
 
+    // A network whose error is no number has no weights worth printing or using.
+    if (!std::isfinite(error)) {
+        host.dialogs.alert("NN Fit failed: the Final Error is not a finite number",
+                           "(nothing was printed or stored)", "");
+        return 0;
+    }
     print_nn_tables(wb, request, net, data.rows, error);
     if (!store_nn_fitted(wb, host, request, net, data)) return 0;
     if (p.nn_pictex == 1 && wb.out.logs.log[LOG_TEX].logging) {

@@ -45,7 +45,14 @@ struct NnData {
     float y_low = 0, y_high = 0;
 };
 
-enum NnPrepared { NN_READY, NN_NO_ROWS, NN_FLAT_INPUT, NN_FLAT_OUTPUT };
+enum NnPrepared {
+    NN_READY,
+    NN_NO_ROWS,
+    NN_FLAT_INPUT,
+    NN_FLAT_OUTPUT,
+    NN_NOT_FINITE_INPUT,  // an infinite value among them: nothing scales
+    NN_NOT_FINITE_OUTPUT
+};
 
 // Rows from..to of the output and the inputs, the missing code where a variable
 // has no such observation; false when there is no room for them.
@@ -53,8 +60,13 @@ bool nn_columns(const DataView& view, int output, const std::vector<int>& inputs
                 NnData& data);
 // Removes every row with a missing value, keeping the order of the rest.
 NnPrepared zap_nn_rows(const DataView& view, NnData& data);
-// To 0..1; *flat is the input (0-based) without variation.
+// To 0..1, each value computed in double and rounded once; *flat is the input
+// (0-based) without variation or with a value that does not scale.
 NnPrepared scale_nn_data(NnData& data, int* flat);
+// One value to 0..1 with the training's smallest and largest, and a network's
+// output back to the output's scale, in double as the scaling is.
+float nn_scaled(float v, float low, float high);
+float nn_unscaled(float o, float low, float high);
 
 // The weights drawn from the random stream in their fixed order.
 NeuralNet initial_nn_weights(int n, int hidden);

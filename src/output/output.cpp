@@ -12,6 +12,8 @@
 namespace {
 
 const char TABLE_CODES[] = "@f@Stbl>  ";
+// The characters of a table row that a line holds after the display codes.
+const int LINE_ROOM = TEXT_SIZE - 1 - (int)(sizeof TABLE_CODES - 1);
 
 // Appends text to a buffer of TEXT_SIZE bytes, cutting at its end.
 void append(char* buffer, const char* text) {
@@ -164,6 +166,138 @@ void Output::plain_printf(bool line, const char* format, ...) {
 void Output::write_log(LogKind kind, const char* text) { log_printf(kind, "%s", text); }
 
 void Output::print_line(const char* tag, const char* text) {
+    if (table_open_) {
+        // A line printed between rows (an aborted List) keeps its place.
+        table_.add_line(tag, text);
+        row_open_ = false;
+        if (!streaming_) return;
+        streamed_ = table_.rows();
+    } else {
+        // A paper shows the text alone: the tag is the output area's. A line inside
+        // a table follows the table there.
+        LogEntry* e;
+        if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
+        if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
+            write_log(LOG_MARKDOWN, markdown_line(text).c_str());
+    }
+    emit_line(tag, text);
+}
+
+void Output::print_linef(const char* tag, const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    print_line(tag, text);
+}
+
+// The rule of a table that fits: 20 dashes a column and one more.
+static int whole_rule(int columns) { return columns < 0 ? 0 : 20 * (columns + 1); }
+
+void Output::open_table(int columns, const char* title) {
+    if (table_open_) close_table(table_.columns);  // one left open is printed as it is
+    table_.clear();
+    table_.title = title;
+    table_.columns = columns;
+    table_open_ = true;
+    row_open_ = false;
+    streaming_ = true;
+    streamed_ = 0;
+    emit_open(columns, title);
+}
+
+void Output::print_rule(int columns) {
+    if (!table_open_) return emit_rule(columns, whole_rule(columns));
+    table_.add_rule(columns);
+    row_open_ = false;
+    if (!streaming_) return;
+    streamed_ = table_.rows();
+    emit_rule(columns, whole_rule(columns));
+}
+
+void Output::first_cell(const char* text, int align) {
+    if (!table_open_) return emit_first(text, align);
+    table_.add_row();
+    table_.add_cell(text, align);
+    row_open_ = true;
+}
+
+void Output::next_cell(const char* text, int align) {
+    if (!table_open_) return emit_next(text, align);
+    if (!row_open_) table_.add_row();
+    table_.add_cell(text, align);
+    row_open_ = true;
+}
+
+void Output::emit_row(const Table& t, size_t r, int first, int end) {
+    int n = t.cells(r);
+    if (n == 0) snprintf(line_, sizeof line_, "%s", TABLE_CODES);
+    if (n > 0) emit_first(t.cell(r, 0).text.data(), t.cell(r, 0).align);
+    for (int c = first; c < std::min(end, n); c++)
+        emit_next(t.cell(r, c).text.data(), t.cell(r, c).align);
+    emit_end();
+}
+
+void Output::end_row() {
+    if (!table_open_) return emit_end();
+    if (!row_open_) table_.add_row();
+    row_open_ = false;
+    if (!streaming_) return;
+    // Rows go out as they come while every one fits a line, so a long List shows as
+    // it runs; the first that does not holds the rest back for the blocks.
+    size_t r = table_.rows() - 1;
+    if (table_.width(r) > (size_t)LINE_ROOM) {
+        streaming_ = false;
+        return;
+    }
+    streamed_ = table_.rows();
+    emit_row(table_, r, 1, table_.cells(r));
+}
+
+void Output::close_table(int columns) {
+    if (!table_open_) return emit_close(columns);
+    table_.close_columns = columns;
+    table_open_ = row_open_ = false;
+    if (streaming_)
+        emit_close(columns);
+    else
+        render_blocks(table_, streamed_);
+    // The LaTeX and Markdown logs lay the table out from all its rows at once.
+    if (logging_to(LOG_LATEX)) write_log(LOG_LATEX, latex_table(table_).c_str());
+    if (logging_to(LOG_MARKDOWN)) write_log(LOG_MARKDOWN, markdown_table(table_).c_str());
+    std::swap(last_, table_);
+    table_ = Table();  // the previous table's storage goes
+    has_last_ = true;
+}
+
+void Output::render_blocks(const Table& t, size_t streamed) {
+    std::vector<TableBlock> blocks = table_blocks(t, LINE_ROOM);
+    for (size_t b = 0; b < blocks.size(); b++) {
+        const TableBlock& block = blocks[b];
+        bool last = b + 1 == blocks.size();
+        // The first block goes on below what was already printed whole (in the
+        // tables the program prints, the opening alone); each further block is a
+        // table of its own with every row, the header rows again among them.
+        size_t from = b == 0 ? streamed : 0;
+        if (b > 0) emit_open(t.columns, (t.title + " (continued)").c_str());
+        for (size_t r = from; r < t.rows(); r++) {
+            switch (t.kind(r)) {
+                case TABLE_RULE:
+                    emit_rule(t.rule_columns(r), (int)std::min<size_t>(block.width, LINE_ROOM));
+                    break;
+                case TABLE_LINE:
+                    if (last && r >= streamed)
+                        emit_line(t.cell(r, 0).text.data(), t.cell(r, 1).text.data());
+                    break;
+                case TABLE_CELLS: emit_row(t, r, block.first, block.end); break;
+            }
+        }
+        emit_close(t.close_columns);
+    }
+}
+
+void Output::emit_line(const char* tag, const char* text) {
     char line[TEXT_SIZE];
     snprintf(line, sizeof line, "%s>\t%s", tag, text);
     to_area(line);
@@ -179,30 +313,9 @@ void Output::print_line(const char* tag, const char* text) {
         html_escape(line + own, escaped);
         log_printf(LOG_HTML, "<P> %.*s%s\n</P>\n", (int)own, line, escaped);
     }
-    // A paper shows the text alone: the tag is the output area's.
-    if (paper_open_) {
-        PaperRow row;
-        row.kind = PAPER_LINE;
-        row.cells.push_back({text, 0});
-        paper_.rows.push_back(std::move(row));
-        paper_row_ = false;
-        return;
-    }
-    if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
-    if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
-        write_log(LOG_MARKDOWN, markdown_line(text).c_str());
 }
 
-void Output::print_linef(const char* tag, const char* format, ...) {
-    char text[TEXT_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    print_line(tag, text);
-}
-
-void Output::open_table(int columns, const char* title) {
+void Output::emit_open(int columns, const char* title) {
     char line[TEXT_SIZE];
     to_area(" ");
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, title);
@@ -226,17 +339,13 @@ void Output::open_table(int columns, const char* title) {
         log_printf(LOG_HTML, "<CENTER> <TABLE BORDER=2 CELLPADDING=5> <CAPTION> %s </CAPTION>\n",
                    escaped);
     }
-    paper_ = PaperTable();
-    paper_.title = title;
-    paper_open_ = logging_to(LOG_LATEX) || logging_to(LOG_MARKDOWN);
 }
 
-void Output::print_rule(int columns) {
+void Output::emit_rule(int columns, int n) {
     // Cut at the line buffer: a rule wider than a line cannot be shown anyway.
     char dashes[TEXT_SIZE] = "";
-    int n = columns < 0 ? 0 : 20 * (columns + 1);
-    int room = TEXT_SIZE - 1 - (int)strlen(TABLE_CODES);
-    if (n > room) n = room;
+    if (n < 0) n = 0;
+    if (n > LINE_ROOM) n = LINE_ROOM;
     memset(dashes, '-', n);
     dashes[n] = '\0';
 
@@ -244,8 +353,6 @@ void Output::print_rule(int columns) {
     snprintf(line, sizeof line, "%s%s", TABLE_CODES, dashes);
     to_area(line);
     plain_printf(false, "tbl>  %s\n", dashes);
-    if (paper_open_) paper_.rows.push_back({PAPER_RULE, {}});
-    paper_row_ = false;
     if (logging_to(LOG_TEX)) {
         std::string cells = omitted(columns, "&\\omit&");
         log_printf(LOG_TEX, "height2pt\n%s\\cr\n\\noalign{\\hrule}height2pt\n%s\\cr\n",
@@ -284,50 +391,37 @@ void Output::html_cell(const char* row_start, const char* text, int align) {
                is_blank(text) ? "&nbsp;" : escaped);
 }
 
-void Output::paper_cell(bool first, const char* text, int align) {
-    if (!paper_open_) return;
-    if (first || !paper_row_) paper_.rows.push_back({PAPER_CELLS, {}});
-    paper_row_ = true;
-    paper_.rows.back().cells.push_back({text, align});
-}
-
-void Output::first_cell(const char* text, int align) {
+void Output::emit_first(const char* text, int align) {
+    cell_starts_.assign(1, (int)strlen(TABLE_CODES));
     snprintf(line_, sizeof line_, "%s%s", TABLE_CODES, text);
     tex_cell(text, align);
     html_cell("<TR> ", text, align);
-    paper_cell(true, text, align);
 }
 
-void Output::next_cell(const char* text, int align) {
+void Output::emit_next(const char* text, int align) {
+    cell_starts_.push_back((int)strlen(line_));
     append(line_, text);
     tex_cell(text, align);
     html_cell("", text, align);
-    paper_cell(false, text, align);
 }
 
-void Output::end_row() {
-    to_area(line_);
+void Output::emit_end() {
+    lines_shown_++;
+    if (area_) area_->add_row(line_, cell_starts_);
+    cell_starts_.clear();
     plain_printf(false, "%s\n", line_ + 4);  // the row without the display codes
     log_printf(LOG_TEX, "\\cr\n");
     if (html_row_) log_printf(LOG_HTML, "</TR>\n");
     html_row_ = false;
-    if (paper_open_ && !paper_row_) paper_.rows.push_back({PAPER_CELLS, {}});
-    paper_row_ = false;
 }
 
-void Output::close_table(int columns) {
+void Output::emit_close(int columns) {
     to_area(" ");
     plain_printf(false, "\n\n");
     if (logging_to(LOG_TEX))
         log_printf(LOG_TEX, "height2pt\n%s\\cr}\n\\hrule}\n$$\n\\endinsert\n\n",
                    omitted(columns, "&\t\\omit\t&").c_str());
     log_printf(LOG_HTML, "</TABLE> </CENTER><BR>\n");
-    if (paper_open_) {
-        paper_open_ = false;
-        write_log(LOG_LATEX, latex_table(paper_).c_str());
-        write_log(LOG_MARKDOWN, markdown_table(paper_).c_str());
-        paper_ = PaperTable();
-    }
 }
 
 void table_cell(Output& out, bool first, int align, const char* format, ...) {

@@ -5,10 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
 #include "output/paper_logs.h"
+#include "output/table.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
@@ -69,12 +71,20 @@ public:
     void print_linef(const char* tag, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // A table goes out row by row while its rows fit a line; once one outgrows it,
+    // the rest is held until close_table and printed in blocks of columns that fit,
+    // each with the row labels and every row (table_blocks), to the area and every
+    // log. The whole table is kept as last_table either way. Called outside a
+    // table, the routines write their piece at once.
     void open_table(int columns, const char* title);
     void print_rule(int columns);
     void first_cell(const char* text, int align);
     void next_cell(const char* text, int align);
     void end_row();
     void close_table(int columns);
+
+    // The most recent table closed, as it was printed; null before the first.
+    const Table* last_table() const { return has_last_ ? &last_ : nullptr; }
 
     // Writes raw text to one log when it is logging (used for the log headers and
     // the graph records, which are not lines of the channel).
@@ -88,13 +98,30 @@ private:
     FILE* echo_ = nullptr;
     std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
+    std::vector<int> cell_starts_;  // where each cell of line_ begins
     unsigned long lines_shown_ = 0;
     bool html_row_ = false;  // a <TR> is open in the HTML log
-    // The LaTeX and Markdown logs lay a table out from all its rows: it is
-    // collected while open and written to them when it closes.
-    PaperTable paper_;
-    bool paper_open_ = false;
-    bool paper_row_ = false;  // first_cell came and end_row has not
+    Table table_;            // the table being collected
+    bool table_open_ = false;
+    bool row_open_ = false;   // first_cell came and end_row has not
+    bool streaming_ = false;  // every row so far fitted, and went out as it came
+    size_t streamed_ = 0;     // the rows printed so far
+    Table last_;
+    bool has_last_ = false;
+
+    // The rows after the first streamed ones, and every row again for each further
+    // block, in blocks of columns that fit a line.
+    void render_blocks(const Table& table, size_t streamed);
+    // Row r with its first cell and cells first .. end - 1.
+    void emit_row(const Table& table, size_t r, int first, int end);
+    // What each routine writes to every target, row by row.
+    void emit_line(const char* tag, const char* text);
+    void emit_open(int columns, const char* title);
+    void emit_rule(int columns, int dashes);
+    void emit_first(const char* text, int align);
+    void emit_next(const char* text, int align);
+    void emit_end();
+    void emit_close(int columns);
 
     void to_area(const char* text);
     LogEntry* logging_to(LogKind kind);
@@ -106,7 +133,6 @@ private:
     void plain_printf(bool line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void tex_cell(const char* text, int align);
     void html_cell(const char* row_start, const char* text, int align);
-    void paper_cell(bool first, const char* text, int align);
 };
 
 // One cell of the table being printed, its text from a format: the row's first

@@ -70,11 +70,17 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-int columns_of(const PaperTable& t) {
+int columns_of(const Table& t) {
+    int n = 0;
+    for (size_t r = 0; r < t.rows(); r++)
+        if (t.kind(r) == TABLE_CELLS) n = std::max(n, t.cells(r));
+    return n;
+}
+
+size_t cell_rows(const Table& t) {
     size_t n = 0;
-    for (const PaperRow& r : t.rows)
-        if (r.kind == PAPER_CELLS) n = std::max(n, r.cells.size());
-    return (int)n;
+    for (size_t r = 0; r < t.rows(); r++) n += t.kind(r) == TABLE_CELLS && t.cells(r) > 0;
+    return n;
 }
 
 bool is_number(const std::string& text) {
@@ -87,22 +93,22 @@ bool is_number(const std::string& text) {
 
 // A number is set right, whatever the table printed it as, so its digits line up;
 // a text keeps its own place.
-int cell_align(const PaperCell& cell) {
+int cell_align(const TableCell& cell) {
     return is_number(trimmed(cell.text)) ? ALIGN_RIGHT : cell.align;
 }
 
 // Each column's alignment: the one most of its filled cells from the row given on
 // have; right where they tie. The first column, the rows' labels, is set left.
-std::vector<int> column_aligns(const PaperTable& t, int columns, size_t from_row) {
+std::vector<int> column_aligns(const Table& t, int columns, size_t from_row) {
     std::vector<int> aligns(columns, ALIGN_RIGHT);
     if (columns > 0) aligns[0] = ALIGN_LEFT;
     for (int c = 1; c < columns; c++) {
         int count[4] = {0, 0, 0, 0};
-        for (size_t r = from_row; r < t.rows.size(); r++) {
-            const PaperRow& row = t.rows[r];
-            if (row.kind != PAPER_CELLS || c >= (int)row.cells.size()) continue;
-            int align = cell_align(row.cells[c]);
-            if (align >= ALIGN_CENTRE && align <= ALIGN_RIGHT && !trimmed(row.cells[c].text).empty())
+        for (size_t r = from_row; r < t.rows(); r++) {
+            if (t.kind(r) != TABLE_CELLS || c >= t.cells(r)) continue;
+            TableCell cell = t.cell(r, c);
+            int align = cell_align(cell);
+            if (align >= ALIGN_CENTRE && align <= ALIGN_RIGHT && !trimmed(cell.text).empty())
                 count[align]++;
         }
         if (count[ALIGN_LEFT] > count[aligns[c]]) aligns[c] = ALIGN_LEFT;
@@ -113,9 +119,9 @@ std::vector<int> column_aligns(const PaperTable& t, int columns, size_t from_row
 
 char latex_align(int align) { return align == ALIGN_LEFT ? 'l' : align == ALIGN_CENTRE ? 'c' : 'r'; }
 
-std::string latex_cell(const PaperRow& row, int c, int column_align) {
-    if (c >= (int)row.cells.size()) return "";
-    const PaperCell& cell = row.cells[c];
+std::string latex_cell(const Table& t, size_t r, int c, int column_align) {
+    if (c >= t.cells(r)) return "";
+    TableCell cell = t.cell(r, c);
     std::string text = latex_text(trimmed(cell.text));
     if (text.empty()) return text;
     // A row's first cell comes right after the previous row's \\, which reads a
@@ -130,26 +136,26 @@ std::string latex_cell(const PaperRow& row, int c, int column_align) {
 // One block's rows: the labels and columns first .. end - 1, rules where the
 // table has them between rows (one for a run, none before the first or after the
 // last row, where the top and bottom rules stand).
-std::string latex_rows(const PaperTable& t, int first, int end, const std::vector<int>& aligns) {
+std::string latex_rows(const Table& t, int first, int end, const std::vector<int>& aligns) {
     std::string out;
     bool any = false, rule = false;
-    for (const PaperRow& row : t.rows) {
-        if (row.kind == PAPER_RULE) rule = any;
-        if (row.kind != PAPER_CELLS || row.cells.empty()) continue;
+    for (size_t r = 0; r < t.rows(); r++) {
+        if (t.kind(r) == TABLE_RULE) rule = any;
+        if (t.kind(r) != TABLE_CELLS || t.cells(r) == 0) continue;
         if (rule) out += "\\midrule\n";
         rule = false;
         any = true;
-        out += latex_cell(row, 0, aligns[0]);
-        for (int c = first; c < end; c++) out += " & " + latex_cell(row, c, aligns[c]);
+        out += latex_cell(t, r, 0, aligns[0]);
+        for (int c = first; c < end; c++) out += " & " + latex_cell(t, r, c, aligns[c]);
         out += " \\\\\n";
     }
     return out;
 }
 
-std::string lines_after(const PaperTable& t, std::string (*line)(std::string_view)) {
+std::string lines_after(const Table& t, std::string (*line)(std::string_view)) {
     std::string out;
-    for (const PaperRow& row : t.rows)
-        if (row.kind == PAPER_LINE && !row.cells.empty()) out += line(row.cells[0].text);
+    for (size_t r = 0; r < t.rows(); r++)
+        if (t.kind(r) == TABLE_LINE && t.cells(r) > 1) out += line(t.cell(r, 1).text);
     return out;
 }
 
@@ -217,14 +223,13 @@ std::string latex_line(std::string_view text) {
     return body + "\n\n";
 }
 
-std::string latex_table(const PaperTable& t) {
+std::string latex_table(const Table& t) {
     int columns = columns_of(t);
     std::string title = trimmed(t.title);
     std::string caption = title.empty() ? "" : "\\caption{" + latex_text(title) + "}";
     if (columns == 0) return (title.empty() ? "" : latex_line(title)) + lines_after(t, latex_line);
     std::vector<int> aligns = column_aligns(t, columns, 0);
-    size_t rows = 0;
-    for (const PaperRow& r : t.rows) rows += r.kind == PAPER_CELLS && !r.cells.empty();
+    size_t rows = cell_rows(t);
     std::string out;
     int blocks = columns <= 1 ? 1 : (columns - 2) / BLOCK_COLUMNS + 1;
     for (int b = 0; b < blocks; b++) {
@@ -313,7 +318,7 @@ std::string markdown_line(std::string_view text) {
     return body.empty() ? "" : body + "\n\n";
 }
 
-std::string markdown_table(const PaperTable& t) {
+std::string markdown_table(const Table& t) {
     std::string out;
     std::string title = trimmed(t.title);
     if (!title.empty()) out += "### " + markdown_text(title, false) + "\n\n";
@@ -322,14 +327,14 @@ std::string markdown_table(const PaperTable& t) {
 
     // The header: the rows before the first rule, joined column by column.
     size_t rule = 0;
-    while (rule < t.rows.size() && t.rows[rule].kind != PAPER_RULE) rule++;
-    bool header_rows = rule >= 1 && rule <= 3 && rule < t.rows.size();
-    for (size_t r = 0; header_rows && r < rule; r++) header_rows = t.rows[r].kind == PAPER_CELLS;
+    while (rule < t.rows() && t.kind(rule) != TABLE_RULE) rule++;
+    bool header_rows = rule >= 1 && rule <= 3 && rule < t.rows();
+    for (size_t r = 0; header_rows && r < rule; r++) header_rows = t.kind(r) == TABLE_CELLS;
     std::vector<std::string> header(columns);
     if (header_rows)
         for (size_t r = 0; r < rule; r++)
-            for (int c = 0; c < columns && c < (int)t.rows[r].cells.size(); c++) {
-                std::string text = trimmed(t.rows[r].cells[c].text);
+            for (int c = 0; c < columns && c < t.cells(r); c++) {
+                std::string text = trimmed(t.cell(r, c).text);
                 if (text.empty()) continue;
                 header[c] += (header[c].empty() ? "" : " ") + text;
             }
@@ -349,12 +354,10 @@ std::string markdown_table(const PaperTable& t) {
     for (int c = 0; c < columns; c++)
         out += aligns[c] == ALIGN_LEFT ? " :--- |" : aligns[c] == ALIGN_CENTRE ? " :---: |" : " ---: |";
     out += "\n";
-    for (size_t r = body; r < t.rows.size(); r++) {
-        const PaperRow& row = t.rows[r];
-        if (row.kind != PAPER_CELLS || row.cells.empty()) continue;
+    for (size_t r = body; r < t.rows(); r++) {
+        if (t.kind(r) != TABLE_CELLS || t.cells(r) == 0) continue;
         std::vector<std::string> cells(columns);
-        for (int c = 0; c < columns && c < (int)row.cells.size(); c++)
-            cells[c] = trimmed(row.cells[c].text);
+        for (int c = 0; c < columns && c < t.cells(r); c++) cells[c] = trimmed(t.cell(r, c).text);
         out += row_line(cells);
     }
     return out + "\n" + lines_after(t, markdown_line);

@@ -7,21 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// A table as these logs see it: the rows in the order they were printed, each a row
-// of cells, a rule, or a plain line printed while the table was open.
-enum PaperRowKind { PAPER_CELLS, PAPER_RULE, PAPER_LINE };
-struct PaperCell {
-    std::string text;  // as printed, padding included
-    int align = 0;     // a CellAlign
-};
-struct PaperRow {
-    PaperRowKind kind = PAPER_CELLS;
-    std::vector<PaperCell> cells;  // a line's text is its one cell
-};
-struct PaperTable {
-    std::string title;
-    std::vector<PaperRow> rows;
-};
+#include "output/table.h"
 
 // The LaTeX log's frame: a complete article up to its body, and the body's end,
 // which is written when the log is closed and taken off when it is reopened.
@@ -39,7 +25,7 @@ std::string latex_line(std::string_view text);
 // as most of its cells are (numbers right); a long table is a longtable that breaks
 // across pages, a wide one is split into blocks of columns with the row labels in
 // each. Lines printed inside the table follow it as paragraphs.
-std::string latex_table(const PaperTable& table);
+std::string latex_table(const Table& table);
 // A figure showing the PDF at pdf, with what as its caption; a paragraph naming the
 // graph's file when the PDF is missing or its name is one LaTeX cannot open.
 std::string latex_graph(const std::string& pdf, bool pdf_saved, const std::string& file,
@@ -56,7 +42,7 @@ std::string markdown_line(std::string_view text);
 // A heading with the title, then a pipe table: its header the rows before the first
 // rule (when one to three rows come before it; else an empty header), every later
 // row of cells a row of the body, each column aligned as most of its cells are.
-std::string markdown_table(const PaperTable& table);
+std::string markdown_table(const Table& table);
 // The graph as an image (the PNG beside it) or, without the PNG, a link to the file.
 std::string markdown_graph(const std::string& png, bool png_saved, const std::string& file,
                            std::string_view what);

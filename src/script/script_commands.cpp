@@ -495,12 +495,18 @@ void write_startup(LineWriter& w, const Workbench&, const StartupRequest& r) {
 
 bool read_summarize(Batch& b, const Args& a, SummarizeRequest& r) {
     if (!variables(b, a.slots[0], r.variables)) return false;
+    if (std::optional<std::string> by = a.text("by"))
+        if (!variable(b, *by, &r.group)) return false;
+    r.normality = a.flag("normality");
     range(b, a, &r.from, &r.to);
     return true;
 }
 void run_summarize(Batch& b, const SummarizeRequest& r) { summarize(b.wb, b.host, r); }
 void write_summarize(LineWriter& w, const Workbench& wb, const SummarizeRequest& r) {
-    w.names(wb.data, r.variables).range(wb.data, r.from, r.to);
+    w.names(wb.data, r.variables);
+    if (r.group >= 0) w.variable("by", wb.data, r.group);
+    if (r.normality) w.flag("normality");
+    w.range(wb.data, r.from, r.to);
 }
 
 bool read_correlate(Batch& b, const Args& a, CorrelationRequest& r) {
@@ -574,10 +580,15 @@ void write_logit(LineWriter& w, const Workbench& wb, const LogitRequest& r) {
 
 // The ANOVA window: the listed groups, and with a block variable two-way.
 std::string check_anova(const Args& a) {
+    if (a.text("by") && a.text("block")) return "by or block, not both";
+    if (a.text("by") && a.slots[0].size() != 1)
+        return std::string("one variable before by; usage: ") + a.command->usage;
     return a.whole("categories") && !a.text("block") ? "categories only after block" : "";
 }
 bool read_anova(Batch& b, const Args& a, AnovaRequest& r) {
     if (!variables(b, a.slots[0], r.variables)) return false;
+    if (std::optional<std::string> by = a.text("by"))
+        if (!variable(b, *by, &r.group)) return false;
     if (std::optional<std::string> block = a.text("block")) {
         if (!variable(b, *block, &r.block)) return false;
         r.mode = ANOVA_TWO_WAY;
@@ -591,6 +602,8 @@ void write_anova(LineWriter& w, const Workbench& wb, const AnovaRequest& r) {
     w.names(wb.data, r.variables);
     if (r.mode == ANOVA_TWO_WAY)
         w.variable("block", wb.data, r.block).whole("categories", r.categories);
+    else if (r.group >= 0)
+        w.variable("by", wb.data, r.group);
     w.range(wb.data, r.from, r.to);
 }
 
@@ -1122,8 +1135,8 @@ const std::vector<Command> COMMANDS = {
     {"rename", {"OLD", "NEW"}, {}, "rename OLD NEW", codec(read_rename, run_rename, write_rename)},
     {"summarize",
      {"NAMES"},
-     RANGE,
-     "summarize VARS [from N] [to N]",
+     {{"by", KEY_VARIABLE}, {"normality", KEY_FLAG}, FROM, TO},
+     "summarize VARS [by G] [normality] [from N] [to N]",
      codec(read_summarize, run_summarize, write_summarize)},
     {"correlate",
      {"NAMES"},
@@ -1145,8 +1158,8 @@ const std::vector<Command> COMMANDS = {
      codec(read_logit, run_logit, write_logit)},
     {"anova",
      {"NAMES"},
-     {{"block", KEY_VARIABLE}, {"categories", KEY_WHOLE}, FROM, TO},
-     "anova VARS [block B [categories C]] [from N] [to N]",
+     {{"block", KEY_VARIABLE}, {"categories", KEY_WHOLE}, {"by", KEY_VARIABLE}, FROM, TO},
+     "anova VARS [block B [categories C]]|Y by G [from N] [to N]",
      codec(read_anova, run_anova, write_anova),
      check_anova},
     {"signtest",

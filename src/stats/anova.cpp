@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "output/number_format.h"
+#include "stats/group_commands.h"
 #include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
@@ -37,15 +39,15 @@ void append_names(char* title, const Workbench& wb, const std::vector<int>& grou
     }
 }
 
-// The Source / Sums of / ... header of both tables.
-void print_header(Output& out, int first_align) {
+// The Source / Sums of / ... header of the tables.
+void print_header(Output& out, int first_align, const char* last = "       Prob(F)") {
     table_cell(out, true, first_align, "      Source of ");
     for (const char* h : {"       Sums of", "    Degrees of", "          Mean", BLANK14, BLANK14})
         table_cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
     table_cell(out, true, first_align, "      Variation ");
     for (const char* h :
-         {"       Squares", "       Freedom", "       Squares", "       F Ratio", "       Prob(F)"})
+         {"       Squares", "       Freedom", "       Squares", "       F Ratio", last})
         table_cell(out, false, ALIGN_CENTRE, "%s", h);
     out.end_row();
 }
@@ -104,6 +106,35 @@ OneWayAnova one_way_anova(const DataView& data, const AnovaRequest& request) {
     r.within.ms = ssw / r.within.df;
     r.total_ss = ssb + ssw;
     f_ratio(r.between, r.within, r.convergence);
+    return r;
+}
+
+GroupAnova group_anova(const std::vector<std::vector<double>>& groups) {
+    GroupAnova r;
+    int k = (int)groups.size();
+    double weighted = 0;
+    for (const std::vector<double>& g : groups) {
+        double sum = 0;
+        for (double x : g) sum += x;
+        double mean = sum / g.size();
+        double squares = 0;
+        for (double x : g) squares += (x - mean) * (x - mean);
+        r.n.push_back((int)g.size());
+        r.mean.push_back(mean);
+        r.std_dev.push_back(g.size() > 1 ? std::sqrt(squares / (g.size() - 1)) : NAN);
+        r.within.ss += squares;
+        r.observations += (int)g.size();
+        weighted += sum;
+    }
+    double grand = weighted / r.observations;
+    for (int g = 0; g < k; g++) r.between.ss += r.n[g] * (r.mean[g] - grand) * (r.mean[g] - grand);
+    r.between.df = k - 1;
+    r.within.df = r.observations - k;
+    r.between.ms = r.between.ss / r.between.df;
+    r.within.ms = r.within.df > 0 ? r.within.ss / r.within.df : NAN;
+    r.total_ss = r.between.ss + r.within.ss;
+    r.between.f = r.within.ms > 0 ? r.between.ms / r.within.ms : NAN;
+    r.p = std::isnan(r.between.f) ? NAN : f_upper_p(r.between.f, r.between.df, r.within.df);
     return r;
 }
 
@@ -364,6 +395,89 @@ void print_two_way(Workbench& wb, const TwoWayAnova& r) {
 
 namespace {
 
+void statistic(Output& out, int align, double value) {
+    char text[TEXT_SIZE];
+    format_statistic(text, sizeof text, value);
+    out.next_cell(text, align);
+}
+
+void print_group_anova(Workbench& wb, int y, int g, const GroupSplit& groups, const GroupAnova& r) {
+    Output& out = wb.out;
+    char title[TEXT_SIZE];
+    snprintf(title, sizeof title, "One Way ANOVA of %s by %s", wb.data.variables[y].name,
+             wb.data.variables[g].name);
+    // The title stays out of the standard log: the line names the variables too.
+    char line[TEXT_SIZE];
+    snprintf(line, sizeof line, "One Way Analysis of Variance of %s by %s",
+             wb.data.variables[y].name, wb.data.variables[g].name);
+    out.print_line("anova", line);
+    out.open_table(6, title);
+    print_header(out, ALIGN_RIGHT, "       p-value");
+    out.print_rule(6);
+    table_cell(out, true, ALIGN_RIGHT, " Between Groups ");
+    statistic(out, ALIGN_RIGHT, r.between.ss);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", r.between.df);
+    statistic(out, ALIGN_RIGHT, r.between.ms);
+    statistic(out, ALIGN_RIGHT, r.between.f);
+    char p[TEXT_SIZE];
+    format_p_value(p, sizeof p, r.p);
+    out.next_cell(p, ALIGN_RIGHT);
+    out.end_row();
+    table_cell(out, true, ALIGN_RIGHT, "  Within Groups ");
+    statistic(out, ALIGN_RIGHT, r.within.ss);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", r.within.df);
+    statistic(out, ALIGN_RIGHT, r.within.ms);
+    blanks(out, 2);
+    out.end_row();
+    out.print_rule(6);
+    table_cell(out, true, ALIGN_RIGHT, "          Total ");
+    statistic(out, ALIGN_RIGHT, r.total_ss);
+    table_cell(out, false, ALIGN_CENTRE, "%14d", r.observations - 1);
+    blanks(out, 3);
+    out.end_row();
+    out.close_table(6);
+
+    out.open_table(4, "Group Means");
+    table_cell(out, true, ALIGN_LEFT, "%-16s", "Group");
+    for (const char* h : {"  Observations", "          Mean", " Std Deviation"})
+        table_cell(out, false, ALIGN_CENTRE, "%s", h);
+    out.end_row();
+    out.print_rule(4);
+    for (size_t k = 0; k < groups.codes.size(); k++) {
+        table_cell(out, true, ALIGN_LEFT, "%-16.16s", groups.labels[k].c_str());
+        table_cell(out, false, ALIGN_RIGHT, "%14d", r.n[k]);
+        statistic(out, ALIGN_RIGHT, r.mean[k]);
+        statistic(out, ALIGN_RIGHT, r.std_dev[k]);
+        out.end_row();
+    }
+    out.close_table(4);
+}
+
+// anova Y by G: one variable, split by another's codes.
+void anova_by_group(Workbench& wb, Host& host, const AnovaRequest& r) {
+    auto refuse = [&host](const char* first, const char* second) {
+        host.dialogs.alert(first, second, "");
+    };
+    if (r.from > r.to) return refuse("From Value Great than To Value", "");
+    if (r.variables.size() != 1)
+        return refuse("Choose one variable to split by the group variable",
+                      "(ANOVA by group compares its values in each group)");
+    int y = r.variables[0];
+    if (y == r.group) return refuse("A variable cannot be split by itself", "");
+    GroupSplit groups = split_by_group(wb, wb.view(), y, r.group, r.from, r.to);
+    if (groups.codes.size() < 2)
+        return refuse("The group variable has fewer than two codes in the range",
+                      "(there is nothing to compare)");
+    if (groups.codes.size() > MAX_GROUPS)
+        return refuse("Too many codes in the group variable", "(at most 100 groups)");
+    GroupAnova a = group_anova(groups.values);
+    host.state.show_status("Displaying ANOVA Table");
+    print_group_anova(wb, y, r.group, groups, a);
+    if (a.within.df == 0)
+        host.dialogs.warn("Every group holds one value", "(F needs two values or more in a group)",
+                          "");
+}
+
 // The box for a refusal; false when there is none.
 bool alert_refusal(const Workbench& wb, Host& host, AnovaStatus status, int group, int category) {
     const char* name = group >= 0 ? wb.data.variables[group].name : "";
@@ -417,7 +531,10 @@ void anova_go(Workbench& wb, Host& host, const AnovaRequest& given) {
     AnovaRequest request = given;
     request.from = command.from;
     request.to = command.to;
-    if (request.mode == ANOVA_ONE_WAY) {
+    if (request.mode == ANOVA_ONE_WAY && request.group >= 0) {
+        host.state.show_status("Doing One Way ANOVA");
+        anova_by_group(wb, host, request);
+    } else if (request.mode == ANOVA_ONE_WAY) {
         host.state.show_status("Doing One Way ANOVA");
         OneWayAnova r = one_way_anova(wb.view(), request);
         if (!alert_refusal(wb, host, r.status, r.group, 0)) {

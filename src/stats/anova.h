@@ -22,6 +22,7 @@ struct AnovaRequest {
     int block = -1;              // two-way; -1 when no line is selected
     int categories = 5;
     int from = 1, to = 0;
+    int group = -1;  // one-way of the one variable split by this one's codes
     bool operator==(const AnovaRequest&) const = default;
 };
 
@@ -75,6 +76,18 @@ struct TwoWayAnova {
     int total_df = 0;
     Convergence convergence;
 };
+
+// One-way analysis of variance of a variable split by a group variable's codes:
+// the groups' values as they are, the p-value the upper tail of F. F and p are nan
+// when nothing is left within the groups to test against.
+struct GroupAnova {
+    int observations = 0;
+    AnovaSource between, within;
+    double total_ss = 0, p = 0;
+    std::vector<int> n;
+    std::vector<double> mean, std_dev;  // each group's, dividing by n - 1 (nan for one value)
+};
+GroupAnova group_anova(const std::vector<std::vector<double>>& groups);
 
 // From and To are taken as given (the counters hold them within 1 .. the largest
 // count).

@@ -18,6 +18,7 @@ struct AnovaWindow {
     FL_OBJECT* from = nullptr;
     FL_OBJECT* to = nullptr;
     FL_OBJECT* categories = nullptr;
+    FL_OBJECT* group = nullptr;  // "By group", one-way's: (none) or the variable whose codes split
     // Kept from one opening to the next, never in the preferences file.
     AnovaMode mode = ANOVA_ONE_WAY;
 };

@@ -76,33 +76,6 @@ std::vector<double> available(const DataView& data, int v, int from, int to) {
     return values;
 }
 
-// One variable split by the codes of another, in ascending order of code.
-struct Groups {
-    std::vector<double> codes;
-    std::vector<std::vector<double>> values;
-    std::vector<std::string> labels;
-};
-
-Groups split_by(const Workbench& wb, const DataView& data, int y, int g, int from, int to) {
-    std::map<double, std::vector<double>> by_code;
-    for (int q = from; q <= to; q++)
-        if (data.available(y, q) && data.available(g, q)) by_code[data.at(g, q)].push_back(decimal_value(data.at(y, q)));
-    std::map<double, std::string> labels = category_labels(wb.data.variables[g].label);
-    Groups groups;
-    for (auto& [code, values] : by_code) {
-        groups.codes.push_back(code);
-        groups.values.push_back(std::move(values));
-        auto label = labels.find(code);
-        char text[TEXT_SIZE];
-        if (label != labels.end())
-            snprintf(text, sizeof text, "%s", label->second.c_str());
-        else
-            snprintf(text, sizeof text, "%s=%g", name_of(wb, g), code);
-        groups.labels.push_back(text);
-    }
-    return groups;
-}
-
 void print_welch(Output& out, const WelchTest& w) {
     out.open_table(2, "Welch Test and Interval");
     statistic_row(out, "Difference of Means", w.difference);
@@ -154,7 +127,7 @@ const char* command_of(GroupTest test) {
 namespace {
 
 // The header naming what was tested: the variables, or Y and the groups of G.
-void print_samples(Workbench& wb, const GroupRequest& r, const Groups* groups) {
+void print_samples(Workbench& wb, const GroupRequest& r, const GroupSplit* groups) {
     char text[TEXT_SIZE];
     if (groups) {
         snprintf(text, sizeof text, "%s by %s: %d groups", name_of(wb, r.variables[0]),
@@ -237,6 +210,69 @@ std::map<double, std::string> category_labels(const char* description) {
     return labels;
 }
 
+std::string group_label(const Workbench& wb, int g, double code) {
+    std::map<double, std::string> labels = category_labels(wb.data.variables[g].label);
+    auto label = labels.find(code);
+    char text[TEXT_SIZE];
+    if (label != labels.end())
+        snprintf(text, sizeof text, "%s", label->second.c_str());
+    else
+        snprintf(text, sizeof text, "%s=%g", name_of(wb, g), code);
+    return text;
+}
+
+GroupSplit split_by_group(const Workbench& wb, const DataView& data, int y, int g, int from,
+                          int to) {
+    std::map<double, std::vector<double>> by_code;
+    for (int q = from; q <= to; q++)
+        if (data.available(y, q) && data.available(g, q))
+            by_code[data.at(g, q)].push_back(decimal_value(data.at(y, q)));
+    GroupSplit groups;
+    for (auto& [code, values] : by_code) {
+        groups.codes.push_back(code);
+        groups.values.push_back(std::move(values));
+        groups.labels.push_back(group_label(wb, g, code));
+    }
+    return groups;
+}
+
+void print_normality(Workbench& wb, Host& host, const char* title, std::vector<double> values) {
+    Output& out = wb.out;
+    NormalityTest t = normality_test(std::move(values));
+    out.open_table(2, title);
+    row(out, "Observations", "%d", t.n);
+    statistic_row(out, "Shapiro-Wilk W", t.w);
+    p_row(out, "p-value", t.w_p);
+    statistic_row(out, "Jarque-Bera", t.jb);
+    p_row(out, "p-value", t.jb_p);
+    out.close_table(2);
+    if (t.n > 5000)
+        host.dialogs.warn("Shapiro-Wilk needs 3 to 5000 values",
+                          "(its W is n.a. here; Jarque-Bera stands)", "");
+}
+
+void print_normality_of(Workbench& wb, Host& host, int v, int group, int from, int to) {
+    DataView data = wb.view();
+    char title[TEXT_SIZE];
+    if (group < 0) {
+        snprintf(title, sizeof title, "Normality Tests: %s", name_of(wb, v));
+        print_normality(wb, host, title, available(data, v, from, to));
+        return;
+    }
+    GroupSplit groups = split_by_group(wb, data, v, group, from, to);
+    // The tables' titles stay out of the standard log: a line says which is which.
+    std::string line =
+        std::string("Normality Tests of ") + name_of(wb, v) + " by " + name_of(wb, group) + ":";
+    for (size_t k = 0; k < groups.codes.size(); k++) line += (k ? ", " : " ") + groups.labels[k];
+    snprintf(title, sizeof title, "%s", line.c_str());
+    wb.out.print_line("summ", title);
+    for (size_t k = 0; k < groups.codes.size(); k++) {
+        snprintf(title, sizeof title, "Normality Tests: %s, %s", name_of(wb, v),
+                 groups.labels[k].c_str());
+        print_normality(wb, host, title, std::move(groups.values[k]));
+    }
+}
+
 void group_test_go(Workbench& wb, Host& host, const GroupRequest& given) {
     RangeCommand command(wb, host, command_of(given.test), given, RANGE_NOT_BUSY);
     run_group_test(wb, host, given);
@@ -251,7 +287,7 @@ void run_group_test(Workbench& wb, Host& host, const GroupRequest& given) {
     Output& out = wb.out;
 
     if (r.group >= 0) {
-        Groups groups = split_by(wb, data, r.variables[0], r.group, r.from, r.to);
+        GroupSplit groups = split_by_group(wb, data, r.variables[0], r.group, r.from, r.to);
         size_t k = groups.codes.size();
         if (k < 2) {
             refuse(host, "The group variable has fewer than two codes in the range",
@@ -337,19 +373,9 @@ void run_group_test(Workbench& wb, Host& host, const GroupRequest& given) {
         }
         case GROUP_NORMALITY:
             for (int v : r.variables) {
-                NormalityTest t = normality_test(available(data, v, r.from, r.to));
                 char title[TEXT_SIZE];
                 snprintf(title, sizeof title, "Normality Tests: %s", name_of(wb, v));
-                out.open_table(2, title);
-                row(out, "Observations", "%d", t.n);
-                statistic_row(out, "Shapiro-Wilk W", t.w);
-                p_row(out, "p-value", t.w_p);
-                statistic_row(out, "Jarque-Bera", t.jb);
-                p_row(out, "p-value", t.jb_p);
-                out.close_table(2);
-                if (t.n > 5000)
-                    host.dialogs.warn("Shapiro-Wilk needs 3 to 5000 values",
-                                      "(its W is n.a. here; Jarque-Bera stands)", "");
+                print_normality(wb, host, title, available(data, v, r.from, r.to));
             }
             break;
         case GROUP_T_TEST: break;  // two variables: the means test's own command
@@ -398,16 +424,7 @@ void crosstab_go(Workbench& wb, Host& host, const CrosstabRequest& given) {
     }
     CrosstabTest t = crosstab_test(counts, r.exact);
 
-    auto label_of = [&](int v, double code) {
-        std::map<double, std::string> labels = category_labels(wb.data.variables[v].label);
-        auto found = labels.find(code);
-        char text[TEXT_SIZE];
-        if (found != labels.end())
-            snprintf(text, sizeof text, "%s", found->second.c_str());
-        else
-            snprintf(text, sizeof text, "%s=%g", name_of(wb, v), code);
-        return std::string(text);
-    };
+    auto label_of = [&](int v, double code) { return group_label(wb, v, code); };
 
     Output& out = wb.out;
     int columns = (int)column_codes.size() + 2;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_view.h"
 #include "core/host.h"
 
 class Output;
@@ -44,6 +45,29 @@ struct CrosstabRequest {
 // The labels a variable's description gives its codes, "1=setosa 2=versicolor",
 // after any text before them; empty when it gives none.
 std::map<double, std::string> category_labels(const char* description);
+
+// A group's label: its label in the coding of G's description, else "G=code".
+std::string group_label(const Workbench& wb, int g, double code);
+
+// The most groups a command splits a variable into: a table with more columns
+// than that says nothing a reader could take in.
+constexpr size_t MAX_GROUPS = 100;
+
+// One variable's values split by the codes of another, in ascending order of code,
+// at the observations where both are there; each value the decimal number its
+// float stands for.
+struct GroupSplit {
+    std::vector<double> codes;
+    std::vector<std::vector<double>> values;
+    std::vector<std::string> labels;
+};
+GroupSplit split_by_group(const Workbench& wb, const DataView& data, int y, int g, int from,
+                          int to);
+
+// The normality table of some values, under the title given; and of variable v's
+// values at From .. To, or of each group of them when group is a variable.
+void print_normality(Workbench& wb, Host& host, const char* title, std::vector<double> values);
+void print_normality_of(Workbench& wb, Host& host, int v, int group, int from, int to);
 
 // The table after the means test: Welch's t, the interval, Cohen's d.
 void print_welch_table(Output& out, const std::vector<float>& x, const std::vector<float>& y);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
+#include "stats/group_commands.h"
 #include "workbench/range_command.h"
 #include "workbench/workbench.h"
 
@@ -82,6 +84,120 @@ void print_values(Output& out, const char* label, const std::vector<VariableSumm
         out.next_cell(cell, ALIGN_RIGHT);
     }
     out.end_row();
+}
+
+// The rule under the header, the counts and the statistics, and the close.
+void print_summary_rows(Output& out, const std::vector<VariableSummary>& rows) {
+    int columns = (int)rows.size() + 1;
+    out.print_rule(columns);
+    print_counts(out, "    Apparent Observations ", rows, &VariableSummary::apparent);
+    print_counts(out, "        Real Observations ", rows, &VariableSummary::real);
+    out.print_rule(columns);
+    print_values(out, "                     Sum  ", rows, &VariableSummary::sum);
+    print_values(out, "                    Mean  ", rows, &VariableSummary::mean);
+    print_values(out, "                Smallest  ", rows, &VariableSummary::smallest);
+    print_values(out, "                 Largest  ", rows, &VariableSummary::largest);
+    print_values(out, "                Variance  ", rows, &VariableSummary::variance);
+    print_values(out, "      Standard Deviation  ", rows, &VariableSummary::std_dev);
+    print_values(out, " Mean Absolute Deviation  ", rows, &VariableSummary::mean_abs_dev);
+    print_values(out, "                  Median  ", rows, &VariableSummary::median);
+    print_values(out, "          First Quartile  ", rows, &VariableSummary::first_quartile);
+    print_values(out, "          Third Quartile  ", rows, &VariableSummary::third_quartile);
+    print_values(out, "                Skewness  ", rows, &VariableSummary::skewness);
+    print_values(out, "                Kurtosis  ", rows, &VariableSummary::kurtosis);
+    // The closing spacer row of the TeX log always has two omitted cells.
+    out.close_table(2);
+}
+
+void print_normality_tables(Workbench& wb, Host& host, const SummarizeRequest& r) {
+    if (r.group < 0) {
+        // The tables' titles stay out of the standard log: a line names the variables.
+        std::string names;
+        for (int v : r.variables)
+            names += (names.empty() ? "" : ", ") + std::string(wb.data.variables[v].name);
+        char line[TEXT_SIZE];
+        snprintf(line, sizeof line, "Normality Tests of %s", names.c_str());
+        wb.out.print_line("summ", line);
+    }
+    for (int v : r.variables) print_normality_of(wb, host, v, r.group, r.from, r.to);
+}
+
+// One table for each variable, one column for each code the group variable has
+// beside it in the range: the observations of that code, summarised as a
+// variable of their own would be.
+void summarize_by_group(Workbench& wb, Host& host, const SummarizeRequest& r) {
+    std::vector<int> variables;
+    for (int v : r.variables)
+        if (v != r.group) variables.push_back(v);
+    if (variables.empty()) {
+        host.dialogs.alert("A variable cannot be split by itself",
+                           "(choose the variables to summarize beside the group)", "");
+        return;
+    }
+    DataView data = wb.view();
+    Divisor divisor = divisor_of(wb.prefs);
+    int g = r.group;
+    struct Table {
+        int variable;
+        std::vector<double> codes;
+        std::vector<VariableSummary> columns;
+    };
+    std::vector<Table> tables;
+    for (int v : variables) {
+        int last = std::min(r.to, data.count(v));
+        if (last < r.from) {
+            host.dialogs.alert("Some Variables have no Observations", "Try adjusting From: value",
+                               "");
+            return;
+        }
+        // The values of v (missing ones too) at each code's observations.
+        std::map<float, std::vector<float>> by_code;
+        for (int q = r.from; q <= last; q++)
+            if (data.available(g, q)) by_code[data.at(g, q)].push_back(data.at(v, q));
+        if (by_code.empty()) {
+            char text[TEXT_SIZE];
+            snprintf(text, sizeof text, "(%s is missing at every observation of %s in the range)",
+                     data.name(g), data.name(v));
+            host.dialogs.alert("The group variable has no codes in the range", text, "");
+            return;
+        }
+        if (by_code.size() > MAX_GROUPS) {
+            host.dialogs.alert("Too many codes in the group variable", "(at most 100 groups)", "");
+            return;
+        }
+        Table table{v, {}, {}};
+        for (auto& [code, values] : by_code) {
+            DataView part{{DataColumn{data.name(v), values}}, data.missing};
+            VariableSummary s = summarize_variable(part, 0, 1, (int)values.size(), divisor);
+            s.variable = v;
+            s.first = r.from;
+            s.last = last;
+            table.codes.push_back(code);
+            table.columns.push_back(s);
+        }
+        tables.push_back(std::move(table));
+    }
+    Output& out = wb.out;
+    char text[TEXT_SIZE];
+    out.print_line("summ", "Variable Summary by Group");
+    for (const Table& t : tables) {
+        // The title stays out of the standard log: a line names the variable.
+        snprintf(text, sizeof text, "%s by %s", data.name(t.variable), data.name(g));
+        out.print_line("summ", text);
+        snprintf(text, sizeof text, "Summary of %s by %s between observations %d and %d",
+                 data.name(t.variable), data.name(g), r.from, r.to);
+        int columns = (int)t.columns.size() + 1;
+        out.open_table(columns, text);
+        out.first_cell("                          ", ALIGN_CENTRE);
+        for (double code : t.codes) {
+            snprintf(text, sizeof text, "%14.14s", group_label(wb, g, code).c_str());
+            out.next_cell(text, ALIGN_CENTRE);
+        }
+        out.end_row();
+        print_summary_rows(out, t.columns);
+    }
+    if (r.normality)
+        print_normality_tables(wb, host, SummarizeRequest{variables, r.from, r.to, g, true});
 }
 
 }  // namespace
@@ -168,6 +284,10 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
         rows.back().last = last;
     }
     if (rows.empty()) return;
+    if (request.group >= 0) {
+        summarize_by_group(wb, host, request);
+        return;
+    }
     // The variables are independent: each thread takes every n-th, with scratch
     // allocated here for the longest of them.
     int threads = std::min(parallel_threads(), (int)rows.size());
@@ -199,22 +319,6 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
         out.next_cell(text, ALIGN_CENTRE);
     }
     out.end_row();
-    out.print_rule(columns);
-    print_counts(out, "    Apparent Observations ", rows, &VariableSummary::apparent);
-    print_counts(out, "        Real Observations ", rows, &VariableSummary::real);
-    out.print_rule(columns);
-    print_values(out, "                     Sum  ", rows, &VariableSummary::sum);
-    print_values(out, "                    Mean  ", rows, &VariableSummary::mean);
-    print_values(out, "                Smallest  ", rows, &VariableSummary::smallest);
-    print_values(out, "                 Largest  ", rows, &VariableSummary::largest);
-    print_values(out, "                Variance  ", rows, &VariableSummary::variance);
-    print_values(out, "      Standard Deviation  ", rows, &VariableSummary::std_dev);
-    print_values(out, " Mean Absolute Deviation  ", rows, &VariableSummary::mean_abs_dev);
-    print_values(out, "                  Median  ", rows, &VariableSummary::median);
-    print_values(out, "          First Quartile  ", rows, &VariableSummary::first_quartile);
-    print_values(out, "          Third Quartile  ", rows, &VariableSummary::third_quartile);
-    print_values(out, "                Skewness  ", rows, &VariableSummary::skewness);
-    print_values(out, "                Kurtosis  ", rows, &VariableSummary::kurtosis);
-    // The closing spacer row of the TeX log always has two omitted cells.
-    out.close_table(2);
+    print_summary_rows(out, rows);
+    if (request.normality) print_normality_tables(wb, host, request);
 }

@@ -37,8 +37,11 @@ VariableSummary summarize_variable(const DataView& data, int v, int first, int l
 struct SummarizeRequest {
     std::vector<int> variables;  // highlighted, in dataset order
     int from = 1, to = 0;
+    int group = -1;          // a table for each variable, a column for each code of this one
+    bool normality = false;  // the normality tests after the summary
     bool operator==(const SummarizeRequest&) const = default;
 };
 
-// The OK button: prints the summary table and always ends idle.
+// The OK button: prints the summary table (with a group, one table for each
+// variable) and always ends idle.
 void summarize(Workbench& wb, Host& host, const SummarizeRequest& request);

@@ -14,6 +14,8 @@ void ok_callback(FL_OBJECT*, long) {
     AppContext& a = app();
     SummarizeRequest request;
     request.variables = selected_slots(window.variables);
+    request.group = selected_group(window.group);
+    request.normality = fl_get_button(window.normality) != 0;
     fl_hide_form(window.form);
     ObservationRange range;
     read_range_counters(window.from, window.to, range);
@@ -28,7 +30,9 @@ void ok_callback(FL_OBJECT*, long) {
 SummarizeWindow& summarize_window() { return window; }
 
 void create_summarize_window() {
-    window.form = fl_bgn_form(FL_UP_BOX, 200, 260);
+    // The summary's own column at the left as it always was; the group and the
+    // normality tests in a column beside it.
+    window.form = fl_bgn_form(FL_UP_BOX, 390, 260);
     window.variables = browser(FL_MULTI_BROWSER, 10, 10, 180, 150);
     fl_set_object_dblbuffer(window.variables, 1);
     fl_set_browser_fontsize(window.variables, 12);
@@ -41,6 +45,12 @@ void create_summarize_window() {
     // keeps in line with it.
     caption(0, 200, 50, 20, "From:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
     caption(0, 230, 50, 20, "To:", FL_ALIGN_LEFT | FL_ALIGN_INSIDE, FL_NORMAL_SIZE);
+    window.group = with_tip(browser(FL_HOLD_BROWSER, 200, 30, 180, 130, "By group", FL_NORMAL_SIZE),
+                            "Summarize each variable in the groups of this variable's codes.");
+    fl_set_browser_fontsize(window.group, 12);
+    window.normality =
+        check_button(200, 165, 180, 25, "Normality", do_nothing, 0,
+                     "Add the Shapiro-Wilk and Jarque-Bera tests of normality.", FL_NORMAL_SIZE);
     fl_end_form();
     set_dialog_close_handler(window.form, NO_SLOT);
 }
@@ -48,6 +58,8 @@ void create_summarize_window() {
 void open_summarize_window(AppContext& a) {
     begin_dialog(a.state, "Waiting for Choice");
     fill_name_browser(window.variables, a.wb.data);
+    fill_group_browser(window.group, a.wb.data);
+    fl_set_button(window.normality, 0);
     init_range_counters(window.from, window.to, a.wb.data);
     show_dialog_form(a.windows, window.form, "Choose Variable(s)", NO_SLOT);
 }

@@ -11,6 +11,8 @@ struct SummarizeWindow {
     FL_OBJECT* ok = nullptr;
     FL_OBJECT* from = nullptr;
     FL_OBJECT* to = nullptr;
+    FL_OBJECT* group = nullptr;      // "By group": (none) or the variable whose codes split
+    FL_OBJECT* normality = nullptr;  // the normality tests after the summary
 };
 
 SummarizeWindow& summarize_window();

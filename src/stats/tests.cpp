@@ -247,7 +247,9 @@ void sign_test_go(Workbench& wb, Host& host, const TestRequest& given) {
 void means_test_go(Workbench& wb, Host& host, const TestRequest& given) {
     RangeCommand command(wb, host, "ttest", given, RANGE_NOT_BUSY);
     if (given.group >= 0) {
-        run_group_test(wb, host, {GROUP_T_TEST, {given.first}, given.group, given.from, given.to});
+        std::vector<int> y;  // none when Sample One has no choice: the group test's alert
+        if (given.first >= 0) y.push_back(given.first);
+        run_group_test(wb, host, {GROUP_T_TEST, y, given.group, given.from, given.to});
         return;
     }
     TestRequest request = within_range(command, given);

@@ -78,6 +78,7 @@ void go_callback(FL_OBJECT*, long kind) {
     TestRequest request;
     request.first = selected(w.first);
     request.second = selected(w.second);
+    if (w.group && (request.group = selected_group(w.group)) >= 0) request.second = -1;
     ObservationRange range;
     read_range_counters(w.from, w.to, range);
     request.from = range.from;
@@ -132,14 +133,25 @@ void create_sign_test_window() {
     fl_end_form();
 }
 
+// A group takes the place of Sample Two: Sample One split by its two codes.
+void group_callback(FL_OBJECT*, long kind) {
+    TestWindow& w = windows[kind];
+    set_available(w.second, selected_group(w.group) < 0);
+}
+
 void create_means_test_window() {
     TestWindow& w = windows[TEST_MEANS];
-    w.form = fl_bgn_form(FL_UP_BOX, 300, 260);
+    // The group list is a third column beside the samples.
+    w.form = fl_bgn_form(FL_UP_BOX, 450, 260);
     w.first = list(10, 130, "Sample One");
     w.second = list(160, 130, "Sample Two");
+    w.group = with_tip(list(310, 130, "By group"),
+                       "Compare Sample One in the two groups of this variable's codes.");
+    fl_set_object_callback(w.group, group_callback, TEST_MEANS);
     range_counters(w, 170);
     w.go = action(10, 220, "Go", go_callback, TEST_MEANS, "Perform the test.");
-    w.done = action(160, 220, "Done", done_callback, TEST_MEANS, "OK, I'm done doing testing.");
+    // Done at the right edge, under the group list, as Go is at the left.
+    w.done = action(310, 220, "Done", done_callback, TEST_MEANS, "OK, I'm done doing testing.");
     fl_end_form();
 }
 
@@ -219,6 +231,10 @@ void open_test_window(AppContext& a, TestKind kind) {
     a.state.enter_busy();
     fill_name_browser(w.first, a.wb.data);
     if (w.second) fill_name_browser(w.second, a.wb.data);
+    if (w.group) {
+        fill_group_browser(w.group, a.wb.data);
+        set_available(w.second, true);
+    }
     init_range_counters(w.from, w.to, a.wb.data);
     // Created with a large step of 100, which the dialog keeps.
     fl_set_counter_step(w.from, 1, 100);

@@ -15,6 +15,7 @@ struct TestWindow {
     FL_OBJECT* null_p = nullptr;  // the sign test's only
     FL_OBJECT* exact = nullptr;   // the crosstab's only
     FL_OBJECT* percent = nullptr; // the crosstab's only
+    FL_OBJECT* group = nullptr;   // the means test's "By group" only
     FL_OBJECT* go = nullptr;
     FL_OBJECT* done = nullptr;
 };

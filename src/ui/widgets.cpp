@@ -37,6 +37,20 @@ void fill_name_browser(FL_OBJECT* browser, const Dataset& d) {
     fl_unfreeze_form(browser->form);
 }
 
+void fill_group_browser(FL_OBJECT* browser, const Dataset& d) {
+    fl_freeze_form(browser->form);
+    fl_clear_browser(browser);
+    fl_add_browser_line(browser, "(none)");
+    for (int v = 0; v < d.variable_count; v++) fl_add_browser_line(browser, d.variables[v].name);
+    fl_select_browser_line(browser, 1);
+    fl_unfreeze_form(browser->form);
+}
+
+int selected_group(FL_OBJECT* browser) {
+    int line = fl_get_browser(browser);  // a hold browser's one chosen line
+    return line >= 2 ? line - 2 : -1;
+}
+
 std::vector<int> selected_slots(FL_OBJECT* browser) {
     std::vector<int> slots;
     int lines = fl_get_browser_maxline(browser);

@@ -23,6 +23,10 @@ int ignore_close(FL_FORM* form, void* data);
 void do_nothing(FL_OBJECT* obj, long data);
 
 void fill_name_browser(FL_OBJECT* browser, const Dataset& d);
+// A "By group" list: "(none)" on its first line, chosen, then every variable.
+void fill_group_browser(FL_OBJECT* browser, const Dataset& d);
+// The slot of the variable chosen in a "By group" list; -1 for "(none)".
+int selected_group(FL_OBJECT* browser);
 // The slots of the highlighted lines of a variable browser (line n is slot n-1).
 std::vector<int> selected_slots(FL_OBJECT* browser);
 // Value 1 and L, bounds 1 to L, steps 1 and 10 (L the largest count).

@@ -460,6 +460,10 @@ std::vector<Row> every_tip(Application& a) {
     add("summarize", s.form, s.ok, "I'm ready, go ahead and summarize the highlighted variables.");
     add("summarize", s.form, s.from, "Limit the number of observations summarized.");
     add("summarize", s.form, s.to, "Limit the number of observations summarized.");
+    add("summarize", s.form, s.group,
+        "Summarize each variable in the groups of this variable's codes.");
+    add("summarize", s.form, s.normality,
+        "Add the Shapiro-Wilk and Jarque-Bera tests of normality.");
     add("correlation", correlation_window().form, nullptr, nullptr);
     RegressionWindow& r = regression_window();
     add("regression", r.form, r.go, "Run the specified regression");
@@ -481,6 +485,8 @@ std::vector<Row> every_tip(Application& a) {
     add("anova", an.form, an.done, "OK, I'm done doing ANOVA");
     add("anova", an.form, an.one_way, "Select One-Way ANOVA");
     add("anova", an.form, an.two_way, "Select Two-Way ANOVA");
+    add("anova", an.form, an.group,
+        "One Way: compare one variable across the groups of this one's codes.");
 
     const char* test_names[TEST_KINDS] = {"sign test",   "means test", "Durbin-Watson",
                                           "paired t",    "signed rank", "rank sum",
@@ -500,6 +506,9 @@ std::vector<Row> every_tip(Application& a) {
         "Add Fisher's exact test, whatever the table's size.");
     add("crosstab", crosstab.form, crosstab.percent,
         "Show the percentages of each row, column or of the total.");
+    TestWindow& means = test_window(TEST_MEANS);
+    add("means test", means.form, means.group,
+        "Compare Sample One in the two groups of this variable's codes.");
     TestWindow& sign = test_window(TEST_SIGN);
     add("sign test", sign.form, sign.null_p, "Set probability for the null hypothesis");
 

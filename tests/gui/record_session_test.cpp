@@ -143,6 +143,13 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     fl_set_counter_value(s.from, 2);
     press(s.ok);
 
+    // By group, with the normality tests: the group list's line 1 is "(none)".
+    run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
+    fl_select_browser_line(s.variables, 1);
+    fl_select_browser_line(s.group, 3);  // size
+    fl_set_button(s.normality, 1);
+    press(s.ok);
+
     // A refusal: From after To.
     run_menu_item(a, MenuItem::ANALYSIS_SUMMARIZE);
     fl_select_browser_line(s.variables, 2);
@@ -188,6 +195,10 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     fl_select_browser_line(an.variables, 1);
     fl_select_browser_line(an.variables, 2);
     press(an.go);
+    fl_deselect_browser(an.variables);
+    fl_select_browser_line(an.variables, 3);  // age
+    fl_select_browser_line(an.group, 3);      // by size
+    press(an.go);
     press(an.done);
 
     FilterWindow& f = filter_window();
@@ -230,6 +241,8 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
                          "# refused: summarize size from 7 to 3 (Some Variables have no "
                          "Observations / Try adjusting From: value)"));
     EXPECT_TRUE(has_line(script, "rename size \"people here\""));
+    EXPECT_TRUE(has_line(script, "summarize income by size normality"));
+    EXPECT_TRUE(has_line(script, "anova age by size"));
     bool robust = false;
     for (const std::string& l : script)
         robust |= l.rfind("regress ", 0) == 0 && l.find(" robust hc1 diagnostics") != l.npos;
@@ -244,6 +257,8 @@ TEST_F(RecordSession, TheRecordRedoesTheWindowsSession) {
     EXPECT_EQ(undated(session_log), undated(read_file(log)));
     EXPECT_NE(std::string::npos, session_log.find("plot>\tPlotted age (saved to " + graph + ")"));
     EXPECT_NE(std::string::npos, session_log.find("anova"));
+    EXPECT_NE(std::string::npos, session_log.find(" Std Deviation"));  // ANOVA by group
+    EXPECT_NE(std::string::npos, session_log.find("Shapiro-Wilk W"));
     EXPECT_EQ(session_data, read_file(saved));
     EXPECT_TRUE(file_exists(graph));
 }

@@ -25,13 +25,15 @@ struct AnovaWindowTest : GuiTest {
 };
 
 TEST_F(AnovaWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
-    EXPECT_EQ(300, w.form->w);
+    EXPECT_EQ(450, w.form->w);  // the By group list makes a third column
     EXPECT_EQ(350, w.form->h);
     const Laid places[] = {
         {w.block, 10, 30, 130, 160, "", 0, nullptr},
         {w.variables, 160, 30, 130, 160, "", 0, nullptr},
         {w.go, 10, 310, 130, 30, "Go", 12, nullptr},
-        {w.done, 160, 310, 130, 30, "Done", 12, "OK, I'm done doing ANOVA"},
+        {w.done, 310, 310, 130, 30, "Done", 12, "OK, I'm done doing ANOVA"},
+        {w.group, 310, 30, 130, 160, "", 0,
+         "One Way: compare one variable across the groups of this one's codes."},
         {w.one_way, 160, 200, 130, 30, "One Way", 0, "Select One-Way ANOVA"},
         {w.two_way, 10, 200, 130, 30, "Two Way", 0, "Select Two-Way ANOVA"},
         {w.from, 100, 240, 190, 20, "From:", 0, nullptr},
@@ -41,6 +43,7 @@ TEST_F(AnovaWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     for (const Laid& p : places) check_laid(p);
     EXPECT_EQ(FL_HOLD_BROWSER, w.block->type);
     EXPECT_EQ(FL_MULTI_BROWSER, w.variables->type);
+    EXPECT_EQ(FL_HOLD_BROWSER, w.group->type);
     for (FL_OBJECT* b : {w.one_way, w.two_way}) {
         EXPECT_EQ(FL_LIGHTBUTTON, b->objclass);
         EXPECT_EQ(FL_PUSH_BUTTON, b->type);
@@ -51,12 +54,13 @@ TEST_F(AnovaWindowTest, WidgetsStandWhereTheLayoutPutsThem) {
     for (FL_OBJECT* obj = w.form->first; obj; obj = obj->next) {
         if (obj->objclass != FL_TEXT) continue;
         std::string text = obj->label;
-        EXPECT_TRUE(text == "Block Variable" || text == "ANOVA Variables") << text;
+        EXPECT_TRUE(text == "Block Variable" || text == "ANOVA Variables" || text == "By group")
+            << text;
         EXPECT_EQ(FL_ALIGN_CENTER, obj->align & ~FL_ALIGN_INSIDE) << text;
         EXPECT_EQ(20, obj->h);
         captions++;
     }
-    EXPECT_EQ(2, captions);
+    EXPECT_EQ(3, captions);
     EXPECT_EQ(FL_UP_BOX, w.form->first->boxtype);  // the background
 }
 
@@ -168,6 +172,41 @@ TEST_F(AnovaWindowTest, GoRunsTheModeOnTheChosenVariables) {
     EXPECT_EQ(3, a.wb.range.to);
     EXPECT_EQ("@M@C3Waiting for Variable/Type selection to do ANOVA", status());
     EXPECT_FALSE(active(a.main.menu[MENU_FILE]));
+}
+
+// One-way by group: the group list is one-way's; two-way greys it, and a group
+// chosen under two-way is not read.
+TEST_F(AnovaWindowTest, ByGroupComparesOneVariableAcrossTheCodes) {
+    add("y", {1, 2, 3, 4, 5, 9});
+    add("g", {1, 1, 1, 2, 2, 2});
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
+    press_mode(w.one_way);
+    EXPECT_TRUE(active(w.group));
+    EXPECT_STREQ("(none)", fl_get_browser_line(w.group, 1));
+    EXPECT_EQ(1, fl_get_browser(w.group));
+    fl_select_browser_line(w.variables, 1);
+    fl_select_browser_line(w.group, 3);
+    go();
+    // summary(aov(y ~ factor(g))): Sum Sq 24 and 16, F value 6, Pr(>F) 0.070484;
+    // tapply(y, g, sd): 1, 2.64575131106459.
+    EXPECT_EQ("@f@Stbl>  One Way ANOVA of y by g", line(3));
+    EXPECT_EQ(
+        "@f@Stbl>   Between Groups         24.000             1        24.000        6.0000"
+        "        0.0705",
+        line(7));
+    EXPECT_EQ("@f@Stbl>  g=2                          3        6.0000        2.6458", line(17));
+
+    a.area.clear();
+    press_mode(w.two_way);
+    EXPECT_FALSE(active(w.group));
+    dialogs->expect_alert("No Block Variable Selected for Two Way Anova", "", "");
+    go();
+    EXPECT_EQ(0, lines());
+    // Reopened: "(none)" again.
+    fl_trigger_object(w.done);
+    fl_check_forms();
+    run_menu_item(a, MenuItem::ANALYSIS_ANOVA);
+    EXPECT_EQ(1, fl_get_browser(w.group));
 }
 
 }  // namespace

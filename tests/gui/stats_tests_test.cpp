@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "gui_harness.h"
 #include "layout_check.h"
 #include "stats/tests_window.h"
@@ -29,10 +31,10 @@ TEST_F(TestWindowsTest, WidgetsStandWhereTheLayoutPutsThem) {
     TestWindow& d = test_window(TEST_DURBIN_WATSON);
     EXPECT_EQ(300, s.form->w);
     EXPECT_EQ(300, s.form->h);
-    for (TestWindow* w : {&m, &d}) {
-        EXPECT_EQ(300, w->form->w);
-        EXPECT_EQ(260, w->form->h);
-    }
+    EXPECT_EQ(450, m.form->w);  // the By group list makes a third column
+    EXPECT_EQ(260, m.form->h);
+    EXPECT_EQ(300, d.form->w);
+    EXPECT_EQ(260, d.form->h);
     const char* from_tip = "Limit test to observations beginning here.";
     const char* to_tip = "Limit test to observations ending here.";
     const Laid places[] = {
@@ -48,7 +50,9 @@ TEST_F(TestWindowsTest, WidgetsStandWhereTheLayoutPutsThem) {
         {m.from, 100, 170, 140, 20, "From:", 12, from_tip},
         {m.to, 100, 190, 140, 20, "To:", 12, to_tip},
         {m.go, 10, 220, 130, 30, "Go", 12, "Perform the test."},
-        {m.done, 160, 220, 130, 30, "Done", 12, "OK, I'm done doing testing."},
+        {m.group, 310, 30, 130, 130, "By group", 12,
+         "Compare Sample One in the two groups of this variable's codes."},
+        {m.done, 310, 220, 130, 30, "Done", 12, "OK, I'm done doing testing."},
         {d.first, 10, 30, 280, 130, "Residuals Variable", 12, nullptr},
         {d.from, 100, 170, 140, 20, "From:", 12, from_tip},
         {d.to, 100, 190, 140, 20, "To:", 12, to_tip},
@@ -56,7 +60,7 @@ TEST_F(TestWindowsTest, WidgetsStandWhereTheLayoutPutsThem) {
         {d.done, 160, 220, 130, 30, "Done", 12, "OK, I'm done doing testing."},
     };
     for (const Laid& p : places) check_laid(p);
-    for (FL_OBJECT* list : {s.first, s.second, m.first, m.second, d.first}) {
+    for (FL_OBJECT* list : {s.first, s.second, m.first, m.second, m.group, d.first}) {
         EXPECT_EQ(FL_HOLD_BROWSER, list->type) << list->label;
         EXPECT_TRUE(label_above(list)) << list->label;
     }
@@ -183,6 +187,46 @@ TEST_F(TestWindowsTest, MeansAndDurbinWatsonGo) {
     EXPECT_EQ("@f@Stbl>  Degrees of Freedom  4", line(5));
     EXPECT_EQ("@f@Stbl>  Test  Statistic     3.000000", line(6));
     EXPECT_EQ(4, a.wb.range.to);
+}
+
+// A group in place of Sample Two: Sample One split by its two codes, Sample Two
+// greyed while a group is chosen.
+TEST_F(TestWindowsTest, MeansByGroupSplitsSampleOne) {
+    add("v", {1, 2, 3, 4, 5, 3, 4, 5, 6, 7});
+    add("grp", {1, 1, 1, 1, 1, 2, 2, 2, 2, 2});
+    add("three", {1, 1, 1, 2, 2, 2, 3, 3, 3, 3});
+    TestWindow& m = test_window(TEST_MEANS);
+    run_menu_item(a, MenuItem::TEST_MEANS);
+    EXPECT_EQ(1, fl_get_browser(m.group));
+    EXPECT_TRUE(active(m.second));
+    auto choose_group = [&](int line) {
+        fl_select_browser_line(m.group, line);
+        fl_call_object_callback(m.group);
+    };
+    choose_group(3);
+    EXPECT_FALSE(active(m.second));
+    dialogs->expect_alert("Choose one variable to split by the group variable", "", "");
+    press(m.go);
+    fl_select_browser_line(m.first, 1);
+    fl_select_browser_line(m.second, 3);  // not read while a group is chosen
+    press(m.go);
+    // t.test(c(1:5), c(3:7)): t -2 on 8 df, p-value 0.0805
+    std::vector<std::string> printed;
+    for (int n = 1; n <= fl_get_browser_maxline(a.main.output_area); n++)
+        printed.push_back(line(n));
+    auto has = [&](const std::string& l) {
+        return std::find(printed.begin(), printed.end(), l) != printed.end();
+    };
+    EXPECT_TRUE(has("test>\tv by grp: 2 groups"));
+    EXPECT_TRUE(has("@f@Stbl>  Welch p-value         0.0805"));
+    EXPECT_TRUE(has("@f@Stbl>  Welch df              8.0000"));
+    choose_group(4);
+    dialogs->expect_alert("This test compares exactly two groups",
+                          "(three has 3 codes in the range)", "");
+    press(m.go);
+    choose_group(1);
+    EXPECT_TRUE(active(m.second));
+    press(m.done);
 }
 
 // The group tests' windows and the crosstab's, each opened through its menu item;

@@ -93,4 +93,31 @@ TEST_F(FitBatchTest, QuestionsAnswersAndRefusals) {
     EXPECT_EQ("s.zb:2: expected a value after \"hidden\"\n", r.err);
 }
 
+// Four rows near the float limit, as a user's file may hold them.
+TEST_F(FitBatchTest, ValuesBeyondTheFitsRange) {
+    std::string huge = dir + "/huge.zvd";
+    write_file(huge,
+               "huge_data\n-999999\n"
+               "y\n_\n4\n-3e38\n3e38\n0\n1.5e38\n"
+               "x\n_\n4\n1.5e38\n-3e38\n3e38\n0\n"
+               "big\n_\n4\n1e38\n-1e38\n2e38\n3e38\n");
+    // The network scales in double: its error and fitted values are numbers.
+    BatchRun r = run("load " + huge + "\nseed 5\nset nn_cycles 30\nnnfit y x fitted f\nlist f\n");
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("nan")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("inf")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("nnfit>\t4 observations fitted to f\n"));
+
+    // Every string of the pool overflows (whole powers of 1e38, coefficients up to
+    // 1000 times): an alert, and nothing printed or stored.
+    r = run("load " + huge + "\nseed 1\nset ga_cycles 1\nset ga_maxreal 1000\n"
+            "gafit y big fitted g\n");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("s.zb:5: GA Fit failed: no string has a finite error! / (its predictions are "
+              "beyond single precision; / nothing was printed or stored)\n",
+              r.err);
+    EXPECT_EQ(std::string::npos, r.out.find("GA Fit: Estimates"));
+    EXPECT_EQ(std::string::npos, r.out.find("fitted to g"));
+}
+
 }  // namespace

@@ -387,6 +387,7 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
     wb.prefs.ga_mutate = 50;
     std::vector<std::vector<std::string>> outputs;
     std::vector<std::vector<float>> stored;
+    std::vector<int> next_random;
     for (int threads : {1, 4, 7}) {
         area.clear();
         GaRequest r = request(1, 3000);
@@ -397,6 +398,8 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
         outputs.push_back(area.lines);
         const Variable& v = wb.data.variables[wb.data.variable_count - 1];
         stored.emplace_back(v.values.get(), v.values.get() + v.count);
+        // The draws made on a worker leave the stream where one thread leaves it.
+        next_random.push_back(rand());
     }
     // The last line names the variable; everything before it is the same.
     for (auto& lines : outputs) lines.pop_back();
@@ -404,6 +407,8 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
     EXPECT_EQ(outputs[0], outputs[2]);
     EXPECT_EQ(stored[0], stored[1]);
     EXPECT_EQ(stored[0], stored[2]);
+    EXPECT_EQ(next_random[0], next_random[1]);
+    EXPECT_EQ(next_random[0], next_random[2]);
 }
 
 TEST_F(GaTest, ChartAndPollOncePerCycleAndToleranceEndsTheRun) {
@@ -625,6 +630,55 @@ TEST_F(GaTest, AbortInTheFirstCyclePrintsOneLineAndStoresNothing) {
     polls.abort_at = 7;
     start_ga_fit(wb, aborting, nullptr, r);
     EXPECT_EQ((std::vector<std::string>{"abort>\tGA Fit was aborted at cycle 7"}), area.lines);
+}
+
+// x near 1e30 with a value below zero, so whole powers only: any power above 1
+// overflows a float. A seed whose every string overflows (found with the second
+// implementation) must give an alert, not an arbitrary string and infinite values.
+TEST_F(GaTest, NoStringWithAFiniteErrorIsNoFit) {
+    add("y", {1, 2, 3, 4});
+    add("x", {1e30f, -1e30f, 2e30f, 3e30f});
+    Preferences& p = wb.prefs;
+    p.ga_cycles = 1;
+    p.ga_poolsize = 8;
+    p.ga_bitsize = 6;
+    p.ga_maxreal = 10;
+    auto every_error_infinite = [&](unsigned seed) {
+        srand(seed);
+        double best;
+        Reference ref{wb, 0, {1}, 1, 4};
+        ref.run(&best);
+        return std::none_of(ref.error.begin(), ref.error.end(),
+                            [](double e) { return std::isfinite(e); });
+    };
+    unsigned seed = 1;
+    while (seed < 200 && !every_error_infinite(seed)) seed++;
+    ASSERT_LT(seed, 200u);
+
+    GaRequest r;
+    r.dependent = 0;
+    r.independents = {1};
+    r.from = 1;
+    r.to = 4;
+    snprintf(r.fitted, sizeof r.fitted, "fit");
+    RecordingView view;
+    srand(seed);
+    dialogs.expect_alert("GA Fit failed: no string has a finite error!",
+                         "(its predictions are beyond single precision;",
+                         "nothing was printed or stored)");
+    start_ga_fit(wb, host, &view, r);
+    EXPECT_TRUE(area.lines.empty());
+    EXPECT_EQ(2, wb.data.variable_count);
+    EXPECT_EQ("on", view.calls.back());
+
+    // A seed with a finite string among them fits and stores finite values only.
+    unsigned finite = 1;
+    while (finite < 200 && every_error_infinite(finite)) finite++;
+    ASSERT_LT(finite, 200u);
+    srand(finite);
+    start_ga_fit(wb, host, nullptr, r);
+    ASSERT_EQ(3, wb.data.variable_count);
+    for (int i = 0; i < 4; i++) EXPECT_TRUE(std::isfinite(wb.data.variables[2].values[i])) << i;
 }
 
 TEST_F(GaTest, RefusalsBeforeAnythingRuns) {

@@ -3,6 +3,7 @@
 // values, the PiCTeX picture (byte for byte, and typeset by the real tex).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,6 +45,12 @@ float ref_squash(float x, int kind) {
     return (float)(1.0 / (1.0 + pow(2.718281828459045, -x)));
 }
 
+// Scaling to 0..1 and back, in double and rounded once to single precision.
+float ref_scaled(float v, float lo, float hi) {
+    return (float)(((double)v - lo) / ((double)hi - lo));
+}
+float ref_unscaled(float o, float lo, float hi) { return (float)(o * ((double)hi - lo) + lo); }
+
 // Rows of scaled inputs and the scaled output.
 struct RefRows {
     std::vector<std::vector<float>> x;
@@ -72,13 +79,13 @@ RefRows ref_rows(const Workbench& wb, int output, std::vector<int> inputs, int f
     for (size_t k = 0; k < inputs.size(); k++) {
         float lo = rows.x[0][k], hi = lo;
         for (auto& r : rows.x) lo = std::min(lo, r[k]), hi = std::max(hi, r[k]);
-        for (auto& r : rows.x) r[k] = (r[k] - lo) / (hi - lo);
+        for (auto& r : rows.x) r[k] = ref_scaled(r[k], lo, hi);
         rows.low.push_back(lo);
         rows.high.push_back(hi);
     }
     rows.y_low = *std::min_element(rows.y.begin(), rows.y.end());
     rows.y_high = *std::max_element(rows.y.begin(), rows.y.end());
-    for (float& y : rows.y) y = (y - rows.y_low) / (rows.y_high - rows.y_low);
+    for (float& y : rows.y) y = ref_scaled(y, rows.y_low, rows.y_high);
     return rows;
 }
 
@@ -394,11 +401,11 @@ TEST_F(NnTest, FittedValuesFromThreeToTen) {
             EXPECT_EQ(wb.prefs.missing_value, fit.values[i - 1]) << i;
             continue;
         }
-        std::vector<float> x = {(a - rows.low[0]) / (rows.high[0] - rows.low[0]),
-                                (b - rows.low[1]) / (rows.high[1] - rows.low[1])};
+        std::vector<float> x = {ref_scaled(a, rows.low[0], rows.high[0]),
+                                ref_scaled(b, rows.low[1], rows.high[1])};
         float s[RefNet::H];
         float o = ref_forward(net, x, 3, s);
-        EXPECT_EQ(o * (rows.y_high - rows.y_low) + rows.y_low, fit.values[i - 1]) << i;
+        EXPECT_EQ(ref_unscaled(o, rows.y_low, rows.y_high), fit.values[i - 1]) << i;
     }
 
     // Overwrite replaces an input's values and label.
@@ -418,6 +425,9 @@ TEST_F(NnTest, RefusalsBeforeTraining) {
     add("flat", {2, 2, 2, 2});
     add("gaps", {wb.prefs.missing_value, wb.prefs.missing_value, 1});
     add("flat_y", {3, 3, 3, 3});
+    const float inf = INFINITY;
+    add("inf_x", {1, inf, 2, 3});
+    add("inf_y", {-inf, 1, 2, 3});
     struct Case {
         int output;
         std::vector<int> inputs;
@@ -434,6 +444,9 @@ TEST_F(NnTest, RefusalsBeforeTraining) {
         {4, {1}, 1, 4, "No Variation in Output Variable", ""},
         // One row left: nothing varies.
         {0, {1, 3}, 1, 4, "Warning: No variation in the following variable", "x"},
+        // An infinite value scales the others to 0 and itself to no number.
+        {0, {1, 5}, 1, 4, "Infinite values in the following variable", "inf_x"},
+        {6, {1}, 1, 4, "Infinite values in Output Variable", ""},
     };
     for (const Case& c : cases) {
         NnRequest r;
@@ -447,6 +460,49 @@ TEST_F(NnTest, RefusalsBeforeTraining) {
         EXPECT_EQ((std::vector<std::string>{"off"}), view.calls);
     }
     EXPECT_TRUE(area.lines.empty());
+}
+
+// Values near the float limit span a range beyond a float; scaled in double they
+// become the same 0, 1, 0.5, 0.75 as 0, 4, 2, 3 do, so the fit is that of the small
+// values, and its fitted values are the small fit's mapped onto the huge range.
+TEST_F(NnTest, ValuesNearTheFloatLimitFitAsTheirScaledValues) {
+    const float big = 3e38f, half = big / 2;
+    const std::vector<float> huge_y = {-big, big, 0, half}, huge_x = {half, -big, big, 0};
+    const std::vector<float> small_y = {0, 4, 2, 3}, small_x = {3, 0, 4, 2};
+    add("y", huge_y);
+    add("x", huge_x);
+    wb.prefs.nn_cycles = 40;
+    NnRequest r;
+    r.output = 0;
+    r.inputs = {1};
+    r.from = 1;
+    r.to = 4;
+    r.hidden = 2;
+    snprintf(r.fitted, sizeof r.fitted, "f");
+    srand(21);
+    EXPECT_EQ(0, run_nn_fit(wb, host, nullptr, r));
+    std::vector<std::string> huge_lines = area.lines;
+    ASSERT_EQ(3, wb.data.variable_count);
+    std::vector<float> huge_fit(wb.data.variables[2].values.get(),
+                                wb.data.variables[2].values.get() + 4);
+
+    for (int i = 0; i < 4; i++) {
+        wb.data.variables[0].values[i] = small_y[i];
+        wb.data.variables[1].values[i] = small_x[i];
+    }
+    area.clear();
+    r.overwrite = true;
+    srand(21);
+    EXPECT_EQ(0, run_nn_fit(wb, host, nullptr, r));
+    EXPECT_EQ(area.lines, huge_lines);
+    EXPECT_EQ(area.lines.end(), std::find_if(area.lines.begin(), area.lines.end(), [](auto& l) {
+                  return l.find("nan") != std::string::npos;
+              }));
+    for (int i = 0; i < 4; i++) {
+        float o = wb.data.variables[2].values[i] / 4;  // exact: the small range is 0..4
+        EXPECT_EQ(ref_unscaled(o, -big, big), huge_fit[i]) << i;
+        EXPECT_TRUE(std::isfinite(huge_fit[i])) << i;
+    }
 }
 
 TEST_F(NnTest, AbortAfterTheFirstCycleStoresAndPrintsNothing) {

@@ -197,13 +197,178 @@ TEST_F(Channel, OverlongTextIsCutNeverOverrun) {
     for (int i = 0; i < 10; i++) out.next_cell(huge.c_str(), ALIGN_LEFT);
     out.end_row();
     out.print_rule(400);
-    ASSERT_EQ(5u, area.lines.size());
+    out.close_table(400);
+    // Each cell outgrows a line beside the first: a block of its own, each cut.
+    ASSERT_EQ(1u + 10 * 5, area.lines.size());
     for (const std::string& line : area.lines) EXPECT_LE(line.size(), 1023u);
-    EXPECT_EQ(1023u, area.lines[4].size());
+    EXPECT_EQ(1023u, area.lines[2].size());  // the title
+    EXPECT_EQ(1023u, area.lines[3].size());  // the row
 
     char escaped[TEXT_SIZE];
     tex_escape(huge.c_str(), escaped);
     EXPECT_EQ(1022u, strlen(escaped));  // pairs of two: the last whole pair that fits
+}
+
+// A table of a header row, a rule and one data row: a label of label characters,
+// then cells of width characters each, every one unique ("h12", "d12" padded).
+void print_wide(Output& out, int label, int cells, int width) {
+    char cell[TEXT_SIZE];
+    out.open_table(cells + 1, "Wide");
+    out.first_cell(("col" + std::string(label - 3, '.')).c_str(), ALIGN_CENTRE);
+    for (int c = 1; c <= cells; c++) {
+        snprintf(cell, sizeof cell, "%*s%d", width - (int)std::to_string(c).size(), "h", c);
+        out.next_cell(cell, ALIGN_CENTRE);
+    }
+    out.end_row();
+    out.print_rule(cells + 1);
+    out.first_cell(("row" + std::string(label - 3, '.')).c_str(), ALIGN_RIGHT);
+    for (int c = 1; c <= cells; c++) {
+        snprintf(cell, sizeof cell, "%*s%d", width - (int)std::to_string(c).size(), "d", c);
+        out.next_cell(cell, ALIGN_RIGHT);
+    }
+    out.end_row();
+    out.close_table(2);
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) n++;
+    return n;
+}
+
+// The line holds 1023 characters: the ten display codes and 1013 of the row. A row of
+// exactly 1013 is printed as it always was; one more and the table comes in blocks,
+// as many as the columns need at (1013 - label) / width a block.
+TEST_F(Channel, RowsBeyondALineComeInBlocksOfColumnsThatFit) {
+    struct Case {
+        int label, cells, width;
+        size_t blocks;
+    } cases[] = {
+        {13, 100, 10, 1},  // 13 + 100 * 10 = 1013: fits exactly
+        {14, 100, 10, 2},  // 1014: 99 columns, then 1
+        {26, 100, 14, 2},  // Summarize of 100: 70 columns, then 30
+        {20, 200, 20, 5},  // List of 200: 49 a block
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.label) + " + " + std::to_string(k.cells) + " x " +
+                     std::to_string(k.width));
+        area.lines.clear();
+        for (LogKind kind : {LOG_STANDARD, LOG_TEX, LOG_HTML}) {
+            if (out.logs.log[kind].file) fclose(out.logs.log[kind].file);
+            remove(path(kind).c_str());
+            open(kind, 1, 0);
+        }
+        print_wide(out, k.label, k.cells, k.width);
+        size_t per_block = (size_t)(1013 - k.label) / k.width;
+        ASSERT_EQ(k.blocks, (k.cells + per_block - 1) / per_block);  // the case's own sum
+
+        // Each block: a blank, its title, header, rule, row, a blank.
+        ASSERT_EQ(6 * k.blocks, area.lines.size());
+        std::string all;
+        for (size_t b = 0; b < k.blocks; b++) {
+            const std::string* block = &area.lines[6 * b];
+            EXPECT_EQ(b == 0 ? "@f@Stbl>  Wide" : "@f@Stbl>  Wide (continued)", block[1]);
+            size_t shown = std::min(per_block, k.cells - b * per_block);
+            size_t row = 10 + k.label + shown * k.width;
+            EXPECT_EQ(row, block[2].size());
+            EXPECT_EQ(row, block[4].size());
+            EXPECT_EQ(0u, block[4].find("@f@Stbl>  row..."));
+            if (k.blocks == 1) EXPECT_EQ(std::string(1013, '-'), block[3].substr(10));
+            if (k.blocks > 1) EXPECT_EQ(std::string(row - 10, '-'), block[3].substr(10));
+            for (int i = 1; i <= 4; i++) all += block[i] + "\n";
+        }
+        std::string standard = log(LOG_STANDARD);
+        std::string tex = log(LOG_TEX);
+        std::string html = log(LOG_HTML);
+        for (int c = 1; c <= k.cells; c++) {
+            for (const char* side : {"h", "d"}) {
+                std::string cell = side + std::to_string(c);
+                std::string padded = std::string(k.width - cell.size(), ' ') + cell;
+                EXPECT_EQ(1u, count(all, padded + (c == k.cells ? "\n" : ""))) << cell;
+                EXPECT_EQ(1u,
+                          count(standard, " " + cell + " ") + count(standard, " " + cell + "\n"))
+                    << cell;
+                EXPECT_EQ(1u, count(tex, " " + cell + " ")) << cell;
+                EXPECT_EQ(1u, count(html, " " + cell + " </TD>")) << cell;
+            }
+        }
+        EXPECT_EQ(k.blocks, count(standard, "tbl>  row..."));
+        EXPECT_EQ(k.blocks, count(tex, "\\midinsert"));
+        EXPECT_EQ(k.blocks, count(tex, "\\endinsert"));
+        EXPECT_EQ(k.blocks, count(html, "<TABLE BORDER=2"));
+        EXPECT_EQ(k.blocks, count(html, "</TABLE>"));
+        EXPECT_EQ(2 * k.blocks, count(html, "<TR>"));
+    }
+}
+
+// A table that fits is written as it comes, byte for byte as before; the whole
+// table is also kept for saving, wide or not.
+TEST_F(Channel, TheLastTableIsKeptWhole) {
+    EXPECT_EQ(nullptr, out.last_table());
+    print_wide(out, 26, 100, 14);
+    const Table* t = out.last_table();
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("Wide", t->title);
+    ASSERT_EQ(3u, t->rows());
+    EXPECT_EQ(TABLE_CELLS, t->kind(0));
+    EXPECT_EQ(TABLE_RULE, t->kind(1));
+    EXPECT_EQ(101, t->cells(2));
+    EXPECT_EQ("          d100", t->cell(2, 100).text);
+    EXPECT_EQ(ALIGN_RIGHT, t->cell(2, 100).align);
+    EXPECT_EQ(2, t->close_columns);
+    worked_example();
+    EXPECT_EQ("Sums_&_100%", out.last_table()->title);
+    EXPECT_EQ(3u, out.last_table()->rows());
+}
+
+// A line printed inside a wide table (an aborted List) comes once, after the rows of
+// the last block; inside one that fits it keeps its place between the rows.
+TEST_F(Channel, ALineInsideATableIsPrintedOnce) {
+    out.open_table(2, "T");
+    out.first_cell("a", ALIGN_LEFT);
+    out.end_row();
+    out.print_line("abort", "stopped");
+    out.close_table(2);
+    EXPECT_EQ((std::vector<std::string>{" ", "@f@Stbl>  T", "@f@Stbl>  a", "abort>\tstopped", " "}),
+              area.lines);
+
+    area.lines.clear();
+    std::string cell(600, 'x');
+    out.open_table(3, "T");
+    out.first_cell("a", ALIGN_LEFT);
+    out.next_cell(cell.c_str(), ALIGN_LEFT);
+    out.next_cell(cell.c_str(), ALIGN_LEFT);
+    out.end_row();
+    out.print_line("abort", "stopped");
+    out.close_table(3);
+    EXPECT_EQ((std::vector<std::string>{" ", "@f@Stbl>  T", "@f@Stbl>  a" + cell, " ", " ",
+                                        "@f@Stbl>  T (continued)", "@f@Stbl>  a" + cell,
+                                        "abort>\tstopped", " "}),
+              area.lines);
+}
+
+// Rows that fit go out as they come (a List shows while it runs); a later row that
+// does not holds the rest back, and nothing of either is lost. A cell holding a long
+// name widens its column's block rather than being cut.
+TEST_F(Channel, ALaterWideRowAndALongCellLoseNothing) {
+    std::string name(300, 'n');
+    out.open_table(5, "T");
+    out.first_cell("label", ALIGN_LEFT);
+    out.next_cell("first", ALIGN_LEFT);
+    out.end_row();
+    EXPECT_EQ("@f@Stbl>  labelfirst", area.lines.back());
+    out.first_cell("label", ALIGN_LEFT);
+    for (const std::string& c : {std::string(400, 'a'), name, std::string(400, 'b')})
+        out.next_cell(c.c_str(), ALIGN_LEFT);
+    out.end_row();
+    EXPECT_EQ(3u, area.lines.size());  // held back
+    out.close_table(5);
+    // The first block goes on below the row printed whole: a (405) + name fit, then b.
+    ASSERT_EQ((std::vector<std::string>{" ", "@f@Stbl>  T", "@f@Stbl>  labelfirst",
+                                        "@f@Stbl>  label" + std::string(400, 'a') + name, " ", " ",
+                                        "@f@Stbl>  T (continued)", "@f@Stbl>  label",
+                                        "@f@Stbl>  label" + std::string(400, 'b'), " "}),
+              area.lines);
 }
 
 // The escapes write into a whole line's buffer: a shorter array or a bare pointer

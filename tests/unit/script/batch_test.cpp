@@ -139,6 +139,10 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"signtest a b p half", "s.zb:2: expected a number after \"p\"\n"},
         {"signtest a", "s.zb:2: expected usage: signtest A B [p P] [from N] [to N]\n"},
         {"anova a b categories 3", "s.zb:2: expected categories only after block\n"},
+        {"anova a by g block b", "s.zb:2: expected by or block, not both\n"},
+        {"anova a b by g",
+         "s.zb:2: expected one variable before by; usage: anova VARS [block B [categories "
+         "C]]|Y by G [from N] [to N]\n"},
         {"anova a b block c categories x",
          "s.zb:2: expected a whole number after \"categories\"\n"},
         {"durbinwatson e f",

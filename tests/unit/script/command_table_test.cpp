@@ -114,6 +114,8 @@ std::vector<Case> cases() {
     all.push_back(round_trip("drop", DropVariablesRequest{{1}, false, 2, 3}));
     for (int v = 0; v < N; v++) all.push_back(round_trip("rename", RenameRequest{v, tricky}));
     all.push_back(round_trip("summarize", SummarizeRequest{every, 1, 5}));
+    all.push_back(round_trip("summarize", SummarizeRequest{{0, 2}, 2, 5, 3, true}));
+    all.push_back(round_trip("summarize", SummarizeRequest{{4}, 1, 5, -1, true}));
     all.push_back(round_trip("correlate", CorrelationRequest{{2, 3, 5}, 2, 5}));
     RegressionRequest regress{4, {0, 1, 3, 6}, 1, 4, {"to", true}};
     all.push_back(round_trip("regress", regress));
@@ -126,6 +128,7 @@ std::vector<Case> cases() {
     all.push_back(round_trip("logit", LogitRequest{2, {5}, 2, 5, {"", false}}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_ONE_WAY, {0, 3, 7}, -1, 5, 1, 5}));
     all.push_back(round_trip("anova", AnovaRequest{ANOVA_TWO_WAY, {1, 2}, 3, 7, 2, 5}));
+    all.push_back(round_trip("anova", AnovaRequest{ANOVA_ONE_WAY, {2}, -1, 5, 1, 5, 6}));
     all.push_back(round_trip("signtest", TestRequest{3, 4, 1, 5, 0.3}));
     all.push_back(round_trip("signtest", TestRequest{5, 1, 2, 4, 0.5}));
     all.push_back(round_trip("ttest", TestRequest{0, 3, 1, 3, 0.5}));

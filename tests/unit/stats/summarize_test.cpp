@@ -264,3 +264,78 @@ TEST_F(SummarizeTest, UndefinedCellsAndWideNumbersKeepTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells after the label of every row that begins with prefix + label, joined
+// in order: a wide table's rows, put back together from its blocks.
+std::string joined_rows(const std::vector<std::string>& lines, const std::string& start) {
+    std::string cells;
+    for (const std::string& l : lines)
+        if (l.compare(0, start.size(), start) == 0) cells += l.substr(start.size());
+    return cells;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
+// 100 variables outgrow a line (26 + 14 x 100 characters of the 1013 after the
+// display codes): two blocks, 70 columns (26 + 14 x 70 = 1006) and 30, each with
+// the row labels. Variable j holds j and j + 2: its mean is j + 1 and its
+// variance 1 (dividing by n). Variable 50 has the longest name a variable can
+// have, wider than its column's 14 characters.
+TEST_F(SummarizeTest, AHundredVariablesArePrintedWholeInBlocks) {
+    for (LogKind k : {LOG_TEX, LOG_HTML}) {
+        LogEntry& e = wb.out.logs.log[k];
+        e.file = fopen((dir + "/log" + std::to_string(k)).c_str(), "w");
+        e.logging = 1;
+    }
+    const std::string LONG = "aRatherLongNameXYZ1";
+    ASSERT_EQ(NAME_SIZE - 1, (int)LONG.size());
+    std::vector<int> all;
+    std::string names, means;
+    for (int j = 1; j <= 100; j++) {
+        std::string name = j == 50 ? LONG : "v" + std::to_string(j);
+        all.push_back(add(name.c_str(), {(float)j, (float)j + 2}));
+        names += pad(name, 14);
+        means += pad(std::to_string(j + 1) + ".000", 14);
+    }
+    summarize(wb, host, {all, 1, 2});
+
+    const std::string title = "@f@Stbl>  Summary of data between observations 1 and 2";
+    EXPECT_EQ(1, std::count(area.lines.begin(), area.lines.end(), title));
+    EXPECT_EQ(1, std::count(area.lines.begin(), area.lines.end(), title + " (continued)"));
+    for (const std::string& l : area.lines) EXPECT_LE(l.size(), 1023u);
+    EXPECT_EQ(names, joined_rows(area.lines, "@f@Stbl>  " + std::string(26, ' ')));
+    EXPECT_EQ(means, joined_rows(area.lines, "@f@Stbl>                      Mean  "));
+    std::string ones;
+    for (int j = 0; j < 100; j++) ones += pad("1.000", 14);
+    EXPECT_EQ(ones, joined_rows(area.lines, "@f@Stbl>  " + std::string(16, ' ') + "Variance  "));
+
+    std::vector<std::string> standard = split_lines(log());
+    EXPECT_EQ(names, joined_rows(standard, "tbl>  " + std::string(26, ' ')));
+    EXPECT_EQ(means, joined_rows(standard, "tbl>                      Mean  "));
+
+    std::string tex = read_file(dir + "/log1"), html = read_file(dir + "/log2");
+    EXPECT_NE(std::string::npos, tex.find("\\centerline{Summary of data between observations 1 "
+                                          "and 2 (continued)}"));
+    for (int j = 1; j <= 100; j++) {
+        std::string name = j == 50 ? LONG : "v" + std::to_string(j);
+        std::string mean = " " + std::to_string(j + 1) + ".000 ";
+        EXPECT_NE(std::string::npos, tex.find(" " + name + " \\hfill")) << name;
+        EXPECT_NE(std::string::npos, html.find(" " + name + " </TD>")) << name;
+        EXPECT_NE(std::string::npos, html.find(mean + "</TD>")) << name;
+    }
+    // Each block repeats the row labels.
+    size_t labels = 0;
+    for (size_t p = html.find("Mean  "); p != std::string::npos; p = html.find("Mean  ", p + 1))
+        labels++;
+    EXPECT_EQ(2u, labels);
+}
+
+}  // namespace
