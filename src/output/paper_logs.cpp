@@ -98,11 +98,10 @@ int cell_align(const TableCell& cell) {
 }
 
 // Each column's alignment: the one most of its filled cells from the row given on
-// have; right where they tie. The first column, the rows' labels, is set left.
+// have; right where they tie. The first column holds the rows' labels.
 std::vector<int> column_aligns(const Table& t, int columns, size_t from_row) {
     std::vector<int> aligns(columns, ALIGN_RIGHT);
-    if (columns > 0) aligns[0] = ALIGN_LEFT;
-    for (int c = 1; c < columns; c++) {
+    for (int c = 0; c < columns; c++) {
         int count[4] = {0, 0, 0, 0};
         for (size_t r = from_row; r < t.rows(); r++) {
             if (t.kind(r) != TABLE_CELLS || c >= t.cells(r)) continue;
@@ -110,6 +109,12 @@ std::vector<int> column_aligns(const Table& t, int columns, size_t from_row) {
             int align = cell_align(cell);
             if (align >= ALIGN_CENTRE && align <= ALIGN_RIGHT && !trimmed(cell.text).empty())
                 count[align]++;
+        }
+        if (c == 0) {
+            // The labels are set left, unless the column holds mostly numbers (a List).
+            int texts = count[ALIGN_LEFT] + count[ALIGN_CENTRE];
+            aligns[0] = count[ALIGN_RIGHT] > texts ? ALIGN_RIGHT : ALIGN_LEFT;
+            continue;
         }
         if (count[ALIGN_LEFT] > count[aligns[c]]) aligns[c] = ALIGN_LEFT;
         if (count[ALIGN_CENTRE] > count[aligns[c]]) aligns[c] = ALIGN_CENTRE;
@@ -219,8 +224,9 @@ std::string latex_text(std::string_view text) {
 
 std::string latex_line(std::string_view text) {
     std::string body = latex_text(text);
-    if (body.find_first_not_of(' ') == std::string::npos) return "";
-    return body + "\n\n";
+    size_t end = body.find_last_not_of(' ');
+    if (end == std::string::npos) return "";
+    return body.substr(0, end + 1) + "\n\n";
 }
 
 std::string latex_table(const Table& t) {

@@ -178,6 +178,25 @@ TEST_F(LogSettings, ViewShowsEverythingSoFarAndLoggingGoesOn) {
     EXPECT_EQ(body + "<P> t>\tafter\n</P>\n", text);
 }
 
+// The LaTeX log is a document pdflatex can read while it is viewed; the Markdown log
+// has no frame to close.
+TEST_F(LogSettings, TheLatexLogIsWholeWhileViewedAndGoesOnAfter) {
+    type(LOG_LATEX, path("l.tex"));
+    type(LOG_MARKDOWN, path("m.md"));
+    table();
+    act(LOG_LATEX, LOG_VIEW);
+    act(LOG_MARKDOWN, LOG_VIEW);
+    ASSERT_EQ(2u, viewer.contents.size());
+    const std::string end = "\\end{tabular}}\n\\end{table}\n\n\\end{document}\n";
+    ASSERT_LT(end.size(), viewer.contents[0].size());
+    EXPECT_EQ(end, viewer.contents[0].substr(viewer.contents[0].size() - end.size()));
+    EXPECT_EQ(viewer.contents[1], read_file(path("m.md")));
+    wb.out.print_line("t", "after");
+    std::string text = read_file(path("l.tex"));
+    EXPECT_EQ(viewer.contents[0].substr(0, viewer.contents[0].size() - 15) + "after\n\n", text);
+    EXPECT_EQ(viewer.contents[1] + "after\n\n", read_file(path("m.md")));
+}
+
 TEST_F(LogSettings, LogWhoseFileCannotBeReopenedIsLeftAlone) {
     std::string sub = dir + "/sub";
     mkdir(sub.c_str(), 0755);
