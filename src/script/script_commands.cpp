@@ -840,17 +840,19 @@ bool is_key_word(const std::string& word) {
 
 // The script's From and To at once. The window moves one counter at a time, and
 // a From moved past the current To snaps back to it, so To goes first then; a
-// From given alone past To takes To with it.
-void move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
+// From given alone past To takes To with it. False when there was no memory for
+// the list's lines.
+bool move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
     int from = r.from.value_or(c.from);
     int to = r.to.value_or(std::max(c.to, from));
-    if (from > c.to) {
-        move_to(wb, c, to);
-        move_from(wb, c, from);
-    } else {
-        move_from(wb, c, from);
-        move_to(wb, c, to);
-    }
+    if (from > c.to) return move_to(wb, c, to) && move_from(wb, c, from);
+    return move_from(wb, c, from) && move_to(wb, c, to);
+}
+
+// A range the list has no memory for refuses the command, as the window's
+// counters do, before anything reaches the dataset.
+void refuse_range(Host& host) {
+    host.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
 }
 
 // Both given, the window could not hold them the wrong way round.
@@ -903,16 +905,16 @@ void run_generate(Batch& b, const GenerateRequest& r) {
     Workbench& wb = b.wb;
     Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
     if (!r.more || c.lines.empty()) reset_calculator(wb, c);
-    move_calculator_range(wb, c, r);
+    if (!move_calculator_range(wb, c, r)) return refuse_range(b.host);
     for (const PressedKey& key : r.keys) {
         const std::string& word = key.word;
         int moved;
         if (key.slot >= 0) {
             choose_operand(c, variable_operand(key.slot));
         } else if (counter_move(word, "from=", &moved)) {
-            move_from(wb, c, moved);
+            if (!move_from(wb, c, moved)) return refuse_range(b.host);
         } else if (counter_move(word, "to=", &moved)) {
-            move_to(wb, c, moved);
+            if (!move_to(wb, c, moved)) return refuse_range(b.host);
         } else if (const CalculatorKey* k = calculator_key(word)) {
             k->press(wb, c);
         } else {
