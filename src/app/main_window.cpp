@@ -24,6 +24,7 @@
 #include "output/log_window.h"
 #include "output/area_copy.h"
 #include "output/logs.h"
+#include "output/table_export.h"
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
@@ -149,6 +150,8 @@ std::span<const MenuRow> menu_rows() {
         {FILE_IMPORT_STAT, MENU_FILE, "Import SPSS/Stata/SAS...", with_host<stat_import_command>},
         {FILE_IMPORT_SQLITE, MENU_FILE, "Import from SQLite...", open_sqlite_import},
         {FILE_EXPORT_CSV, MENU_FILE, "Export CSV...", with_host<export_csv_command>, WITH_DATA},
+        {FILE_SAVE_TABLE_CSV, MENU_FILE, "Save Last Table as CSV...",
+         with_host<save_table_csv_command>},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},

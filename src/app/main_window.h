@@ -26,6 +26,7 @@ enum class MenuItem {
     FILE_IMPORT_STAT,
     FILE_IMPORT_SQLITE,
     FILE_EXPORT_CSV,
+    FILE_SAVE_TABLE_CSV,
     FILE_QUIT,
     DATA_INPUT,
     DATA_EDIT,

@@ -27,6 +27,7 @@
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "output/table_export.h"
 #include "script/startup_options.h"
 #include "stats/anova.h"
 #include "stats/correlation.h"
@@ -333,6 +334,17 @@ void run_export(Batch& b, const CsvExportRequest& r) {
 }
 void write_export(LineWriter& w, const Workbench& wb, const CsvExportRequest& r) {
     w.bare("csv").word(r.path).names(wb.data, r.slots);
+}
+
+std::string check_table(const Args& a) { return a.word(0) != "csv" ? "csv after table" : ""; }
+
+bool read_table(Batch&, const Args& a, TableCsvRequest& r) {
+    r.path = a.word(1);
+    return true;
+}
+void run_table(Batch& b, const TableCsvRequest& r) { save_table_csv(b.wb, b.host, r); }
+void write_table(LineWriter& w, const Workbench&, const TableCsvRequest& r) {
+    w.bare("csv").word(r.path);
 }
 
 // Scripts never view a file.
@@ -826,17 +838,19 @@ bool is_key_word(const std::string& word) {
 
 // The script's From and To at once. The window moves one counter at a time, and
 // a From moved past the current To snaps back to it, so To goes first then; a
-// From given alone past To takes To with it.
-void move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
+// From given alone past To takes To with it. False when there was no memory for
+// the list's lines.
+bool move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
     int from = r.from.value_or(c.from);
     int to = r.to.value_or(std::max(c.to, from));
-    if (from > c.to) {
-        move_to(wb, c, to);
-        move_from(wb, c, from);
-    } else {
-        move_from(wb, c, from);
-        move_to(wb, c, to);
-    }
+    if (from > c.to) return move_to(wb, c, to) && move_from(wb, c, from);
+    return move_from(wb, c, from) && move_to(wb, c, to);
+}
+
+// A range the list has no memory for refuses the command, as the window's
+// counters do, before anything reaches the dataset.
+void refuse_range(Host& host) {
+    host.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
 }
 
 // Both given, the window could not hold them the wrong way round.
@@ -889,16 +903,16 @@ void run_generate(Batch& b, const GenerateRequest& r) {
     Workbench& wb = b.wb;
     Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
     if (!r.more || c.lines.empty()) reset_calculator(wb, c);
-    move_calculator_range(wb, c, r);
+    if (!move_calculator_range(wb, c, r)) return refuse_range(b.host);
     for (const PressedKey& key : r.keys) {
         const std::string& word = key.word;
         int moved;
         if (key.slot >= 0) {
             choose_operand(c, variable_operand(key.slot));
         } else if (counter_move(word, "from=", &moved)) {
-            move_from(wb, c, moved);
+            if (!move_from(wb, c, moved)) return refuse_range(b.host);
         } else if (counter_move(word, "to=", &moved)) {
-            move_to(wb, c, moved);
+            if (!move_to(wb, c, moved)) return refuse_range(b.host);
         } else if (const CalculatorKey* k = calculator_key(word)) {
             k->press(wb, c);
         } else {
@@ -1099,6 +1113,12 @@ const std::vector<Command> COMMANDS = {
      "export csv FILE [VARS]",
      codec(read_export, run_export, write_export),
      check_export},
+    {"table",
+     {"csv", "FILE"},
+     {},
+     "table csv FILE",
+     codec(read_table, run_table, write_table),
+     check_table},
     {"log",
      {"standard|tex|html", "FILE"},
      {},
