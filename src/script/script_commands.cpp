@@ -129,10 +129,12 @@ const Keyword TITLE{"title", KEY_TEXT}, XLABEL{"xlabel", KEY_TEXT}, YLABEL{"ylab
 const Keyword XRANGE{"xrange", KEY_TEXT}, YRANGE{"yrange", KEY_TEXT};
 const Keyword FORMAT{"format", KEY_TEXT}, OPTIONS{"options", KEY_TEXT};
 
-const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
+const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html", "latex", "markdown"};
 
 LogKind log_kind(const std::string& word) {
-    return word == "tex" ? LOG_TEX : word == "html" ? LOG_HTML : LOG_STANDARD;
+    for (int k = 0; k < LOG_KINDS; k++)
+        if (word == KIND_WORDS[k]) return (LogKind)k;
+    return LOG_STANDARD;
 }
 
 // Variable names to slots, in the order of the dataset as a list box gives them;
@@ -1120,19 +1122,19 @@ const std::vector<Command> COMMANDS = {
      codec(read_table, run_table, write_table),
      check_table},
     {"log",
-     {"standard|tex|html", "FILE"},
+     {"standard|tex|html|latex|markdown", "FILE"},
      {},
-     "log standard|tex|html FILE",
+     "log standard|tex|html|latex|markdown FILE",
      codec(read_log, run_log, write_log)},
     {"logging",
-     {"standard|tex|html", "on|off"},
+     {"standard|tex|html|latex|markdown", "on|off"},
      {},
-     "logging standard|tex|html on|off",
+     "logging standard|tex|html|latex|markdown on|off",
      codec(read_log_flag, run_logging, write_log_flag)},
     {"verbose",
-     {"standard|tex|html", "on|off"},
+     {"standard|tex|html|latex|markdown", "on|off"},
      {},
-     "verbose standard|tex|html on|off",
+     "verbose standard|tex|html|latex|markdown on|off",
      codec(read_log_flag, run_verbose, write_log_flag)},
     {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", codec(read_set, run_set, write_set), check_set},
     {"prefs",

@@ -134,7 +134,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"summarize x from two", "s.zb:2: expected a whole number after \"from\"\n"},
         {"load", "s.zb:2: expected usage: load FILE\n"},
         {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
-        {"log plain x", "s.zb:2: expected one of standard|tex|html after log\n"},
+        {"log plain x", "s.zb:2: expected one of standard|tex|html|latex|markdown after log\n"},
         {"logging tex maybe", "s.zb:2: expected one of on|off after logging\n"},
         {"save \"open quote", "s.zb:2: expected a closing double quote\n"},
         {"set nosuchkey 3", "s.zb:2: expected a preferences key after set, not \"nosuchkey\"\n"},
