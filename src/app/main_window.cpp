@@ -22,7 +22,9 @@
 #include "help/about_window.h"
 #include "help/help_window.h"
 #include "output/log_window.h"
+#include "output/area_copy.h"
 #include "output/logs.h"
+#include "output/table_export.h"
 #include "stats/anova_window.h"
 #include "stats/correlation_window.h"
 #include "stats/filters_window.h"
@@ -102,6 +104,25 @@ void data_input(AppContext& a) {
     input_command(a);
 }
 
+// The selected lines of the output area onto both X selections; with none selected
+// nothing changes, and what other programs would paste stays as it was.
+void copy_selected_lines(AppContext&) {
+    Application& a = main_app();
+    std::vector<AreaLine> lines = a.area.selected_lines();
+    if (lines.empty()) return;
+    std::string text = area_lines_as_tsv(lines);
+    if ((long)text.size() > Clipboard::largest()) {
+        char limit[TEXT_SIZE];
+        snprintf(limit, sizeof limit, "(at most %ld characters can be copied at once)",
+                 Clipboard::largest());
+        a.dialogs->alert("Too Many Lines Selected to Copy", limit, "");
+        return;
+    }
+    if (!a.clipboard.offer(a.main.output_area, std::move(text)))
+        a.dialogs->alert("Could not Copy the Selected Lines",
+                         "(the X server gave zorvat no selection)", "");
+}
+
 template <int topic>
 void help_topic(AppContext& a) {
     show_help(a, topic);
@@ -129,6 +150,8 @@ std::span<const MenuRow> menu_rows() {
         {FILE_IMPORT_STAT, MENU_FILE, "Import SPSS/Stata/SAS...", with_host<stat_import_command>},
         {FILE_IMPORT_SQLITE, MENU_FILE, "Import from SQLite...", open_sqlite_import},
         {FILE_EXPORT_CSV, MENU_FILE, "Export CSV...", with_host<export_csv_command>, WITH_DATA},
+        {FILE_SAVE_TABLE_CSV, MENU_FILE, "Save Last Table as CSV...",
+         with_host<save_table_csv_command>},
         {FILE_QUIT, MENU_FILE, "Quit", [](AppContext&) { quit_immediately(); }, NOTHING_UNSAVED},
 
         {DATA_INPUT, MENU_DATA, "Input", data_input},
@@ -144,6 +167,7 @@ std::span<const MenuRow> menu_rows() {
          [](AppContext& a) { show_log_settings(a, ::LOG_STANDARD); }},
         {LOG_TEX, MENU_LOG, "TeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_TEX); }},
         {LOG_HTML, MENU_LOG, "HTML Log", [](AppContext& a) { show_log_settings(a, ::LOG_HTML); }},
+        {LOG_COPY, MENU_LOG, "Copy Selected Lines", copy_selected_lines},
 
         {GRAPH_HISTOGRAM, MENU_GRAPH, "Histogram",
          [](AppContext& a) { show_graph_window(a, ::GRAPH_HISTOGRAM); }},
@@ -211,7 +235,9 @@ void create_main_window(Application& a) {
     MainWindow& m = a.main;
     m.form = fl_bgn_form(FL_UP_BOX, 640, 480);
 
-    FL_OBJECT* obj = m.output_area = fl_add_browser(FL_NORMAL_BROWSER, 10, 90, 620, 350, "");
+    // Lines are selected to be copied; a selection itself does nothing.
+    FL_OBJECT* obj = m.output_area = fl_add_browser(FL_MULTI_BROWSER, 10, 90, 620, 350, "");
+    fl_set_object_callback(obj, [](FL_OBJECT*, long) {}, 0);
     fl_set_object_dblbuffer(obj, 1);
     fl_set_object_color(obj, FL_WHITE, FL_YELLOW);
     fl_set_browser_fontsize(obj, 12);
@@ -285,6 +311,10 @@ void create_main_window(Application& a) {
     fl_set_object_gravity(obj, FL_SouthEast, FL_SouthEast);
     fl_set_object_callback(obj, scroll_output, 0);
     with_tip(obj, "Scroll the main display area");
+
+    obj = m.copy_key = fl_add_button(FL_HIDDEN_BUTTON, 0, 0, 0, 0, "");
+    fl_set_object_shortcut(obj, "^C", 1);
+    fl_set_object_callback(obj, [](FL_OBJECT*, long) { copy_selected_lines(main_app()); }, 0);
 
     fl_end_form();
     fl_set_form_minsize(m.form, 640, 100);

@@ -10,6 +10,7 @@
 #include "core/availability.h"
 #include "ui/abort_window.h"
 #include "ui/app_context.h"
+#include "ui/clipboard.h"
 #include "ui/xforms_host.h"
 
 // Every item of the main window's menus, by name. The toolkit numbers items by
@@ -25,6 +26,7 @@ enum class MenuItem {
     FILE_IMPORT_STAT,
     FILE_IMPORT_SQLITE,
     FILE_EXPORT_CSV,
+    FILE_SAVE_TABLE_CSV,
     FILE_QUIT,
     DATA_INPUT,
     DATA_EDIT,
@@ -37,6 +39,7 @@ enum class MenuItem {
     LOG_STANDARD,
     LOG_TEX,
     LOG_HTML,
+    LOG_COPY,
     GRAPH_HISTOGRAM,
     GRAPH_PLOT,
     ANALYSIS_SUMMARIZE,
@@ -99,6 +102,7 @@ struct MainWindow {
     FL_OBJECT* about = nullptr;
     FL_OBJECT* status_line = nullptr;
     FL_OBJECT* scroll_slider = nullptr;
+    FL_OBJECT* copy_key = nullptr;  // Ctrl-C: a hidden button, as the menus have no keys of their own
 };
 
 struct Application;
@@ -131,6 +135,7 @@ struct Application : AppContext {
     XformsDialogs xforms_dialogs;
     MainCommandState main_state{*this};
     BrowserSink area;
+    Clipboard clipboard;
     MainWindow main;
     AbortWindow abort_window;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 // Modal boxes. alert() refuses or stops a command; warn() reports something the
@@ -30,6 +31,12 @@ class LineSink {
 public:
     virtual ~LineSink() = default;
     virtual void add_line(const char* text) = 0;
+    // A table row: the line as add_line takes it, and the offsets in it at which
+    // each cell begins, for a copy that gives the cells back.
+    virtual void add_row(const char* text, std::span<const int> cells) {
+        (void)cells;
+        add_line(text);
+    }
     virtual void clear() = 0;
 };
 

@@ -6,26 +6,10 @@
 #include "core/busy_scope.h"
 #include "core/files.h"
 #include "data/dataset.h"
+#include "output/table.h"
 #include "workbench/workbench.h"
 
 namespace {
-
-// RFC 4180: a field with a comma, a quote, a line break or blanks at its ends is
-// quoted, its quotes doubled.
-void add_field(std::string& out, const char* text) {
-    size_t n = strlen(text);
-    bool quote = n == 0 || strpbrk(text, ",\"\r\n") || text[0] == ' ' || text[n - 1] == ' ';
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char* p = text; *p; p++) {
-        if (*p == '"') out += '"';
-        out += *p;
-    }
-    out += '"';
-}
 
 std::vector<int> chosen(const Workbench& wb, const std::vector<int>& slots) {
     if (!slots.empty()) return slots;
@@ -43,7 +27,7 @@ std::string csv_text(const Workbench& wb, const std::vector<int>& slots) {
     int rows = 0;
     for (size_t i = 0; i < vars.size(); i++) {
         if (i) out += ',';
-        add_field(out, d.variables[vars[i]].name);
+        append_csv_field(out, d.variables[vars[i]].name);
         rows = std::max(rows, d.variables[vars[i]].count);
     }
     out += "\n";

@@ -382,19 +382,23 @@ void Output::html_cell(const char* row_start, const char* text, int align) {
 }
 
 void Output::emit_first(const char* text, int align) {
+    cell_starts_.assign(1, (int)strlen(TABLE_CODES));
     snprintf(line_, sizeof line_, "%s%s", TABLE_CODES, text);
     tex_cell(text, align);
     html_cell("<TR> ", text, align);
 }
 
 void Output::emit_next(const char* text, int align) {
+    cell_starts_.push_back((int)strlen(line_));
     append(line_, text);
     tex_cell(text, align);
     html_cell("", text, align);
 }
 
 void Output::emit_end() {
-    to_area(line_);
+    lines_shown_++;
+    if (area_) area_->add_row(line_, cell_starts_);
+    cell_starts_.clear();
     plain_printf(false, "%s\n", line_ + 4);  // the row without the display codes
     log_printf(LOG_TEX, "\\cr\n");
     if (html_row_) log_printf(LOG_HTML, "</TR>\n");

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
@@ -89,6 +90,7 @@ private:
     FILE* echo_ = nullptr;
     std::function<void(LogKind)> failure_;
     char line_[TEXT_SIZE] = "";
+    std::vector<int> cell_starts_;  // where each cell of line_ begins
     unsigned long lines_shown_ = 0;
     bool html_row_ = false;  // a <TR> is open in the HTML log
     Table table_;            // the table being collected

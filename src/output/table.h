@@ -81,6 +81,7 @@ std::vector<TableBlock> table_blocks(const Table& table, size_t room);
 // than the widest filled with empty fields; rules and lines left out; CRLF ends.
 std::string table_csv(const Table& table);
 
-// Appends one field, quoted (its quotes doubled) when it holds a comma, a quote or
-// a line break, is empty, or begins or ends with a blank, which readers may trim.
+// Appends one field of any CSV the program writes, quoted (its quotes doubled) when
+// it holds a comma, a quote or a line break, is empty, or begins or ends with a
+// blank, which readers may trim.
 void append_csv_field(std::string& out, std::string_view text);

@@ -27,6 +27,7 @@
 #include "graph/gnuplot.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "output/table_export.h"
 #include "script/startup_options.h"
 #include "stats/anova.h"
 #include "stats/correlation.h"
@@ -333,6 +334,17 @@ void run_export(Batch& b, const CsvExportRequest& r) {
 }
 void write_export(LineWriter& w, const Workbench& wb, const CsvExportRequest& r) {
     w.bare("csv").word(r.path).names(wb.data, r.slots);
+}
+
+std::string check_table(const Args& a) { return a.word(0) != "csv" ? "csv after table" : ""; }
+
+bool read_table(Batch&, const Args& a, TableCsvRequest& r) {
+    r.path = a.word(1);
+    return true;
+}
+void run_table(Batch& b, const TableCsvRequest& r) { save_table_csv(b.wb, b.host, r); }
+void write_table(LineWriter& w, const Workbench&, const TableCsvRequest& r) {
+    w.bare("csv").word(r.path);
 }
 
 // Scripts never view a file.
@@ -1099,6 +1111,12 @@ const std::vector<Command> COMMANDS = {
      "export csv FILE [VARS]",
      codec(read_export, run_export, write_export),
      check_export},
+    {"table",
+     {"csv", "FILE"},
+     {},
+     "table csv FILE",
+     codec(read_table, run_table, write_table),
+     check_table},
     {"log",
      {"standard|tex|html", "FILE"},
      {},

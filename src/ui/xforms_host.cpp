@@ -1,5 +1,8 @@
 #include "ui/xforms_host.h"
 
+#include <functional>
+#include <string_view>
+
 void XformsDialogs::alert(const char* l1, const char* l2, const char* l3) {
     fl_show_alert(l1, l2, l3, 0);
 }
@@ -46,8 +49,38 @@ void BrowserSink::add_line(const char* text) {
     flush_if_due();
 }
 
+void BrowserSink::add_row(const char* text, std::span<const int> cells) {
+    add_line(text);
+    if (!browser_) return;
+    size_t line = (size_t)fl_get_browser_maxline(browser_);
+    if (line == 0) return;
+    if (rows_.size() < line) rows_.resize(line);
+    Row& row = rows_[line - 1];
+    row.hash = std::hash<std::string_view>{}(text);
+    row.cells.assign(cells.begin(), cells.end());
+}
+
 void BrowserSink::clear() {
     if (browser_) fl_clear_browser(browser_);
+    rows_.clear();
+}
+
+std::vector<AreaLine> BrowserSink::selected_lines() const {
+    std::vector<AreaLine> lines;
+    if (!browser_) return lines;
+    int n = fl_get_browser_maxline(browser_);
+    for (int i = 1; i <= n; i++) {
+        if (!fl_isselected_browser_line(browser_, i)) continue;
+        const char* text = fl_get_browser_line(browser_, i);
+        AreaLine line{text ? text : "", {}};
+        if ((size_t)i <= rows_.size()) {
+            const Row& row = rows_[i - 1];
+            if (!row.cells.empty() && row.hash == std::hash<std::string_view>{}(line.text))
+                line.cells.assign(row.cells.begin(), row.cells.end());
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 void BrowserSink::flush() {

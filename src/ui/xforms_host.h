@@ -4,8 +4,12 @@
 #include <forms.h>
 
 #include <chrono>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "core/host.h"
+#include "output/area_copy.h"
 
 class XformsDialogs : public Dialogs {
 public:
@@ -29,7 +33,10 @@ public:
 
     void set_browser(FL_OBJECT* browser) { browser_ = browser; }
     void add_line(const char* text) override;
+    void add_row(const char* text, std::span<const int> cells) override;
     void clear() override;
+    // The lines the user has selected, top to bottom, each table row with its cells.
+    std::vector<AreaLine> selected_lines() const;
     // Draws what arrived since the last drawing.
     void flush();
     // Draws when the last drawing is REDRAW_MS old.
@@ -40,6 +47,14 @@ private:
     static void flush_later(int id, void* sink);
 
     FL_OBJECT* browser_ = nullptr;
+    // The cells of the table rows, by line number from 0, with a hash of the line's
+    // text: a line the browser no longer holds as it was given is copied as plain
+    // text. Plain lines have no cells.
+    struct Row {
+        size_t hash = 0;
+        std::vector<unsigned short> cells;  // a line holds fewer than TEXT_SIZE bytes
+    };
+    std::vector<Row> rows_;
     bool frozen_ = false;
     int timeout_ = 0;
     std::chrono::steady_clock::time_point frozen_at_;

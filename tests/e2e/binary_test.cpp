@@ -217,6 +217,47 @@ TEST(Binary, BatchAnalysisScriptWithLogs) {
     remove_tree(dir);
 }
 
+// Summarize of 100 variables is wider than a line: every variable reaches the
+// standard output and the three logs, in blocks that each carry the row labels, and
+// the TeX log still typesets.
+TEST(Binary, AWideTableReachesEveryTargetWhole) {
+    std::string dir = make_temp_dir();
+    write_large_dataset(dir + "/wide.zvd", 100, 3);
+    std::string names;
+    for (int v = 0; v < 100; v++) names += " x" + std::to_string(v);
+    write_file(dir + "/script", "log standard " + dir + "/std.log\nlog tex " + dir +
+                                    "/t.tex\nlog html " + dir + "/h.html\nload " + dir +
+                                    "/wide.zvd\nsummarize" + names + "\n");
+    Outcome r = run({"-batch", dir + "/script"}, {"HOME=/nonexistent", "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(0, WEXITSTATUS(r.status)) << r.out;
+    std::string standard = read_file(dir + "/std.log"), tex = read_file(dir + "/t.tex"),
+                html = read_file(dir + "/h.html");
+    // A heading ends its cell: a blank or the end of the row follows.
+    auto has = [](const std::string& text, const std::string& name) {
+        return text.find(name + " ") != std::string::npos ||
+               text.find(name + "\n") != std::string::npos;
+    };
+    for (int v = 0; v < 100; v++) {
+        std::string name = " x" + std::to_string(v);
+        EXPECT_TRUE(has(r.out, name)) << v;
+        EXPECT_TRUE(has(standard, name)) << v;
+        EXPECT_NE(std::string::npos, tex.find(name + " \\hfill")) << v;
+        EXPECT_NE(std::string::npos, html.find(name + " </TD>")) << v;
+    }
+    for (const std::string* text : {&r.out, &standard}) {
+        size_t labels = 0, p = 0;
+        while ((p = text->find("tbl>  " + std::string(20, ' ') + "Mean  ", p)) != std::string::npos) {
+            labels++;
+            p++;
+        }
+        EXPECT_EQ(2u, labels);
+    }
+    write_file(dir + "/doc.tex", tex + "\n\n\\bye\n");
+    std::string run_tex = "cd '" + dir + "' && tex -interaction=nonstopmode doc.tex >tex.out 2>&1";
+    EXPECT_EQ(0, system(run_tex.c_str())) << read_file(dir + "/tex.out");
+    remove_tree(dir);
+}
+
 TEST(Binary, BatchWithoutGnuplotKeepsStandardOutputAndFails) {
     std::string dir = make_temp_dir();
     write_file(dir + "/d.zvd", "two_vars\n0\ny\n_\n2\n1\n2\nx\n_\n2\n3\n4\n");

@@ -61,9 +61,9 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
     // Each menu's items from the top, as the user reads them.
     const std::vector<std::string> items[MENUS] = {
         {"About", "Load", "Save", "Append", "Import", "Import CSV...", "Import SPSS/Stata/SAS...",
-         "Import from SQLite...", "Export CSV...", "Quit"},
+         "Import from SQLite...", "Export CSV...", "Save Last Table as CSV...", "Quit"},
         {"Input", "Edit", "Drop", "Rename", "Describe", "List", "Label", "Generate"},
-        {"Standard Log", "TeX Log", "HTML Log"},
+        {"Standard Log", "TeX Log", "HTML Log", "Copy Selected Lines"},
         {"Histogram", "Plot"},
         {"Summarize", "Correlation", "Regress", "Logit", "GA Fit", "NN Fit", "ANOVA",
          "Crosstab"},
@@ -230,10 +230,10 @@ TEST_F(MainWindowTest, InsertedItemsLeaveEveryOtherItemItsActionAndGreying) {
     for (FL_OBJECT*& menu : menus) menu = fl_add_menu(FL_PULLDOWN_MENU, 0, 0, 50, 20, "m");
     fl_end_form();
     add_menu_items(menus, rows);
-    EXPECT_EQ(11, fl_get_menu_maxitems(menus[MENU_FILE]));
+    EXPECT_EQ(12, fl_get_menu_maxitems(menus[MENU_FILE]));
     EXPECT_EQ(11, fl_get_menu_maxitems(menus[MENU_HELP]));
-    EXPECT_EQ(10, item_showing(menus[MENU_FILE], "Import JSON..."));
-    EXPECT_EQ(json, chosen_row(rows, MENU_FILE, 10)->id);
+    EXPECT_EQ(11, item_showing(menus[MENU_FILE], "Import JSON..."));
+    EXPECT_EQ(json, chosen_row(rows, MENU_FILE, 11)->id);
 
     struct State {
         bool present, saved;

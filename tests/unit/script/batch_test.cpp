@@ -118,8 +118,8 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         std::string line, message;
     } cases[] = {
         {"summon x",
-         "s.zb:2: expected a command (load, append, save, import, export, log, logging, "
-         "verbose, set, prefs, answer, describe, label, list, drop, rename, "
+         "s.zb:2: expected a command (load, append, save, import, export, table, log, "
+         "logging, verbose, set, prefs, answer, describe, label, list, drop, rename, "
          "summarize, correlate, regress, logit, anova, signtest, ttest, pairedt, signedrank, "
          "ranksum, kruskal, normality, crosstab, durbinwatson, "
          "outliers, detrend, generate, plot, histogram, input, startup, gafit, nnfit, seed), not "

@@ -18,6 +18,7 @@
 #include "fit/nn_fit.h"
 #include "graph/plot.h"
 #include "output/logs.h"
+#include "output/table_export.h"
 #include "script/script_commands.h"
 #include "script/startup_options.h"
 #include "stats/group_commands.h"
@@ -98,6 +99,8 @@ std::vector<Case> cases() {
     all.push_back(round_trip("import", ImportRequest{false, tricky, IMPORT_SQLITE, {}, tricky}));
     all.push_back(round_trip("export", CsvExportRequest{tricky, {}}));
     all.push_back(round_trip("export", CsvExportRequest{"out.csv", {1, 3}}));
+    all.push_back(round_trip("table", TableCsvRequest{tricky}));
+    all.push_back(round_trip("table", TableCsvRequest{"last.csv"}));
     all.push_back(round_trip("log", LogFileRequest{LOG_TEX, tricky}));
     all.push_back(round_trip("logging", LogFlagRequest{LOG_HTML, true}));
     all.push_back(round_trip("verbose", LogFlagRequest{LOG_STANDARD, false}));
