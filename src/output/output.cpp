@@ -172,6 +172,13 @@ void Output::print_line(const char* tag, const char* text) {
         row_open_ = false;
         if (!streaming_) return;
         streamed_ = table_.rows();
+    } else {
+        // A paper shows the text alone: the tag is the output area's. A line inside
+        // a table follows the table there.
+        LogEntry* e;
+        if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
+        if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
+            write_log(LOG_MARKDOWN, markdown_line(text).c_str());
     }
     emit_line(tag, text);
 }
@@ -256,6 +263,9 @@ void Output::close_table(int columns) {
         emit_close(columns);
     else
         render_blocks(table_, streamed_);
+    // The LaTeX and Markdown logs lay the table out from all its rows at once.
+    if (logging_to(LOG_LATEX)) write_log(LOG_LATEX, latex_table(table_).c_str());
+    if (logging_to(LOG_MARKDOWN)) write_log(LOG_MARKDOWN, markdown_table(table_).c_str());
     std::swap(last_, table_);
     table_ = Table();  // the previous table's storage goes
     has_last_ = true;

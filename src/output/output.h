@@ -9,12 +9,20 @@
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "output/paper_logs.h"
 #include "output/table.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
 
-enum LogKind { LOG_STANDARD = 0, LOG_TEX = 1, LOG_HTML = 2, LOG_KINDS = 3 };
+enum LogKind {
+    LOG_STANDARD = 0,
+    LOG_TEX = 1,
+    LOG_HTML = 2,
+    LOG_LATEX = 3,
+    LOG_MARKDOWN = 4,
+    LOG_KINDS = 5
+};
 
 struct LogEntry {
     FILE* file = nullptr;
