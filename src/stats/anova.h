@@ -84,7 +84,7 @@ struct GroupAnova {
     int observations = 0;
     AnovaSource between, within;
     double total_ss = 0, p = 0;
-    std::vector<int> n;         // each group's
+    std::vector<int> n;  // each group's
     std::vector<double> mean;
 };
 GroupAnova group_anova(const std::vector<std::vector<double>>& groups);
