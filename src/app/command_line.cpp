@@ -23,6 +23,8 @@ const char* const HELP_LINES[] = {
     "\t-log name\t\tOpen standard log on file specified by name\n",
     "\t-tlog name\t\tOpen TeX format log on file specified by name\n",
     "\t-hlog name\t\tOpen HTML format log on file specified by name\n",
+    "\t-latex name\t\tOpen LaTeX log on file specified by name\n",
+    "\t-md name\t\tOpen Markdown log on file specified by name\n",
     "\t-batch file\t\tRun the commands in file without a display\n",
     "\t-record file\t\tWrite the commands done in the windows to file\n",
     "\t-irow name\t\tImport row-format ascii data from name\n",

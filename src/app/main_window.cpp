@@ -167,6 +167,9 @@ std::span<const MenuRow> menu_rows() {
          [](AppContext& a) { show_log_settings(a, ::LOG_STANDARD); }},
         {LOG_TEX, MENU_LOG, "TeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_TEX); }},
         {LOG_HTML, MENU_LOG, "HTML Log", [](AppContext& a) { show_log_settings(a, ::LOG_HTML); }},
+        {LOG_LATEX, MENU_LOG, "LaTeX Log", [](AppContext& a) { show_log_settings(a, ::LOG_LATEX); }},
+        {LOG_MARKDOWN, MENU_LOG, "Markdown Log",
+         [](AppContext& a) { show_log_settings(a, ::LOG_MARKDOWN); }},
         {LOG_COPY, MENU_LOG, "Copy Selected Lines", copy_selected_lines},
 
         {GRAPH_HISTOGRAM, MENU_GRAPH, "Histogram",

@@ -39,6 +39,8 @@ enum class MenuItem {
     LOG_STANDARD,
     LOG_TEX,
     LOG_HTML,
+    LOG_LATEX,
+    LOG_MARKDOWN,
     LOG_COPY,
     GRAPH_HISTOGRAM,
     GRAPH_PLOT,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,10 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 #include "core/parallel.h"
@@ -184,6 +189,56 @@ inline uint64_t space_bytes(uint64_t w) {
     return ((from9 & ~from14) | blank) & ~(w & high);
 }
 
+// Bit k set when p[k] is white space in the C locale, for the 64 bytes at p: a
+// blank, or a byte from 9 to 13 (b - 9 below 5 as an unsigned byte).
+inline uint64_t space_bits64(const char* p) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' '), nine = _mm_set1_epi8(9), four = _mm_set1_epi8(4);
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; i++) {
+        __m128i b = _mm_loadu_si128((const __m128i*)(p + 16 * i));
+        __m128i t = _mm_sub_epi8(b, nine);
+        __m128i space =
+            _mm_or_si128(_mm_cmpeq_epi8(b, blank), _mm_cmpeq_epi8(_mm_min_epu8(t, four), t));
+        bits |= (uint64_t)(uint32_t)_mm_movemask_epi8(space) << (16 * i);
+    }
+    return bits;
+#else
+    uint64_t bits = 0;
+    for (int k = 0; k < 64; k++) {
+        unsigned char c = (unsigned char)p[k];
+        bits |= (uint64_t)(c == ' ' || (unsigned)c - 9u < 5u) << k;
+    }
+    return bits;
+#endif
+}
+
+// Calls item(start) for each item that starts in [p, end), in order, until it
+// returns false; before_space as for count_item_starts. The starts come from the
+// bits of 64 bytes at a time, so reading one item waits for no other.
+template <class Item>
+void for_each_item_start(const char* p, const char* end, bool before_space, Item item) {
+    uint64_t carry = before_space ? 0 : 1;
+    for (; end - p >= 64; p += 64) {
+        uint64_t in_item = ~space_bits64(p);
+        uint64_t starts = in_item & ~((in_item << 1) | carry);
+        carry = in_item >> 63;
+        for (; starts; starts &= starts - 1)
+            if (!item(p + std::countr_zero(starts))) return;
+    }
+    before_space = carry == 0;
+    for (; p < end; p++) {
+        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
+        if (!space && before_space && !item(p)) return;
+        before_space = space;
+    }
+}
+
+// The number of items that start in [p, end), items separated by C-locale white
+// space; before_space tells whether the byte before p is space (or p begins the
+// text). Sixty-four bytes at a time.
+long count_item_starts(const char* p, const char* end, bool before_space);
+
 // Passes over up to n items separated by C-locale white space, eight bytes at a
 // time: an item starts where a byte that is not space follows one that is (or
 // begins the text). Sets *items to the number passed over and *first to the start
@@ -252,6 +307,67 @@ inline const char* scan_plain_decimal(const char* s, const char* end, PlainDecim
     return count == 0 || count > 19 ? nullptr : s;
 }
 
+// The value of the first n (at most 8) digits at p, read as one word: the digits
+// moved to the word's top (the low bytes, the leading places, become zeros), then
+// pairs, fours and the eight folded by multiplication.
+inline uint64_t eight_digits_value(const char* p, int n) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    w &= 0x0F0F0F0F0F0F0F0FULL;
+    w = n == 0 ? 0 : w << (8 * (8 - n));
+    w = w * 10 + (w >> 8);
+    return (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+            (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+           32;
+}
+
+inline constexpr uint64_t POW10_WHOLE[9] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+
+// scan_plain_decimal for the common item, [-]digits[.digits] with at most eight
+// digits on each side of the point, followed by C-locale white space: the 16 bytes
+// at s classified at once, the digits read as words. Returns where the item ends
+// (its space), or null when it is no such item and scan_plain_decimal must read
+// it. Needs 32 bytes readable from s.
+[[gnu::always_inline]] inline const char* scan_short_decimal(const char* s, const char* limit,
+                                                        PlainDecimal& d) {
+#if defined(__SSE2__)
+    if (limit - s < 32) return nullptr;
+    __m128i b = _mm_loadu_si128((const __m128i*)s);
+    __m128i t = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+    unsigned digit = (unsigned)_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t));
+    __m128i u = _mm_sub_epi8(b, _mm_set1_epi8(9));
+    unsigned space = (unsigned)_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(_mm_min_epu8(u, _mm_set1_epi8(4)), u)));
+    int at = s[0] == '-';
+    int whole = std::countr_one(digit >> at);
+    int stop = at + whole, decimals = 0;
+    uint64_t digits = 0;
+    if (s[stop] == '.') {
+        decimals = std::countr_one(digit >> (stop + 1));
+        if (whole > 8 || decimals > 8 || whole + decimals == 0) return nullptr;
+        digits = eight_digits_value(s + at, whole) * POW10_WHOLE[decimals] +
+                 eight_digits_value(s + stop + 1, decimals);
+        stop += 1 + decimals;
+    } else {
+        if (whole > 8 || whole == 0) return nullptr;
+        digits = eight_digits_value(s + at, whole);
+    }
+    if (!((space >> stop) & 1)) return nullptr;
+    d.digits = digits;
+    d.decimals = decimals;
+    d.negative = at == 1;
+    return s + stop;
+#else
+    (void)s;
+    (void)limit;
+    (void)d;
+    return nullptr;
+#endif
+}
+
 inline bool plain_decimal(const char* s, size_t n, PlainDecimal& d) {
     return scan_plain_decimal(s, s + n, d) == s + n;
 }
@@ -260,6 +376,9 @@ inline bool plain_decimal(const char* s, size_t n, PlainDecimal& d) {
 inline constexpr double POW10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline constexpr float POW10_FLOAT[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                          1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // The decimal as the correctly rounded double, when the quotient of two exact
 // doubles gives it (Clinger's fast path: one IEEE division rounds once).
@@ -276,8 +395,13 @@ inline bool plain_to_double(const PlainDecimal& d, double& v) {
 // when neither applies.
 inline bool plain_to_float(const PlainDecimal& d, float& out) {
     if (d.digits <= (1u << 24) && d.decimals <= 10) {
-        float v = (float)d.digits / (float)POW10[d.decimals];
-        out = std::copysign(v, d.negative ? -1.0f : 1.0f);
+        // The sign as a bit, not a branch: half the values of a column are negative,
+        // in no order a predictor could learn.
+        float v = (float)d.digits / POW10_FLOAT[d.decimals];
+        uint32_t bits;
+        memcpy(&bits, &v, sizeof bits);
+        bits |= (uint32_t)d.negative << 31;
+        memcpy(&out, &bits, sizeof out);
         return true;
     }
     double v;

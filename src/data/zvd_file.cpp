@@ -63,21 +63,11 @@ bool TokenReader::at_end() { return !skip_space(); }
 namespace {
 
 // The number of items that start in [p, end): bytes that are not space after one
-// that is; before_space tells whether the byte before p is space. Eight bytes at
-// a time where isspace is the C locale's.
+// that is; before_space tells whether the byte before p is space.
 long count_starts(const char* p, const char* end, bool before_space, const bool* space,
                   bool c_space) {
+    if (c_space) return count_item_starts(p, end, before_space);
     long count = 0;
-    if (c_space) {
-        const uint64_t high = 0x8080808080808080ULL;
-        for (; end - p >= 8; p += 8) {
-            uint64_t w;
-            memcpy(&w, p, 8);
-            uint64_t item = ~space_bytes(w) & high;
-            count += __builtin_popcountll(item & ~((item << 8) | (before_space ? 0 : 0x80)));
-            before_space = !(item >> 63);
-        }
-    }
     for (; p < end; p++) {
         bool is_space = space[(unsigned char)*p];
         count += !is_space && before_space;
@@ -157,28 +147,41 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
             }
         }
     }
+    const char* file_end = file_.end();  // readable past an item that ends the values
     float* dest = keep > 0 ? var.values.get() + var.count : nullptr;
+    // Most items are plain decimals, read as the item is scanned; those are finite.
+    auto value_at = [&](const char* item) __attribute__((always_inline)) {
+        PlainDecimal decimal;
+        float v;
+        const char* stop = scan_short_decimal(item, file_end, decimal);
+        if (stop && plain_to_float(decimal, v)) return v;
+        stop = scan_plain_decimal(item, end, decimal);
+        if (stop && (stop == end || space_[(unsigned char)*stop]) && plain_to_float(decimal, v))
+            return v;
+        stop = item;
+        while (stop < end && !space_[(unsigned char)*stop]) stop++;
+        return known_or_missing(read_f_item(item, stop - item, missing), missing);
+    };
     auto read = [&](int i) {
         const char* p = bounds[i];
         const char* stop_at = bounds[i + 1];
+        if (c_space_) {
+            long k = first[i];
+            for_each_item_start(p, stop_at, before_space(i), [&](const char* item) {
+                if (k >= keep) return false;
+                dest[k++] = value_at(item);
+                return true;
+            });
+            return;
+        }
         // A piece that starts inside an item leaves it to the piece before.
         if (!before_space(i))
             while (p < stop_at && !space_[(unsigned char)*p]) p++;
         for (long k = first[i]; k < keep; k++) {
             while (p < stop_at && space_[(unsigned char)*p]) p++;
             if (p >= stop_at) break;
-            // Most items are plain decimals, read while the item is scanned; those
-            // are finite.
-            PlainDecimal decimal;
-            const char* stop = scan_plain_decimal(p, end, decimal);
-            if (stop && (stop == end || space_[(unsigned char)*stop]) &&
-                plain_to_float(decimal, dest[k])) {
-                p = stop;
-                continue;
-            }
-            const char* item = p;
+            dest[k] = value_at(p);
             while (p < end && !space_[(unsigned char)*p]) p++;
-            dest[k] = known_or_missing(read_f_item(item, p - item, missing), missing);
         }
     };
     if (keep > 0) {

@@ -480,26 +480,36 @@ GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char*
         refuse_save(host, "Could not open requested file for writing", why, file);
         return GRAPH_SAVE_FAILED;
     }
-    const LogEntry& html = wb.out.logs.log[LOG_HTML];
-    if (html.file && html.logging && !html.error) save_companion_png(s, file);
+    auto writing = [&](LogKind kind) {
+        const LogEntry& e = wb.out.logs.log[kind];
+        return e.file && e.logging && !e.error;
+    };
+    if (writing(LOG_HTML) || writing(LOG_MARKDOWN)) save_companion(s, file, "pngcairo", ".png");
+    if (writing(LOG_LATEX)) save_companion(s, file, "pdfcairo", ".pdf");
     return GRAPH_SAVED;
 }
 
-std::string companion_png_name(const char* file) {
+std::string companion_name(const char* file, const char* extension) {
     std::string name = file;
     size_t dot = name.rfind('.'), slash = name.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-    return name + ".png";
+    return name + extension;
 }
 
-// A browser shows no EPS: the HTML log's copy of a saved graph is a PNG beside it.
-// Drawn only after the graph itself is saved; a failure leaves the log naming the EPS.
-bool save_companion_png(GnuplotSession& s, const char* file) {
-    std::string png = companion_png_name(file);
-    if (png == file || replace_refusal(png.c_str())) return false;
+std::string companion_png_name(const char* file) { return companion_name(file, ".png"); }
+
+// A browser shows no EPS, nor does pdflatex include one: the HTML and Markdown logs'
+// copy of a saved graph is a PNG beside it, the LaTeX log's a PDF. Drawn only after
+// the graph itself is saved; a failure leaves the log naming the EPS.
+bool save_companion(GnuplotSession& s, const char* file, const char* terminal,
+                    const char* extension) {
+    std::string copy = companion_name(file, extension);
+    if (copy == file || replace_refusal(copy.c_str())) return false;
     std::string temp;
     if (!make_output_file(&temp)) return false;
-    send_gnuplot(s, "set term pngcairo\nset output ");
+    send_gnuplot(s, "set term ");
+    send_gnuplot(s, terminal);
+    send_gnuplot(s, "\nset output ");
     send_gnuplot_file_name(s, temp.c_str());
     send_gnuplot(s, "\nreplot\nset output\n");
     GnuplotAnswer saved = ask_gnuplot(s);
@@ -513,7 +523,7 @@ bool save_companion_png(GnuplotSession& s, const char* file) {
     int error = 0;
     bool read = saved.answered && saved.error == 0 && read_output_file(temp, &bytes, &error);
     unlink(temp.c_str());
-    return read && !bytes.empty() && replace_file(png.c_str(), bytes).done();
+    return read && !bytes.empty() && replace_file(copy.c_str(), bytes).done();
 }
 
 bool begin_graph_session(Workbench& wb, Host& host) {

@@ -92,12 +92,17 @@ enum GraphSave {
 // Draws the current graph into file name in the given terminal format. gnuplot
 // writes a temporary file of ours, whose bytes replace name (through
 // replace_file, core/files.h) only once gnuplot reports success. A name that is
-// no regular file is refused before gnuplot is asked anything.
-// The PNG the HTML log shows for a graph saved to file: its name with ".png".
-std::string companion_png_name(const char* file);
-bool save_companion_png(GnuplotSession& s, const char* file);
+// no regular file is refused before gnuplot is asked anything. A graph saved while
+// a log that shows graphs is open also gets that log's copy (save_companion).
 GraphSave save_graph_as(Workbench& wb, Host& host, const char* name, const char* format,
                         const char* options);
+// The copy of a graph saved to file that a log shows (the HTML and Markdown logs'
+// PNG, the LaTeX log's PDF): its name with the extension for its own.
+std::string companion_name(const char* file, const char* extension);
+std::string companion_png_name(const char* file);
+// Draws the graph again with the terminal (pngcairo, pdfcairo) into that copy.
+bool save_companion(GnuplotSession& s, const char* file, const char* terminal,
+                    const char* extension);
 // The file a save name stands for: the name without line breaks.
 void graph_file_name(const char* name, TextBuffer<TEXT_SIZE> out);
 // Stops gnuplot, waits for it (at most exit_wait_ms, then terminates it) and

@@ -326,6 +326,16 @@ void record_graph(Workbench& wb, const char* file, const char* what) {
         out.write_log(LOG_HTML, " <CENTER> <IMG SRC=\"");
         out.write_log(LOG_HTML, attribute);
         out.write_log(LOG_HTML, "\"> </CENTER>\n");
+
+        std::string pdf = companion_name(file, ".pdf");
+        bool pdf_saved = stat(pdf.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        out.write_log(LOG_LATEX, latex_graph(pdf, pdf_saved, file, what).c_str());
+        out.write_log(LOG_MARKDOWN, markdown_graph(png, shown, file, what).c_str());
+    } else {
+        // An unsaved graph is only a line of the session.
+        if (logs.log[LOG_LATEX].verbose) out.write_log(LOG_LATEX, latex_line(body).c_str());
+        if (logs.log[LOG_MARKDOWN].verbose)
+            out.write_log(LOG_MARKDOWN, markdown_line(body).c_str());
     }
 }
 

@@ -11,7 +11,8 @@ namespace {
 LogWindows windows;
 
 const char* const TITLES[LOG_KINDS] = {"Log File Settings", "TeXLog File Settings",
-                                       "HTML Log File Settings"};
+                                       "HTML Log File Settings", "LaTeX Log File Settings",
+                                       "Markdown Log File Settings"};
 
 // Each object's callback code, as the toolkit hands it back: the tens are the log,
 // the units the control.
@@ -139,6 +140,13 @@ void create_log_windows(AppContext& a) {
     create_log_window(
         LOG_HTML, {"Turn the HTML format log on/off", "View the current HTML log file (the source)",
                    nullptr, nullptr, "I'm done setting HTML log options"});
+    create_log_window(LOG_LATEX,
+                      {"Turn the LaTeX log on/off", "View the current LaTeX log file (the source)",
+                       nullptr, nullptr, "I'm done setting LaTeX log options"});
+    create_log_window(
+        LOG_MARKDOWN,
+        {"Turn the Markdown log on/off", "View the current Markdown log file (the source)",
+         nullptr, nullptr, "I'm done setting Markdown log options"});
     create_viewer();
 }
 

@@ -1,4 +1,4 @@
-// The three log settings windows and the log viewer.
+// The log settings windows, one for each kind of log, and the log viewer.
 #pragma once
 
 #include <forms.h>
@@ -32,9 +32,9 @@ struct LogWindows {
 LogWindows& log_windows();
 void create_log_windows(AppContext& a);
 
-// The Log menu's items 1 to 3.
+// The Log menu's items, one for each kind of log.
 void show_log_settings(AppContext& a, LogKind kind);
 void sync_log_window(AppContext& a, LogKind kind);
-// Callback of every object of the three windows; data is the object's code.
+// Callback of every object of the log windows; data is the object's code.
 void log_settings_callback(FL_OBJECT* obj, long code);
 int close_log_window(FL_FORM* form, void* data);

@@ -24,23 +24,36 @@ const char HTML_HEAD[] =
     "</head>\n<body>\n";
 const char HTML_TAIL[] = "</body>\n</html>\n";
 
+// The end of a log's document, written when it is closed (the HTML and LaTeX
+// logs'); null for a log that is no framed document.
+const char* frame_tail(LogKind kind) {
+    return kind == LOG_HTML ? HTML_TAIL : kind == LOG_LATEX ? LATEX_TAIL : nullptr;
+}
+
 // Takes the frame's end off a log opened for appending, when it is there.
-void reopen_frame(FILE* f, const char* file_name) {
+void reopen_frame(FILE* f, const char* file_name, LogKind kind) {
+    const char* frame_end = frame_tail(kind);
+    if (!frame_end) return;
     int fd = fileno(f);
     struct stat st;
-    const off_t tail = sizeof HTML_TAIL - 1;
+    const off_t tail = (off_t)strlen(frame_end);
     if (fstat(fd, &st) != 0 || st.st_size < tail) return;
     // Read by name, but only the very file that was opened.
     int in = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return;
     struct stat same;
-    char end[sizeof HTML_TAIL] = "";
-    bool found = fstat(in, &same) == 0 && same.st_dev == st.st_dev && same.st_ino == st.st_ino &&
-                 pread(in, end, tail, st.st_size - tail) == tail &&
-                 memcmp(end, HTML_TAIL, tail) == 0;
+    char end[64] = "";
+    bool found = tail < (off_t)sizeof end && fstat(in, &same) == 0 && same.st_dev == st.st_dev &&
+                 same.st_ino == st.st_ino && pread(in, end, tail, st.st_size - tail) == tail &&
+                 memcmp(end, frame_end, tail) == 0;
     close(in);
     // Should the cut fail, the old end stays where it was: browsers read on past it.
     if (found && ftruncate(fd, st.st_size - tail) != 0) errno = 0;
+}
+
+bool log_file_empty(const LogEntry& e) {
+    struct stat st;
+    return e.file && fstat(fileno(e.file), &st) == 0 && st.st_size == 0;
 }
 
 }  // namespace
@@ -48,7 +61,8 @@ void reopen_frame(FILE* f, const char* file_name) {
 int close_log_file(LogEntry& e, LogKind kind) {
     if (!e.file) return 0;
     int error = 0;
-    if (kind == LOG_HTML && !e.error && (fputs(HTML_TAIL, e.file) < 0 || fflush(e.file) != 0))
+    const char* tail = frame_tail(kind);
+    if (tail && !e.error && (fputs(tail, e.file) < 0 || fflush(e.file) != 0))
         error = errno ? errno : EIO;
     if (fclose(e.file) != 0 && !error) error = errno ? errno : EIO;
     e.file = nullptr;
@@ -66,7 +80,7 @@ bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error)
     // Only a regular file: a FIFO would block every write, a device take them all.
     FILE* f = open_append_file(file_name, error).release();
     if (!f) return false;
-    if (kind == LOG_HTML) reopen_frame(f, file_name);
+    reopen_frame(f, file_name, kind);
     LogEntry& e = out.logs.log[kind];
     close_log_file(e, kind);
     e.file = f;
@@ -74,6 +88,10 @@ bool open_log_file(Output& out, LogKind kind, const char* file_name, int* error)
     e.logging = 1;
     e.verbose = 1;
     e.error = 0;
+    // A new document's start comes first, before any line a caller writes next (the
+    // command line's "Opened" line comes before the header).
+    const char* head = kind == LOG_HTML ? HTML_HEAD : kind == LOG_LATEX ? LATEX_HEAD : nullptr;
+    if (head && log_file_empty(e)) out.write_log(kind, head);
     return true;
 }
 
@@ -96,13 +114,22 @@ void write_log_header(Output& out, const Preferences& prefs, LogKind kind) {
             snprintf(text, sizeof text, "\n");
             break;
         case LOG_HTML: {
-            struct stat st;
-            LogEntry& e = out.logs.log[kind];
-            if (e.file && fstat(fileno(e.file), &st) == 0 && st.st_size == 0)
-                out.write_log(kind, HTML_HEAD);
             snprintf(text, sizeof text,
                      "<P> This file was created/appended by zorvat v%d.%d on %s </P>\n",
                      VERSION_MAJOR, VERSION_MINOR, when);
+            break;
+        }
+        case LOG_LATEX:
+        case LOG_MARKDOWN: {
+            // A comment, which a reader of the paper does not see.
+            if (kind == LOG_LATEX)
+                snprintf(text, sizeof text,
+                         "%% This file was created/appended by zorvat v%d.%d on %.24s\n",
+                         VERSION_MAJOR, VERSION_MINOR, when);
+            else
+                snprintf(text, sizeof text,
+                         "<!-- This file was created/appended by zorvat v%d.%d on %.24s -->\n\n",
+                         VERSION_MAJOR, VERSION_MINOR, when);
             break;
         }
         default: return;
@@ -133,14 +160,20 @@ LogWindowState log_window_state(const LogEntry& e) {
 namespace {
 
 const char* const ADJUSTING[LOG_KINDS] = {
-    "Adjusting Log File Status", "Adjusting TeXLog File Status", "Adjusting HTML Log File Status"};
+    "Adjusting Log File Status", "Adjusting TeXLog File Status", "Adjusting HTML Log File Status",
+    "Adjusting LaTeX Log File Status", "Adjusting Markdown Log File Status"};
 const char* const LOST[LOG_KINDS] = {"Could not reopen the log file: logging is off",
                                      "Could not reopen the TeXLog file: logging is off",
-                                     "Could not reopen the HTML log file: logging is off"};
+                                     "Could not reopen the HTML log file: logging is off",
+                                     "Could not reopen the LaTeX log file: logging is off",
+                                     "Could not reopen the Markdown log file: logging is off"};
 const char* const FAILED[LOG_KINDS] = {"Could not write the log file: logging is off",
                                        "Could not write the TeXLog file: logging is off",
-                                       "Could not write the HTML log file: logging is off"};
-const char* const LOG_NAMES[LOG_KINDS] = {"log file", "TeXLog file", "HTML log file"};
+                                       "Could not write the HTML log file: logging is off",
+                                       "Could not write the LaTeX log file: logging is off",
+                                       "Could not write the Markdown log file: logging is off"};
+const char* const LOG_NAMES[LOG_KINDS] = {"log file", "TeXLog file", "HTML log file",
+                                          "LaTeX log file", "Markdown log file"};
 
 // What the settings window's status line says of a log it cannot write.
 const char* trouble(const LogEntry& e, LogKind kind) {
@@ -163,7 +196,7 @@ void suspend(LogEntry& e, LogKind kind) { close_log_file(e, kind); }
 void resume(Host& host, LogEntry& e, LogKind kind) {
     int error = 0;
     e.file = open_append_file(e.name, &error).release();
-    if (e.file && kind == LOG_HTML) reopen_frame(e.file, e.name);
+    if (e.file) reopen_frame(e.file, e.name, kind);
     if (!e.file) {
         e.logging = 0;
         host.state.show_status(LOST[kind]);
@@ -231,7 +264,9 @@ bool log_settings_action(Workbench& wb, Host& host, FileViewer& viewer,
         case LOG_VIEW_DVI:
         case LOG_PRINT: {
             bool dvi = request.control == LOG_VIEW_DVI;
-            if (!named || kind == LOG_HTML || (dvi && kind != LOG_TEX)) return false;
+            // Only the plain and TeX logs print; only the TeX log has a DVI.
+            bool offered = dvi ? kind == LOG_TEX : kind == LOG_STANDARD || kind == LOG_TEX;
+            if (!named || !offered) return false;
             suspend(e, kind);
             if (kind == LOG_STANDARD)
                 print_text_file(wb, host, e.name);

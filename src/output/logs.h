@@ -1,4 +1,4 @@
-// Opening the three logs, their headers, and what their settings windows do.
+// Opening the logs, their headers, and what their settings windows do.
 #pragma once
 
 #include <string>

@@ -177,6 +177,12 @@ void Output::print_line(const char* tag, const char* text) {
         keep_within_budget();
         return;
     }
+    // A paper shows the text alone: the tag is the output area's. A line inside a
+    // table follows the table there.
+    LogEntry* e;
+    if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
+    if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
+        write_log(LOG_MARKDOWN, markdown_line(text).c_str());
     emit_line(tag, text);
 }
 
@@ -260,6 +266,7 @@ void Output::keep_within_budget() {
     // printed is let go but for the header rows (through the first rule), which
     // open each later piece.
     if (!streaming_) render_blocks(table_, streamed_, opened_);
+    render_whole(table_);
     size_t header = 0;
     for (size_t r = 0; r < table_.rows() && !header; r++)
         if (table_.kind(r) == TABLE_RULE) header = r + 1;
@@ -277,9 +284,16 @@ void Output::close_table(int columns) {
         emit_close(columns);
     else
         render_blocks(table_, streamed_, opened_);
+    render_whole(table_);
     std::swap(last_, table_);
     table_ = Table();  // the previous table's storage goes
     has_last_ = true;
+}
+
+void Output::render_whole(const Table& t) {
+    // The LaTeX and Markdown logs lay the table out from all its rows at once.
+    if (logging_to(LOG_LATEX)) write_log(LOG_LATEX, latex_table(t).c_str());
+    if (logging_to(LOG_MARKDOWN)) write_log(LOG_MARKDOWN, markdown_table(t).c_str());
 }
 
 void Output::render_blocks(const Table& t, size_t streamed, bool opened) {

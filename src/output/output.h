@@ -9,12 +9,20 @@
 
 #include "core/host.h"
 #include "core/text_buffer.h"
+#include "output/paper_logs.h"
 #include "output/table.h"
 #include "zorvat.h"
 
 enum CellAlign { ALIGN_CENTRE = 1, ALIGN_LEFT = 2, ALIGN_RIGHT = 3 };
 
-enum LogKind { LOG_STANDARD = 0, LOG_TEX = 1, LOG_HTML = 2, LOG_KINDS = 3 };
+enum LogKind {
+    LOG_STANDARD = 0,
+    LOG_TEX = 1,
+    LOG_HTML = 2,
+    LOG_LATEX = 3,
+    LOG_MARKDOWN = 4,
+    LOG_KINDS = 5
+};
 
 struct LogEntry {
     FILE* file = nullptr;
@@ -111,6 +119,9 @@ private:
     // block, in blocks of columns that fit a line; when the opening is not printed
     // (a later piece), the first block is opened as the others are.
     void render_blocks(const Table& table, size_t streamed, bool opened);
+    // The logs that lay a table out from all its rows at once, at its close (or
+    // at each piece of one that outgrew table_budget).
+    void render_whole(const Table& table);
     // Prints and lets go of the rows of a table that outgrew table_budget.
     void keep_within_budget();
     // Row r with its first cell and cells first .. end - 1.

@@ -129,10 +129,12 @@ const Keyword TITLE{"title", KEY_TEXT}, XLABEL{"xlabel", KEY_TEXT}, YLABEL{"ylab
 const Keyword XRANGE{"xrange", KEY_TEXT}, YRANGE{"yrange", KEY_TEXT};
 const Keyword FORMAT{"format", KEY_TEXT}, OPTIONS{"options", KEY_TEXT};
 
-const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html"};
+const char* const KIND_WORDS[LOG_KINDS] = {"standard", "tex", "html", "latex", "markdown"};
 
 LogKind log_kind(const std::string& word) {
-    return word == "tex" ? LOG_TEX : word == "html" ? LOG_HTML : LOG_STANDARD;
+    for (int k = 0; k < LOG_KINDS; k++)
+        if (word == KIND_WORDS[k]) return (LogKind)k;
+    return LOG_STANDARD;
 }
 
 // Variable names to slots, in the order of the dataset as a list box gives them;
@@ -838,17 +840,19 @@ bool is_key_word(const std::string& word) {
 
 // The script's From and To at once. The window moves one counter at a time, and
 // a From moved past the current To snaps back to it, so To goes first then; a
-// From given alone past To takes To with it.
-void move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
+// From given alone past To takes To with it. False when there was no memory for
+// the list's lines.
+bool move_calculator_range(Workbench& wb, Calculator& c, const GenerateRequest& r) {
     int from = r.from.value_or(c.from);
     int to = r.to.value_or(std::max(c.to, from));
-    if (from > c.to) {
-        move_to(wb, c, to);
-        move_from(wb, c, from);
-    } else {
-        move_from(wb, c, from);
-        move_to(wb, c, to);
-    }
+    if (from > c.to) return move_to(wb, c, to) && move_from(wb, c, from);
+    return move_from(wb, c, from) && move_to(wb, c, to);
+}
+
+// A range the list has no memory for refuses the command, as the window's
+// counters do, before anything reaches the dataset.
+void refuse_range(Host& host) {
+    host.dialogs.alert("Cannot Move the Range", "Running low on Memory", "");
 }
 
 // Both given, the window could not hold them the wrong way round.
@@ -901,16 +905,16 @@ void run_generate(Batch& b, const GenerateRequest& r) {
     Workbench& wb = b.wb;
     Calculator& c = b.wb.calculator;  // kept for a "generate ... continue"
     if (!r.more || c.lines.empty()) reset_calculator(wb, c);
-    move_calculator_range(wb, c, r);
+    if (!move_calculator_range(wb, c, r)) return refuse_range(b.host);
     for (const PressedKey& key : r.keys) {
         const std::string& word = key.word;
         int moved;
         if (key.slot >= 0) {
             choose_operand(c, variable_operand(key.slot));
         } else if (counter_move(word, "from=", &moved)) {
-            move_from(wb, c, moved);
+            if (!move_from(wb, c, moved)) return refuse_range(b.host);
         } else if (counter_move(word, "to=", &moved)) {
-            move_to(wb, c, moved);
+            if (!move_to(wb, c, moved)) return refuse_range(b.host);
         } else if (const CalculatorKey* k = calculator_key(word)) {
             k->press(wb, c);
         } else {
@@ -1118,19 +1122,19 @@ const std::vector<Command> COMMANDS = {
      codec(read_table, run_table, write_table),
      check_table},
     {"log",
-     {"standard|tex|html", "FILE"},
+     {"standard|tex|html|latex|markdown", "FILE"},
      {},
-     "log standard|tex|html FILE",
+     "log standard|tex|html|latex|markdown FILE",
      codec(read_log, run_log, write_log)},
     {"logging",
-     {"standard|tex|html", "on|off"},
+     {"standard|tex|html|latex|markdown", "on|off"},
      {},
-     "logging standard|tex|html on|off",
+     "logging standard|tex|html|latex|markdown on|off",
      codec(read_log_flag, run_logging, write_log_flag)},
     {"verbose",
-     {"standard|tex|html", "on|off"},
+     {"standard|tex|html|latex|markdown", "on|off"},
      {},
-     "verbose standard|tex|html on|off",
+     "verbose standard|tex|html|latex|markdown on|off",
      codec(read_log_flag, run_verbose, write_log_flag)},
     {"set", {"KEY", "VALUE"}, {}, "set KEY VALUE", codec(read_set, run_set, write_set), check_set},
     {"prefs",

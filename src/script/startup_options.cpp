@@ -31,6 +31,10 @@ const LogOption LOG_OPTIONS[] = {
      "TeXLog File Opened on %s", "ERROR: tlog option specified with no file name"},
     {"-hlog", LOG_HTML, "Sorry, could not open the requested file as an HTML Log",
      "HTML Log File Opened on %s", "ERROR: hlog option specified with no file name"},
+    {"-latex", LOG_LATEX, "Sorry, could not open the requested file as a LaTeX log",
+     "LaTeX Log File Opened on %s", "ERROR: latex option specified with no file name"},
+    {"-md", LOG_MARKDOWN, "Sorry, could not open the requested file as a Markdown log",
+     "Markdown Log File Opened on %s", "ERROR: md option specified with no file name"},
 };
 
 }  // namespace
@@ -55,6 +59,7 @@ std::optional<UnreadableFile> run_command_line(Workbench& wb, Host& host, int ar
         bool takes_file =
             arg[0] == '-' && file &&
             (strcmp(arg, "-log") == 0 || strcmp(arg, "-tlog") == 0 || strcmp(arg, "-hlog") == 0 ||
+             strcmp(arg, "-latex") == 0 || strcmp(arg, "-md") == 0 ||
              strcmp(arg, "-icol") == 0 || strcmp(arg, "-ical") == 0 || strcmp(arg, "-irow") == 0 ||
              strcmp(arg, "-icsv") == 0 || strcmp(arg, "-istat") == 0);
         if (takes_file) line.words.push_back(file);

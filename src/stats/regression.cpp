@@ -63,6 +63,7 @@ struct Design {
     std::vector<std::vector<float>> kept;  // the copies, when there are any
     std::vector<double> scale;             // brings each column's largest |value| into [1/2, 1)
     std::vector<double> norm;              // of each scaled column
+    std::vector<Real> sum;                 // of each column, in long double
 
     FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
 };
@@ -75,16 +76,21 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
     for (int j = 0; j < k; j++) vars[j] = data.values(independents[j]);
     vars[k] = data.values(dependent);
     report(progress, OLS_ZAPPING_MISSINGS);
-    // A variable at a time, so that each is read in order; an observation beyond a
-    // variable's count is missing.
+    // Blocks of observations on several threads, a variable at a time within each,
+    // so that each is read in order; an observation beyond a variable's count is
+    // missing.
     std::vector<char> keep(to - from + 1, 1);
     const float missing = data.missing;  // is_missing's exact comparison
-    for (std::span<const float> v : vars) {
-        int last = std::min(to, (int)v.size());
-        for (int q = last + 1; q <= to; q++) keep[q - from] = 0;
-        const float* values = v.data();
-        for (int q = from; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
-    }
+    const int span = 1 << 16;
+    parallel_for((to - from) / span + 1, [&](int block) {
+        int q0 = from + block * span, q1 = std::min(to, q0 + span - 1);
+        for (std::span<const float> v : vars) {
+            int last = std::min(q1, (int)v.size());
+            for (int q = std::max(q0, last + 1); q <= q1; q++) keep[q - from] = 0;
+            const float* values = v.data();
+            for (int q = q0; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
+        }
+    });
     std::vector<int> rows;
     for (int q = from; q <= to; q++)
         if (keep[q - from]) rows.push_back(q - 1);
@@ -106,21 +112,27 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
     x.scale.assign(p, 1);
     x.norm.assign(p, std::sqrt(0.25 * x.n));  // the intercept, scaled to 1/2
     x.scale[0] = 0.5;
-    for (int j = 1; j < p; j++) {
+    // a column on each thread, each summed in order; its sum for its mean as well
+    x.sum.assign(p, 0);
+    parallel_for(p - 1, [&](int c) {
+        int j = c + 1;
         const float* col = x.columns[j];
         float largest = 0;
         double squares = 0;
+        Real sum = 0;
         for (int i = 0; i < x.n; i++) {
             largest = std::max(largest, std::fabs(col[i]));
             squares += (double)col[i] * col[i];
+            sum += col[i];
         }
+        x.sum[j] = sum;
         if (largest > 0 && std::isfinite(largest)) {
             int e;
             std::frexp(largest, &e);
             x.scale[j] = std::ldexp(1.0, -e);
         }
         x.norm[j] = std::sqrt(squares) * x.scale[j];
-    }
+    });
     return OLS_OK;
 }
 
@@ -131,13 +143,26 @@ void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r
     const int rows = 4096;
     parallel_for((x.n + rows - 1) / rows, [&](int block) {
         int i0 = block * rows, i1 = std::min(x.n, i0 + rows);
-        for (int i = i0; i < i1; i++) r[i] = x.y[i];
-        for (int j = 0; j < x.p; j++) {
-            Real bj = b[j];
-            if (!x.columns[j]) {
-                for (int i = i0; i < i1; i++) r[i] -= bj;
-                continue;
+        Real b0 = b[0];  // the intercept's column is the first and holds no values
+        for (int i = i0; i < i1; i++) r[i] = (Real)x.y[i] - b0;
+        // four columns in a sweep, subtracted one after the other as one at a time
+        // would, so that a row is read and written once for four
+        int j = 1;
+        for (; j + 4 <= x.p; j += 4) {
+            Real b1 = b[j], b2 = b[j + 1], b3 = b[j + 2], b4 = b[j + 3];
+            const float *c1 = x.columns[j], *c2 = x.columns[j + 1], *c3 = x.columns[j + 2],
+                        *c4 = x.columns[j + 3];
+            for (int i = i0; i < i1; i++) {
+                Real v = r[i];
+                v -= b1 * c1[i];
+                v -= b2 * c2[i];
+                v -= b3 * c3[i];
+                v -= b4 * c4[i];
+                r[i] = v;
             }
+        }
+        for (; j < x.p; j++) {
+            Real bj = b[j];
             const float* col = x.columns[j];
             for (int i = i0; i < i1; i++) r[i] -= bj * col[i];
         }
@@ -153,6 +178,7 @@ struct Solution {
     bool nearly_dependent = false;
     bool settled = true;  // the refinement reached its limit of accuracy
     bool regular = true;  // no zero on R's diagonal
+    int blocks = 0;       // the rows factored in this many blocks; 0: all at once
 };
 
 // What the p x p triangle R of the scaled columns says: near dependence, the
@@ -198,48 +224,81 @@ void keep_inverse_diagonal(const Design& x, const Matrix& inverse, Solution& s) 
         }
 }
 
-// Rows i0 .. i1 - 1 of the scaled columns, then y, into a.
-template <class Matrix>
-void fill_rows(const Design& x, int i0, int i1, bool with_y, Matrix& a) {
-    using S = typename Matrix::Scalar;
+// Rows i0 .. i1 - 1 of the scaled columns, then y when the destination has room
+// for it, into the rows of out.
+template <class Destination>
+void copy_rows(const Design& x, int i0, int i1, Destination&& out) {
+    using S = typename std::decay_t<Destination>::Scalar;
     int m = i1 - i0;
-    a.resize(m, x.p + (with_y ? 1 : 0));
-    a.col(0).setConstant((S)x.scale[0]);
+    out.col(0).setConstant((S)x.scale[0]);
     for (int j = 1; j < x.p; j++) {
         const float* col = x.columns[j] + i0;
         S scale = (S)x.scale[j];
-        for (int i = 0; i < m; i++) a(i, j) = (S)col[i] * scale;
+        for (int i = 0; i < m; i++) out(i, j) = (S)col[i] * scale;
     }
-    if (with_y)
-        for (int i = 0; i < m; i++) a(i, x.p) = (S)x.y[i0 + i];
+    if (out.cols() > x.p)
+        for (int i = 0; i < m; i++) out(i, x.p) = (S)x.y[i0 + i];
 }
 
-// A tall fit in blocks of rows (TSQR): each block of [A y] is factorised on a
-// thread of its own, then the stacked triangles once more. That gives the R of
-// the whole, with Q'y in the column of y, and no Q: enough when the solution needs
-// no refinement. The blocks are cut by n and p alone, so the result is the same on
-// any number of threads. False when the fit needs the whole factorisation after
-// all (refinement, or no memory for the blocks).
-bool blocked_solve(const Design& x, double refine, Solution& s) {
+template <class Matrix>
+void fill_rows(const Design& x, int i0, int i1, bool with_y, Matrix& a) {
+    a.resize(i1 - i0, x.p + (with_y ? 1 : 0));
+    copy_rows(x, i0, i1, a);
+}
+
+// The values of one block of rows, with the triangle stacked above them: about a
+// core's own cache, so that each block is converted and factored where it is.
+const int BLOCK_VALUES = 1 << 17;
+// The blocks are shared out in this many runs of consecutive blocks, each folded
+// on a thread of its own: enough to keep every core busy to the end.
+const int MAX_RUNS = 60;
+
+}  // namespace
+
+int ols_block_rows(int columns) { return std::max(columns, BLOCK_VALUES / columns); }
+
+namespace {
+
+// A tall fit in blocks of rows (TSQR): a run of consecutive blocks is folded into
+// a triangle of its own, each block of [A y] stacked under the triangle so far and
+// the stack factorised again, so that only a block is ever converted to double;
+// the runs go to the threads, and their triangles stacked in order are factorised
+// once more. That gives the R of the whole, with Q'y in the column of y, and no Q:
+// enough when the solution needs no refinement. Blocks and runs are cut by n and p
+// alone, so the result is the same on any number of threads. False when the fit
+// needs the whole factorisation after all (one block, refinement, or no memory).
+bool blocked_solve(const Design& x, double refine, int rows, Solution& s) {
     using Matrix = Eigen::MatrixXd;
     int n = x.n, p = x.p, q = p + 1;
-    int blocks = std::clamp(n / (8 * q), 1, 16);
+    if (rows <= 0) rows = ols_block_rows(q);
+    int blocks = (int)(((long)n + rows - 1) / rows);
     if (blocks < 2) return false;
-    std::vector<Matrix> tops(blocks);
+    int runs = std::min(blocks, MAX_RUNS);
+    std::vector<Matrix> tops(runs);
     std::atomic<bool> failed{false};
-    parallel_for(blocks, [&](int b) {
+    parallel_for(runs, [&](int run) {
         try {
-            Matrix a;
-            fill_rows(x, (int)((long)n * b / blocks), (int)((long)n * (b + 1) / blocks), true, a);
-            Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(a);
-            tops[b] = a.topRows(q).triangularView<Eigen::Upper>();
+            Matrix a(q + rows, q);
+            a.topRows(q).setZero();
+            int b0 = (int)((long)blocks * run / runs), b1 = (int)((long)blocks * (run + 1) / runs);
+            for (int b = b0; b < b1; b++) {
+                int i0 = (int)std::min((long)n, (long)b * rows);
+                int i1 = (int)std::min((long)n, (long)(b + 1) * rows);
+                copy_rows(x, i0, i1, a.middleRows(q, i1 - i0));
+                Eigen::Ref<Matrix> stack = a.topRows(q + i1 - i0);
+                // Below the triangle's diagonal the reflectors are zero, as the
+                // triangle's own zeros are, so the stack is the next block's top.
+                Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(stack);
+            }
+            tops[run] = a.topRows(q);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
     });
     if (failed) return false;
-    Matrix stacked(blocks * q, q);
-    for (int b = 0; b < blocks; b++) stacked.middleRows(b * q, q) = tops[b];
+    Matrix stacked(runs * q, q);
+    for (int b = 0; b < runs; b++) stacked.middleRows(b * q, q) = tops[b];
+    tops.clear();
     Eigen::HouseholderQR<Eigen::Ref<Matrix>> qr(stacked);
     Matrix r = stacked.topLeftCorner(p, p).triangularView<Eigen::Upper>();
     Matrix inverse;
@@ -250,19 +309,20 @@ bool blocked_solve(const Design& x, double refine, Solution& s) {
     s.b.resize(p);
     for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
     keep_inverse_diagonal(x, inverse, s);
+    s.blocks = blocks;
     return true;
 }
 
 // The factorisation in precision S and the solution from it. A condition above
 // give_up leaves the solution empty for a longer precision to find; above refine
-// the solution is refined.
+// the solution is refined. block_rows: the rows of a block, 0 for the cache's.
 template <class S>
-Solution factor_and_solve(const Design& x, double refine, double give_up) {
+Solution factor_and_solve(const Design& x, double refine, double give_up, int block_rows) {
     using Matrix = Eigen::Matrix<S, Eigen::Dynamic, Eigen::Dynamic>;
     using Vector = Eigen::Matrix<S, Eigen::Dynamic, 1>;
     Solution s;
     if constexpr (std::is_same_v<S, double>)
-        if (blocked_solve(x, refine, s)) return s;
+        if (blocked_solve(x, refine, block_rows, s)) return s;
     s = Solution();
     int n = x.n, p = x.p;
     Matrix a;
@@ -361,17 +421,39 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     fit.coefficient = s.b;
     std::vector<Real> r;
     residuals(x, fit.coefficient, r);
-    Real y_sum = 0, sse = 0;
-    for (int i = 0; i < n; i++) {
-        y_sum += x.y[i];
-        sse += r[i] * r[i];
-    }
-    Real y_mean = y_sum / n, sst = 0, ssr = 0;
-    for (int i = 0; i < n; i++) {
-        Real y = x.y[i];
-        sst += (y - y_mean) * (y - y_mean);
-        ssr += (y - r[i] - y_mean) * (y - r[i] - y_mean);
-    }
+    // Blocks of rows on several threads, their sums added in order.
+    const int rows = 1 << 14;
+    int blocks = (n + rows - 1) / rows;
+    std::vector<Real> part(2 * (size_t)blocks);
+    auto in_blocks = [&](auto&& sums) {
+        parallel_for(blocks, [&](int block) {
+            int i0 = block * rows, i1 = std::min(n, i0 + rows);
+            Real a = 0, b = 0;
+            sums(i0, i1, a, b);
+            part[2 * block] = a;
+            part[2 * block + 1] = b;
+        });
+        Real a = 0, b = 0;
+        for (int block = 0; block < blocks; block++) {
+            a += part[2 * block];
+            b += part[2 * block + 1];
+        }
+        return std::pair(a, b);
+    };
+    auto [y_sum, sse] = in_blocks([&](int i0, int i1, Real& y_sum, Real& sse) {
+        for (int i = i0; i < i1; i++) {
+            y_sum += x.y[i];
+            sse += r[i] * r[i];
+        }
+    });
+    Real y_mean = y_sum / n;
+    auto [sst, ssr] = in_blocks([&](int i0, int i1, Real& sst, Real& ssr) {
+        for (int i = i0; i < i1; i++) {
+            Real y = x.y[i];
+            sst += (y - y_mean) * (y - y_mean);
+            ssr += (y - r[i] - y_mean) * (y - r[i] - y_mean);
+        }
+    });
     if (sse <= 1e-24L * sst) {
         exact_fit_check(x, fit.coefficient, r);
         sse = 0;
@@ -407,21 +489,19 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     fit.t.assign(k, 0);
     fit.prob_t.assign(k, 0);
     fit.mean.assign(k, 0);
+    for (int j = 1; j <= k; j++) fit.mean[j - 1] = (double)(x.sum[j] / n);
     for (int j = 1; j <= k; j++) {
         Real se = std::sqrt(mse * s.inverse_diag[j]);
         Real t = fit.coefficient[j] / se;
-        Real sum = 0;
-        for (int i = 0; i < n; i++) sum += x.columns[j][i];
         fit.std_error[j - 1] = (double)se;
         fit.t[j - 1] = (double)t;
-        fit.mean[j - 1] = (double)(sum / n);
         fit.prob_t[j - 1] = note(t_within((double)t, fit.d2));
     }
 }
 
 OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* independents, int k,
                              int from, int to, OlsFit& fit, const OlsProgress& progress,
-                             RankTest rank_test) {
+                             RankTest rank_test, int block_rows) {
     int p = k + 1;
     int n = to - from + 1;
     if (n <= p) return OLS_MORE_VARIABLES;
@@ -430,17 +510,18 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     OlsOutcome outcome = design_matrix(data, dependent, independents, k, from, to, x, progress);
     if (outcome != OLS_OK) return outcome;
     report(progress, OLS_BUILDING_SYSTEM);
-    Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION);
+    Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION, block_rows);
     report(progress, OLS_ELIMINATING);
     fit.exact_rank_test = s.nearly_dependent || rank_test == RANK_TEST_ALWAYS;
     if (fit.exact_rank_test && (outcome = rank_verdict(x)) != OLS_OK) return outcome;
     report(progress, OLS_SUBSTITUTING);
     fit.long_double = s.b.empty() || !s.settled;
     if (fit.long_double) {
-        s = factor_and_solve<long double>(x, 0, INFINITY);
+        s = factor_and_solve<long double>(x, 0, INFINITY, block_rows);
         if (!s.regular) return OLS_SINGULAR;
     }
     fit.condition = s.condition;
+    fit.blocks = s.blocks;
     fit_statistics(x, s, fit);
     fit.rows.n = x.n;
     fit.rows.p = x.p;
@@ -453,10 +534,11 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
 }  // namespace
 
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
-                   int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test) {
+                   int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test,
+                   int block_rows) {
     try {
         return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
-                                 rank_test);
+                                 rank_test, block_rows);
     } catch (const std::bad_alloc&) {
         return OLS_NO_MEMORY;
     }

@@ -75,6 +75,7 @@ struct OlsFit {
     double condition = 0;
     bool exact_rank_test = false;
     bool long_double = false;
+    int blocks = 0;  // the rows factored in this many blocks of rows; 0: all at once
     std::vector<double> xtx_inverse;  // (X'X)^-1, p x p row-major, intercept first
     OlsRows rows;
 };
@@ -106,10 +107,15 @@ enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 
 // The computation alone: no printing and no boxes; the caller turns the outcome and
 // fit.not_converged into what the user sees. progress, when given, hears each step
-// as it begins.
+// as it begins. block_rows sets the rows of a block of the factorisation (0: what
+// fits a core's cache; more than the rows: the whole matrix at once), for a test
+// that compares the two.
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress = {},
-                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT);
+                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT, int block_rows = 0);
+
+// The rows of a block of the factorisation of this many columns (y's included).
+int ols_block_rows(int columns);
 
 // Fits, prints the tables and stores the fitted values; failures are alerts.
 void ols_regression(Workbench& wb, Host& host, int dependent, const int* independents, int k,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/parallel.h"
 #include "output/number_format.h"
 #include "output/output.h"
 #include "stats/probability.h"
@@ -246,6 +247,16 @@ CoefficientTests coefficient_tests(const OlsFit& fit, StandardErrors errors, int
     for (int i = 0; i < n; i++) sst += (r.y[i] - y_mean) * (r.y[i] - y_mean);
     // Nothing to explain, or nothing left unexplained: the tests have no meaning.
     bool flat = !(sst > 0), exact = !(sse > 0);
+    // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j; a
+    // column on each thread.
+    std::vector<double> vif(p, NAN);
+    parallel_for(p - 1, [&](int c) {
+        int j = c + 1;
+        double mean = 0, sxx = 0;
+        for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
+        for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
+        vif[j] = fit.xtx_inverse[(size_t)j * p + j] * sxx;
+    });
     double q = t_quantile(0.975, df);
     for (int j = 0; j < p; j++) {
         double b = (double)fit.coefficient[j];
@@ -257,15 +268,7 @@ CoefficientTests coefficient_tests(const OlsFit& fit, StandardErrors errors, int
         c.p.push_back(t_two_sided_p(t, df));
         c.lower.push_back(b - q * se);
         c.upper.push_back(b + q * se);
-        // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j.
-        double vif = NAN;
-        if (j > 0) {
-            double mean = 0, sxx = 0;
-            for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
-            for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
-            vif = fit.xtx_inverse[(size_t)j * p + j] * sxx;
-        }
-        c.vif.push_back(vif);
+        c.vif.push_back(vif[j]);
     }
     double k = p - 1;
     double f = ((sst - sse) / k) / (sse / df);

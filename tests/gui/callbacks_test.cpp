@@ -31,6 +31,8 @@ TEST_F(Callbacks, NoObjectIsLeftToTheEventLoop) {
         {"standard log", logs.log[LOG_STANDARD].form},
         {"tex log", logs.log[LOG_TEX].form},
         {"html log", logs.log[LOG_HTML].form},
+        {"latex log", logs.log[LOG_LATEX].form},
+        {"markdown log", logs.log[LOG_MARKDOWN].form},
         {"log viewer", logs.viewer.form},
         {"summarize", summarize_window().form},
         {"correlation", correlation_window().form},

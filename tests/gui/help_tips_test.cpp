@@ -380,6 +380,16 @@ std::vector<Row> every_tip(Application& a) {
     add("HTML log", hl.form, hl.verbose, "Log everything (or just tables)");
     add("HTML log", hl.form, hl.view, "View the current HTML log file (the source)");
     add("HTML log", hl.form, hl.done, "I'm done setting HTML log options");
+    LogWindow& ll = lw.log[LOG_LATEX];
+    add("LaTeX log", ll.form, ll.logging, "Turn the LaTeX log on/off");
+    add("LaTeX log", ll.form, ll.verbose, "Log everything (or just tables)");
+    add("LaTeX log", ll.form, ll.view, "View the current LaTeX log file (the source)");
+    add("LaTeX log", ll.form, ll.done, "I'm done setting LaTeX log options");
+    LogWindow& ml = lw.log[LOG_MARKDOWN];
+    add("Markdown log", ml.form, ml.logging, "Turn the Markdown log on/off");
+    add("Markdown log", ml.form, ml.verbose, "Log everything (or just tables)");
+    add("Markdown log", ml.form, ml.view, "View the current Markdown log file (the source)");
+    add("Markdown log", ml.form, ml.done, "I'm done setting Markdown log options");
     add("log viewer", lw.viewer.form, nullptr, nullptr);
 
     CommandWindows& cw = command_windows();

@@ -57,6 +57,25 @@ const WindowLayout WINDOWS[LOG_KINDS] = {
       {&LogWindow::view, "View Log", 10, 100, 190, 30, 34,
        "View the current HTML log file (the source)"},
       {&LogWindow::done, "Done", 110, 140, 90, 30, 37, "I'm done setting HTML log options"}}},
+    {"Adjusting LaTeX Log File Status",
+     "LaTeX Log File Settings",
+     {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 41, "Turn the LaTeX log on/off"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 42, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
+      {&LogWindow::file, "File:", 40, 50, 160, 30, 43, nullptr},
+      {&LogWindow::view, "View Log", 10, 100, 190, 30, 44,
+       "View the current LaTeX log file (the source)"},
+      {&LogWindow::done, "Done", 110, 140, 90, 30, 47, "I'm done setting LaTeX log options"}}},
+    {"Adjusting Markdown Log File Status",
+     "Markdown Log File Settings",
+     {{&LogWindow::logging, "Logging", 10, 20, 80, 20, 51, "Turn the Markdown log on/off"},
+      {&LogWindow::verbose, "Verbose", 100, 20, 80, 20, 52, "Log everything (or just tables)",
+       FL_SMALL_SIZE},
+      {&LogWindow::file, "File:", 40, 50, 160, 30, 53, nullptr},
+      {&LogWindow::view, "View Log", 10, 100, 190, 30, 54,
+       "View the current Markdown log file (the source)"},
+      {&LogWindow::done, "Done", 110, 140, 90, 30, 57,
+       "I'm done setting Markdown log options"}}},
 };
 
 struct LogWindowTest : GuiTest {
@@ -92,7 +111,8 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsOwnSettingsWindow) {
     for (int k = 0; k < LOG_KINDS; k++) {
         const WindowLayout& layout = WINDOWS[k];
         LogWindow& lw = w.log[k];
-        const MenuItem items[] = {MenuItem::LOG_STANDARD, MenuItem::LOG_TEX, MenuItem::LOG_HTML};
+        const MenuItem items[] = {MenuItem::LOG_STANDARD, MenuItem::LOG_TEX, MenuItem::LOG_HTML,
+                                  MenuItem::LOG_LATEX, MenuItem::LOG_MARKDOWN};
         run_menu_item(a, items[k]);
         fl_check_forms();
         EXPECT_TRUE(lw.form->visible) << k;
@@ -137,7 +157,7 @@ TEST_F(LogWindowTest, EachMenuItemOpensItsOwnSettingsWindow) {
         EXPECT_FALSE(a.main_state.busy());
         EXPECT_TRUE(active(a.main.menu[MENU_LOG]));
     }
-    EXPECT_EQ(nullptr, w.log[LOG_HTML].print);
+    for (LogKind k : {LOG_HTML, LOG_LATEX, LOG_MARKDOWN}) EXPECT_EQ(nullptr, w.log[k].print);
     EXPECT_EQ(nullptr, w.log[LOG_STANDARD].view_dvi);
 }
 

@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, ObjectsStandWhereTheLayoutPutsThem) {
         {"About", "Load", "Save", "Append", "Import", "Import CSV...", "Import SPSS/Stata/SAS...",
          "Import from SQLite...", "Export CSV...", "Save Last Table as CSV...", "Quit"},
         {"Input", "Edit", "Drop", "Rename", "Describe", "List", "Label", "Generate"},
-        {"Standard Log", "TeX Log", "HTML Log", "Copy Selected Lines"},
+        {"Standard Log", "TeX Log", "HTML Log", "LaTeX Log", "Markdown Log", "Copy Selected Lines"},
         {"Histogram", "Plot"},
         {"Summarize", "Correlation", "Regress", "Logit", "GA Fit", "NN Fit", "ANOVA",
          "Crosstab"},

@@ -27,6 +27,8 @@ const char HELP_TEXT[] =
     "\t-log name\t\tOpen standard log on file specified by name\n"
     "\t-tlog name\t\tOpen TeX format log on file specified by name\n"
     "\t-hlog name\t\tOpen HTML format log on file specified by name\n"
+    "\t-latex name\t\tOpen LaTeX log on file specified by name\n"
+    "\t-md name\t\tOpen Markdown log on file specified by name\n"
     "\t-batch file\t\tRun the commands in file without a display\n"
     "\t-record file\t\tWrite the commands done in the windows to file\n"
     "\t-irow name\t\tImport row-format ascii data from name\n"
@@ -129,9 +131,35 @@ TEST_F(CommandLine, TexAndHtmlHeaders) {
                   "%\tstart>\tHTML Log File Opened on " +
                   html + "\n",
               without_date(read_file(tex)));
-    EXPECT_EQ("<P> start>\tHTML Log File Opened on " + html +
+    EXPECT_EQ("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>zorvat log</title>\n"
+              "</head>\n<body>\n<P> start>\tHTML Log File Opened on " +
+                  html +
                   "\n</P>\n<P> This file was created/appended by zorvat v0.80 on DATE\n </P>\n",
               without_date(read_file(html)));
+}
+
+// A document's start comes before the line that says its log is open, and the header
+// after that line, as in the other logs.
+TEST_F(CommandLine, LatexAndMarkdownLogs) {
+    std::string latex = dir + "/l.tex", md = dir + "/m.md";
+    run({"-latex", latex, "-md", md});
+    EXPECT_EQ("start>\tLaTeX Log File Opened on " + latex, area.lines[0]);
+    EXPECT_EQ("start>\tMarkdown Log File Opened on " + md, area.lines[1]);
+    std::string l = without_date(read_file(latex));
+    EXPECT_EQ(0u, l.find("\\documentclass{article}\n")) << l;
+    size_t body = l.find("\\begin{document}\n");
+    ASSERT_NE(std::string::npos, body);
+    size_t opened = l.find("LaTeX Log File Opened on ");
+    size_t header = l.find("\n% This file was created/appended by zorvat v0.80 on DATE\n");
+    size_t second = l.find("Markdown Log File Opened on ");
+    EXPECT_LT(body, opened);
+    EXPECT_LT(opened, header);
+    EXPECT_LT(header, second);
+    EXPECT_EQ(std::string::npos, l.find("start>"));  // a paper shows no tags
+    std::string m = without_date(read_file(md));
+    EXPECT_EQ(0u, m.find("Markdown Log File Opened on ")) << m;
+    EXPECT_NE(std::string::npos,
+              m.find("\n\n<!-- This file was created/appended by zorvat v0.80 on DATE -->\n\n"));
 }
 
 TEST_F(CommandLine, OptionWithoutAFileName) {

@@ -80,6 +80,30 @@ TEST(FileItems, SkippingItemsByWordsMatchesByteByByte) {
     }
 }
 
+// Texts of every length around the 64-byte blocks, at every alignment, from an
+// alphabet with each kind of space and bytes that only look like one.
+TEST(FileItems, CountingItemStartsMatchesByteByByte) {
+    const std::string alphabet = std::string(" \t\n\v\f\ra1.-_\x85\xa0\xff\x08\x0e\x1f!") + '\0';
+    std::mt19937 random(29);
+    for (int round = 0; round < 4000; round++) {
+        std::string text(200, 'x');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        if (round % 4 == 0) text.assign(200, round % 8 ? 'a' : ' ');  // one long item, or none
+        size_t from = random() % 8, length = random() % 192;
+        const char* p = text.data() + from;
+        bool before_space = random() % 2;
+        long want = 0;
+        bool after_space = before_space;
+        for (size_t k = 0; k < length; k++) {
+            bool space = isspace((unsigned char)p[k]) != 0;
+            want += !space && after_space;
+            after_space = space;
+        }
+        ASSERT_EQ(want, count_item_starts(p, p + length, before_space))
+            << "round " << round << ", " << length << " bytes";
+    }
+}
+
 // Items written with blanks between them.
 std::vector<std::string> words(const char* text) {
     std::vector<std::string> out;

@@ -376,7 +376,8 @@ TEST(SpecialFiles, EveryWritingCommandRefusesThemAtOnce) {
             EXPECT_EQ(c.expected, *got);
             EXPECT_TRUE(h.intact(path));
         }
-        for (const char* line : {"save", "log standard", "log tex", "log html"}) {
+        for (const char* line :
+             {"save", "log standard", "log tex", "log html", "log latex", "log markdown"}) {
             SCOPED_TRACE(std::string("batch ") + line + " onto " + path);
             std::string script = std::string(line) + " " + path;
             std::optional<Record> got = within_a_second([&] { return run_script(script); });

@@ -745,11 +745,11 @@ TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
     }
 }
 
-// Blocks that claim 10^9 and 2^31 - 1 observations but hold three cost three
-// floats each: storage grows only with values read. The second claim is beyond
-// any variable's limit, and is truncated as such.
+// Blocks that claim 10^9, 2^31 - 1 and 2^31 observations but hold three cost
+// three floats each: storage grows only with values read. The last two claims are
+// beyond any variable's limit, and are truncated as such.
 TEST_F(ZvdTest, AHostileCountAllocatesOnlyWhatIsRead) {
-    for (const char* count : {"1000000000", "2147483647"}) {
+    for (const char* count : {"1000000000", "2147483647", "2147483648"}) {
         std::string path = file("hostile.zvd", std::string("hostile_count\n0\nv\n_\n") + count +
                                                    "\n1\n2\n3\n");
         if (count[0] == '2')

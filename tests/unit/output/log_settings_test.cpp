@@ -178,6 +178,25 @@ TEST_F(LogSettings, ViewShowsEverythingSoFarAndLoggingGoesOn) {
     EXPECT_EQ(body + "<P> t>\tafter\n</P>\n", text);
 }
 
+// The LaTeX log is a document pdflatex can read while it is viewed; the Markdown log
+// has no frame to close.
+TEST_F(LogSettings, TheLatexLogIsWholeWhileViewedAndGoesOnAfter) {
+    type(LOG_LATEX, path("l.tex"));
+    type(LOG_MARKDOWN, path("m.md"));
+    table();
+    act(LOG_LATEX, LOG_VIEW);
+    act(LOG_MARKDOWN, LOG_VIEW);
+    ASSERT_EQ(2u, viewer.contents.size());
+    const std::string end = "\\end{tabular}}\n\\end{table}\n\n\\end{document}\n";
+    ASSERT_LT(end.size(), viewer.contents[0].size());
+    EXPECT_EQ(end, viewer.contents[0].substr(viewer.contents[0].size() - end.size()));
+    EXPECT_EQ(viewer.contents[1], read_file(path("m.md")));
+    wb.out.print_line("t", "after");
+    std::string text = read_file(path("l.tex"));
+    EXPECT_EQ(viewer.contents[0].substr(0, viewer.contents[0].size() - 15) + "after\n\n", text);
+    EXPECT_EQ(viewer.contents[1] + "after\n\n", read_file(path("m.md")));
+}
+
 TEST_F(LogSettings, LogWhoseFileCannotBeReopenedIsLeftAlone) {
     std::string sub = dir + "/sub";
     mkdir(sub.c_str(), 0755);
@@ -236,7 +255,8 @@ TEST_F(LogSettings, WindowStateFollowsTheLog) {
 
 TEST_F(LogSettings, MenuItemsEnterTheBusyStateWithTheirTexts) {
     const char* texts[] = {"Adjusting Log File Status", "Adjusting TeXLog File Status",
-                           "Adjusting HTML Log File Status"};
+                           "Adjusting HTML Log File Status", "Adjusting LaTeX Log File Status",
+                           "Adjusting Markdown Log File Status"};
     for (int k = 0; k < LOG_KINDS; k++) {
         state.calls.clear();
         open_log_settings(wb, host, (LogKind)k);
@@ -248,15 +268,22 @@ TEST_F(LogSettings, MenuItemsEnterTheBusyStateWithTheirTexts) {
 TEST_F(LogSettings, ControlsALogsWindowLacksDoNothing) {
     type(LOG_HTML, path("h.html"));
     type(LOG_STANDARD, path("s.log"));
+    type(LOG_LATEX, path("l.tex"));
+    type(LOG_MARKDOWN, path("m.md"));
     std::string before = read_file(path("h.html"));
+    std::string latex = read_file(path("l.tex")), markdown = read_file(path("m.md"));
     struct Case {
         LogKind kind;
         LogControl control;
-    } cases[] = {{LOG_STANDARD, LOG_VIEW_DVI}, {LOG_HTML, LOG_VIEW_DVI}, {LOG_HTML, LOG_PRINT}};
+    } cases[] = {{LOG_STANDARD, LOG_VIEW_DVI}, {LOG_HTML, LOG_VIEW_DVI}, {LOG_HTML, LOG_PRINT},
+                 {LOG_LATEX, LOG_VIEW_DVI},    {LOG_LATEX, LOG_PRINT},    {LOG_MARKDOWN, LOG_PRINT}};
     for (const Case& c : cases) EXPECT_FALSE(act(c.kind, c.control, true)) << c.kind << c.control;
     EXPECT_TRUE(viewer.names.empty());
     EXPECT_EQ(before, read_file(path("h.html")));
+    EXPECT_EQ(latex, read_file(path("l.tex")));
+    EXPECT_EQ(markdown, read_file(path("m.md")));
     EXPECT_NE(nullptr, entry(LOG_HTML).file);
+    EXPECT_NE(nullptr, entry(LOG_LATEX).file);
 }
 
 }  // namespace

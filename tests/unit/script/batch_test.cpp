@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -132,7 +134,7 @@ TEST_F(BatchTest, LinesThatDoNotParseRunNothing) {
         {"summarize x from two", "s.zb:2: expected a whole number after \"from\"\n"},
         {"load", "s.zb:2: expected usage: load FILE\n"},
         {"load a b", "s.zb:2: expected unexpected \"b\"; usage: load FILE\n"},
-        {"log plain x", "s.zb:2: expected one of standard|tex|html after log\n"},
+        {"log plain x", "s.zb:2: expected one of standard|tex|html|latex|markdown after log\n"},
         {"logging tex maybe", "s.zb:2: expected one of on|off after logging\n"},
         {"save \"open quote", "s.zb:2: expected a closing double quote\n"},
         {"set nosuchkey 3", "s.zb:2: expected a preferences key after set, not \"nosuchkey\"\n"},
@@ -784,6 +786,62 @@ TEST_F(BatchTest, FromAndToAreAppliedTogether) {
     BatchRun wrong = run("load " + two + "\ngenerate a =obs from 5 to 3\n");
     EXPECT_EQ(2, wrong.status);
     EXPECT_EQ("s.zb:2: expected from N no greater than to N after generate\n", wrong.err);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
+// The child of the test below, in a fresh process: its address space nearly full,
+// the script of ZORVAT_RANGE_SCRIPT run and what it wrote left in ZORVAT_RANGE_OUT.
+TEST(GenerateRange, DISABLED_OutOfMemoryChild) {
+    const char* script = getenv("ZORVAT_RANGE_SCRIPT");
+    const char* out = getenv("ZORVAT_RANGE_OUT");
+    if (!script || !out) GTEST_SKIP();
+    FILE* statm = fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (!statm || fscanf(statm, "%lu", &pages) != 1) _exit(90);
+    fclose(statm);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (64 << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(91);
+    BatchRun r = run_batch_text(script);
+    write_file(out, r.out + "\n--\n" + r.err);
+    _exit(r.status);
+}
+
+// A range of 10^8 observations, whose list of lines the memory left cannot hold,
+// is an alert that stops the script, from the keyword as from the key between the
+// others; nothing is written to the dataset.
+TEST_F(BatchTest, GenerateRangeWithoutMemoryIsAnAlert) {
+#ifdef UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
+#else
+    for (const char* script : {"generate g =obs to 100000000\nlist g\n",
+                               "generate g 1 to=100000000 =obs\nlist g\n"}) {
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("ZORVAT_RANGE_SCRIPT", script, 1);
+            setenv("ZORVAT_RANGE_OUT", path("out").c_str(), 1);
+            execl("/proc/self/exe", "unit", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=GenerateRange.DISABLED_OutOfMemoryChild", (char*)nullptr);
+            _exit(92);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        std::string text = read_file(path("out"));
+        EXPECT_EQ(1, WEXITSTATUS(status)) << script << text;
+        EXPECT_NE(std::string::npos, text.find("s.zb:1: Cannot Move the Range")) << text;
+        EXPECT_EQ(std::string::npos, text.find("Read ")) << text;
+    }
+#endif
 }
 
 }  // namespace

@@ -103,6 +103,10 @@ std::vector<Case> cases() {
     all.push_back(round_trip("table", TableCsvRequest{"last.csv"}));
     all.push_back(round_trip("log", LogFileRequest{LOG_TEX, tricky}));
     all.push_back(round_trip("logging", LogFlagRequest{LOG_HTML, true}));
+    all.push_back(round_trip("log", LogFileRequest{LOG_LATEX, tricky}));
+    all.push_back(round_trip("log", LogFileRequest{LOG_MARKDOWN, "results.md"}));
+    all.push_back(round_trip("verbose", LogFlagRequest{LOG_LATEX, false}));
+    all.push_back(round_trip("logging", LogFlagRequest{LOG_MARKDOWN, true}));
     all.push_back(round_trip("verbose", LogFlagRequest{LOG_STANDARD, false}));
     all.push_back(round_trip("prefs", PrefsRequest{true}));
     all.push_back(round_trip("prefs", PrefsRequest{false}));

@@ -257,6 +257,37 @@ TEST_F(RecordTest, ASessionReplaysToTheSameLogAndDataset) {
     EXPECT_EQ(session_data, read_file(saved));
 }
 
+// The LaTeX and Markdown logs' settings are recorded, and the replay writes the
+// same documents.
+TEST_F(RecordTest, TheLatexAndMarkdownLogsReplayToTheSameDocuments) {
+    std::string data = dir + "/d.zvd", latex = dir + "/l.tex", md = dir + "/m.md";
+    write_file(data, "session_data\n-999999\nx\n_\n3\n1\n2\n4\n");
+    NoViewer viewer;
+    log_settings_action(wb, watched, viewer, {LOG_LATEX, LOG_FILE_NAME, false, latex.c_str()});
+    log_settings_action(wb, watched, viewer, {LOG_MARKDOWN, LOG_FILE_NAME, false, md.c_str()});
+    log_settings_action(wb, watched, viewer, {LOG_MARKDOWN, LOG_VERBOSE, false, ""});
+    dialogs.expect_file("Load a Dataset", data);
+    load_command(wb, watched);
+    summarize(wb, watched, SummarizeRequest{{0}, 1, 3});
+    log_settings_action(wb, watched, viewer, {LOG_LATEX, LOG_LOGGING, false, ""});
+    summarize(wb, watched, SummarizeRequest{{0}, 2, 3});
+    for (LogKind k : {LOG_LATEX, LOG_MARKDOWN}) close_log_file(wb.out.logs.log[k], k);
+
+    EXPECT_EQ((Lines{"log latex " + latex, "log markdown " + md, "verbose markdown off",
+                     "load " + data, "summarize x", "logging latex off", "summarize x from 2"}),
+              body());
+    std::string session_latex = read_file(latex), session_md = read_file(md);
+    EXPECT_NE(std::string::npos, session_latex.find("\\caption{Summary of data between observations 1 and 3}"));
+    EXPECT_EQ(std::string::npos, session_latex.find("observations 2 and 3"));
+    remove(latex.c_str());
+    remove(md.c_str());
+    wb.recorder = nullptr;
+    BatchRun replay = run_script_file(record);
+    EXPECT_EQ(0, replay.status) << replay.err;
+    EXPECT_EQ(undated(session_latex), undated(read_file(latex)));
+    EXPECT_EQ(undated(session_md), undated(read_file(md)));
+}
+
 // A fit records the seed its random numbers start from before its line, so the
 // replay draws the same numbers and stores the same values.
 TEST_F(RecordTest, FitsRecordTheirSeedFirst) {

@@ -544,3 +544,89 @@ TEST_F(RegressionTest, ConstantDependentShowsNotAvailable) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the three tables print of a fit, every number as its cell shows it.
+std::vector<std::string> printed_numbers(const OlsFit& f) {
+    std::vector<std::string> cells;
+    auto cell = [&](const char* format, double v) {
+        char s[64];
+        snprintf(s, sizeof s, format, v);
+        cells.push_back(s);
+    };
+    for (double v : {f.f, f.prob_f, f.r_square, f.adj_r_square, f.root_mse}) cell("%6.4f", v);
+    for (double v : {f.ssr, f.msr, f.sse, f.mse, f.sst, f.mst, f.y_mean}) cell("%14.3f", v);
+    for (long double b : f.coefficient) cell("%14.3f", (double)b);
+    for (const std::vector<double>* column : {&f.std_error, &f.t, &f.prob_t, &f.mean})
+        for (double v : *column) cell("%14.3f", v);
+    return cells;
+}
+
+}  // namespace
+
+// A tall fit is factored a block of rows at a time and the blocks' triangles
+// combined: on more rows than a block, with a nearly collinear regressor and rows
+// dropped for a missing value, every printed digit is that of the whole matrix
+// factored at once, the coefficients agree far below the printed digits, and the
+// fit is the same to the last bit on one thread and on several.
+TEST_F(RegressionTest, BlocksOfRowsGiveTheDigitsOfTheWholeMatrix) {
+    const int n = 20000, k = 12;
+    std::vector<std::vector<float>> x(k, std::vector<float>(n));
+    std::vector<float> y(n);
+    uint32_t s = 99;
+    auto uniform = [&s] {
+        s = s * 1103515245u + 12345u;
+        return (double)(s >> 8) / (1 << 24);
+    };
+    for (int i = 0; i < n; i++) {
+        double sum = uniform();
+        for (int j = 0; j < k - 1; j++) {
+            x[j][i] = (float)(10 * uniform() - 5);
+            sum += (j % 5 - 2) * x[j][i];
+        }
+        x[k - 1][i] = (float)(x[0][i] + 0.1 * (uniform() - 0.5));  // nearly x[0]
+        y[i] = (float)(sum + 3 * x[k - 1][i] + 100);
+    }
+    for (int i = 17; i < n; i += 4001) y[i] = wb.prefs.missing_value;
+    std::vector<int> regressors;
+    for (int j = 0; j < k; j++) regressors.push_back(add(("x" + std::to_string(j)).c_str(), x[j]));
+    int dependent = add("y", y);
+
+    OlsFit whole;
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, whole, {},
+                              RANK_TEST_WHEN_NEARLY_DEPENDENT, n + 1));
+    ASSERT_EQ(0, whole.blocks);
+    ASSERT_EQ(n - 5, whole.observations);
+    // nearly collinear, yet below the condition that takes the whole factorisation
+    ASSERT_GT(whole.condition, 100);
+    ASSERT_LT(whole.condition, 1e3);
+    ASSERT_GT(n, ols_block_rows(k + 2));  // the cache's blocks are more than one
+
+    const char* saved = getenv("ZORVAT_THREADS");
+    std::string threads_before = saved ? saved : "";
+    for (int rows : {0, 97}) {
+        std::vector<OlsFit> fits;
+        for (const char* threads : {"1", "3", "8"}) {
+            setenv("ZORVAT_THREADS", threads, 1);
+            OlsFit& f = fits.emplace_back();
+            ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, f, {},
+                                      RANK_TEST_WHEN_NEARLY_DEPENDENT, rows));
+            EXPECT_GT(f.blocks, 1) << rows;
+            EXPECT_EQ(printed_numbers(whole), printed_numbers(f)) << rows << " " << threads;
+            for (int j = 0; j <= k; j++)
+                EXPECT_NEAR(1, (double)(f.coefficient[j] / whole.coefficient[j]), 1e-10)
+                    << rows << " " << j;
+        }
+        for (const OlsFit& f : fits) {
+            EXPECT_EQ(fits[0].coefficient, f.coefficient) << rows;
+            EXPECT_EQ(fits[0].std_error, f.std_error) << rows;
+            EXPECT_EQ(fits[0].sse, f.sse) << rows;
+            EXPECT_EQ(fits[0].rows.residual, f.rows.residual) << rows;
+        }
+    }
+    if (saved)
+        setenv("ZORVAT_THREADS", threads_before.c_str(), 1);
+    else
+        unsetenv("ZORVAT_THREADS");
+}
