@@ -207,8 +207,27 @@ TEST_F(ByGroupTest, SummarizeByGroupRefusals) {
     dialogs.expect_alert("A variable cannot be split by itself",
                          "(choose the variables to summarize beside the group)", "");
     summarize(wb, host, SummarizeRequest{{0}, 1, 3, 0, false});
+    // 101 codes: more columns than a table can show to a reader.
+    std::vector<float> many, codes;
+    for (int k = 0; k < 101; k++) {
+        many.push_back((float)k);
+        codes.push_back((float)(k * 2));
+    }
+    add("many", many);
+    add("codes", codes);
+    state.enter_busy();
+    dialogs.expect_alert("Too many codes in the group variable", "(at most 100 groups)", "");
+    summarize(wb, host, SummarizeRequest{{2}, 1, 101, 3, false});
     EXPECT_TRUE(area.lines.empty());
+    dialogs.expect_alert("Too many codes in the group variable", "(at most 100 groups)", "");
+    AnovaRequest anova;
+    anova.variables = {2};
+    anova.group = 3;
+    anova.from = 1;
+    anova.to = 101;
     EXPECT_EQ("Ready", state.status);
+    anova_go(wb, host, anova);
+    EXPECT_TRUE(area.lines.empty());
 }
 
 }  // namespace
