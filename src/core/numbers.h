@@ -38,5 +38,12 @@ bool parse_whole_number(const std::string& word, int* out);
 // no value outside its bounds, and the procedures rely on that.
 int counter_value(int value, int lower, int upper);
 
+// "%f" of a value as printf writes it into out, which holds F_VALUE_SIZE bytes
+// (3.4e38 with its six decimals is the longest); returns where it ends, unended.
+// A float's value is a 24-bit integer scaled by a power of two, so its six
+// decimals are an integer quotient, rounded half to even as printf rounds.
+const int F_VALUE_SIZE = 400;
+char* format_f_value(float value, char* out);
+
 // x as the shortest decimal text that reads back as the same double.
 std::string exact_number(double x);

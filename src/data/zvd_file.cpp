@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
@@ -354,62 +356,116 @@ void add_text_item(std::string& text, const char* item, bool empty_as_underscore
 }
 
 void add_value(std::string& text, float value) {
-    char line[TEXT_SIZE];
-    snprintf(line, sizeof line, "%-f\n", (double)value);
-    text += line;
+    char line[F_VALUE_SIZE + 1];
+    char* end = format_f_value(value, line);
+    *end++ = '\n';
+    text.append(line, end - line);
 }
 
-// Each value as add_value writes it. to_chars with six fixed decimals gives the
-// same digits as printf (both exact), a few times faster; inf and nan, whose sign
-// printf spells its own way, go through add_value itself.
+// Each value as add_value writes it, into text made large enough once.
 void add_values(std::string& text, const float* values, int count) {
-    char line[400];  // the longest, 3.4e38 with its decimals, fits
+    size_t at = text.size();
+    text.resize(at + (size_t)count * 16);  // most values need no more
     for (int k = 0; k < count; k++) {
-        double v = values[k];
-        if (!std::isfinite(v)) {
-            add_value(text, values[k]);
-            continue;
-        }
-        char* end = std::to_chars(line, line + sizeof line - 1, v, std::chars_format::fixed, 6).ptr;
+        if (text.size() - at < F_VALUE_SIZE + 1) text.resize(at + F_VALUE_SIZE + 1 + (size_t)(count - k) * 16);
+        char* end = format_f_value(values[k], text.data() + at);
         *end++ = '\n';
-        text.append(line, end - line);
+        at = end - text.data();
     }
+    text.resize(at);
 }
 
-// The whole file's text, made before anything is written, so that a save that
-// has to try a second way, or to put the old file back, has nothing to redo.
-std::string dataset_text(const Workbench& wb) {
+// A piece of the file: the values from..to of variable v, after the variable's
+// name, label and count when from is 0.
+struct FilePiece {
+    int v, from, to;
+};
+
+// Writes the file's text to f: the dataset's label and missing code, then each
+// variable's block. The values are formatted a batch of pieces at a time, each
+// piece on a thread of its own, the next batch while this one is written, so that
+// two batches' text is in memory, never the whole file's. False (errno set) when
+// memory ran out or a write failed; the same bytes every time it is called.
+bool write_dataset_text(FILE* f, const Workbench& wb) {
     const Dataset& d = wb.data;
-    std::string text;
-    add_text_item(text, d.label, true);
-    add_value(text, wb.prefs.missing_value);
-    // Each variable's block on its own thread, then all in order. A job may not
-    // throw: memory running out is passed on once all have ended.
-    std::vector<std::string> blocks(d.variable_count);
-    std::atomic<bool> no_memory{false};
-    parallel_for(d.variable_count, [&](int v) {
-        try {
-            const Variable& var = d.variables[v];
-            std::string& block = blocks[v];
-            char count[32];
-            add_text_item(block, var.name, false);
-            add_text_item(block, var.label, true);
-            snprintf(count, sizeof count, "%i\n", var.count);
-            block += count;
-            add_values(block, var.values.get(), var.count);
-        } catch (const std::bad_alloc&) {
-            no_memory = true;
+    const int PIECE = 1 << 15, BATCH = 64;
+    std::vector<FilePiece> pieces;
+    std::vector<std::string> texts[2];
+    std::string head;
+    try {
+        for (int v = 0; v < d.variable_count; v++) {
+            int count = d.variables[v].count, from = 0;
+            do {
+                pieces.push_back({v, from, std::min(count, from + PIECE)});
+                from += PIECE;
+            } while (from < count);
         }
-    });
-    if (no_memory) throw std::bad_alloc();
-    size_t size = text.size();
-    for (const std::string& block : blocks) size += block.size();
-    text.reserve(size);
-    for (std::string& block : blocks) {
-        text += block;
-        std::string().swap(block);
+        texts[0].resize(BATCH);
+        texts[1].resize(BATCH);
+        add_text_item(head, d.label, true);
+        add_value(head, wb.prefs.missing_value);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
     }
-    return text;
+    if (fwrite(head.data(), 1, head.size(), f) != head.size()) return false;
+
+    // The batch from first into texts; its number of pieces. A job may not throw:
+    // memory running out is passed on once all have ended.
+    std::atomic<bool> no_memory{false};
+    auto format_batch = [&](size_t first, std::vector<std::string>& texts) {
+        int jobs = (int)std::min<size_t>(BATCH, pieces.size() - first);
+        parallel_for(jobs, [&](int j) {
+            try {
+                const FilePiece& piece = pieces[first + j];
+                const Variable& var = d.variables[piece.v];
+                std::string& text = texts[j];
+                text.clear();
+                if (piece.from == 0) {
+                    char count[32];
+                    add_text_item(text, var.name, false);
+                    add_text_item(text, var.label, true);
+                    snprintf(count, sizeof count, "%i\n", var.count);
+                    text += count;
+                }
+                add_values(text, var.values.get() + piece.from, piece.to - piece.from);
+            } catch (const std::bad_alloc&) {
+                no_memory = true;
+            }
+        });
+        return jobs;
+    };
+    size_t first = 0;
+    int jobs = format_batch(0, texts[0]), which = 0;
+    while (jobs > 0) {
+        if (no_memory) {
+            errno = ENOMEM;
+            return false;
+        }
+        size_t next = first + jobs;
+        int next_jobs = 0;
+        std::thread helper;
+        if (next < pieces.size()) {
+            try {
+                helper = std::thread([&] { next_jobs = format_batch(next, texts[1 - which]); });
+            } catch (const std::system_error&) {
+                // no thread to spare: the next batch is formatted after this one is written
+            }
+        }
+        bool written = true;
+        for (int j = 0; j < jobs && written; j++)
+            written = fwrite(texts[which][j].data(), 1, texts[which][j].size(), f) ==
+                      texts[which][j].size();
+        if (helper.joinable())
+            helper.join();
+        else if (written && next < pieces.size())
+            next_jobs = format_batch(next, texts[1 - which]);
+        if (!written) return false;
+        first = next;
+        jobs = next_jobs;
+        which = 1 - which;
+    }
+    return true;
 }
 
 }  // namespace
@@ -472,7 +528,8 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2) {
     snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
-    ReplaceResult r = replace_file(path, dataset_text(wb));
+    ReplaceResult r =
+        replace_file(path, [&wb](FILE* f) { return write_dataset_text(f, wb); });
     replace_error_line(path, r, line2);
     return r.done() ? 0 : -1;
 }

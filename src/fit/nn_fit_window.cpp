@@ -236,5 +236,7 @@ void open_nn_window(AppContext& a) {
     fl_set_counter_value(window.from, 1);
     fl_set_counter_bounds(window.to, 1, largest);
     fl_set_counter_value(window.to, largest);
+    fit_observation_counter(window.from, 10);
+    fit_observation_counter(window.to, 10);
     show_dialog_form(a.windows, window.form, "Neural Network Fit", SLOT_NN_FIT);
 }

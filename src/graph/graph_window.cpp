@@ -154,6 +154,8 @@ void refresh_graph_window(const Workbench& wb, int mode) {
     if (mode == REFRESH_ADDED || mode == REFRESH_COUNTS) {
         fl_set_counter_bounds(graph.from, 1, largest);
         fl_set_counter_bounds(graph.to, 1, largest);
+        fit_observation_counter(graph.from, 10);
+        fit_observation_counter(graph.to, 10);
         int last = d.variable_count - 1;
         if (mode == REFRESH_ADDED && last >= 0) {
             fl_add_browser_line(graph.x_browser, d.variables[last].name);
@@ -233,9 +235,11 @@ void create_graph_window(AppContext& a) {
 
     // A pixel wider to the left than laid out, so that its clip keeps the "F".
     caption(589, 20, 41, 30, "From:", RIGHT_INSIDE);
-    g.from = range_counter(630, 20, 140, 30);
+    // 20 high in their 30-pixel rows: the toolkit makes a counter's buttons as wide
+    // as it is high, and the field between them holds seven digits so.
+    g.from = range_counter(630, 25, 140, 20);
     caption(590, 60, 40, 30, "To:", RIGHT_INSIDE);
-    g.to = range_counter(630, 60, 140, 30);
+    g.to = range_counter(630, 65, 140, 20);
     // Labels too wide for the gap to the inputs on their left at the toolkit's size.
     g.format = input(630, 100, 140, 30, "Format:");
     fl_set_object_lsize(g.format, FL_TINY_SIZE);

@@ -71,9 +71,9 @@ void open_filter_window(AppContext& a, FilterKind preselected) {
     a.state.enter_busy();
     fill_name_browser(window.variables, a.wb.data);
     init_range_counters(window.from, window.to, a.wb.data);
-    // Created with a large step of 100, which the dialog keeps.
-    fl_set_counter_step(window.from, 1, 100);
-    fl_set_counter_step(window.to, 1, 100);
+    // Created with a large step of 100, which the dialog keeps (or a larger one).
+    fit_observation_counter(window.from, 100);
+    fit_observation_counter(window.to, 100);
     a.state.show_status("Waiting for filtering specs...");
     show_dialog_form(a.windows, window.form, "Do Some Filtering", SLOT_FILTER);
     fl_set_button(window.outliers, 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "core/busy_scope.h"
@@ -12,21 +14,50 @@
 
 namespace {
 
-// Puts the value of each of the sorted, distinct ranks where a full sort would put
-// it: selection around the middle rank, then each side for the ranks within it.
-void select_ranks(float* first, float* last, const int* rank, const int* rank_end, float* base) {
-    if (rank == rank_end) return;
-    const int* middle = rank + (rank_end - rank) / 2;
-    float* nth = base + *middle;
-    std::nth_element(first, nth, last);
-    select_ranks(first, nth, rank, middle, base);
-    select_ranks(nth + 1, last, middle + 1, rank_end, base);
+// A float's bits as an unsigned key in the floats' order (the two zeros as one).
+uint32_t order_key(float x) {
+    uint32_t u;
+    if (x == 0) x = 0;
+    std::memcpy(&u, &x, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
 }
 
-// The median and the quartiles need at most six ranks of the sorted values, so
-// selection finds them without sorting the rest: the ranks of m, q and t first;
-// a neighbour of one of them is then the smallest or largest value between it
-// and the next.
+// The values at the given ranks (0-based, ascending) of the values as a full sort
+// would order them, without sorting: a count of the values by the top 16 bits of
+// their keys finds the bucket of each rank, and selection within the few buckets
+// gathered gives the value.
+void values_at_ranks(const std::vector<float>& s, const int* rank, int ranks, float* out) {
+    const int BUCKETS = 1 << 16;
+    std::vector<uint32_t> count(BUCKETS, 0);
+    for (float x : s) count[order_key(x) >> 16]++;
+    // The bucket of each rank and its rank within the bucket.
+    std::vector<int> bucket(ranks), within(ranks);
+    uint32_t below = 0;
+    int b = 0;
+    for (int k = 0; k < ranks; k++) {
+        while (below + count[b] <= (uint32_t)rank[k]) below += count[b++];
+        bucket[k] = b;
+        within[k] = rank[k] - (int)below;
+    }
+    // Each wanted bucket's values, gathered in one pass.
+    std::vector<uint8_t> slot(BUCKETS, 0);
+    std::vector<std::vector<float>> gathered;
+    for (int k = 0; k < ranks; k++)
+        if (!slot[bucket[k]]) {
+            gathered.emplace_back().reserve(count[bucket[k]]);
+            slot[bucket[k]] = (uint8_t)gathered.size();
+        }
+    for (float x : s)
+        if (int g = slot[order_key(x) >> 16]) gathered[g - 1].push_back(x);
+    for (int k = 0; k < ranks; k++) {
+        std::vector<float>& values = gathered[slot[bucket[k]] - 1];
+        std::nth_element(values.begin(), values.begin() + within[k], values.end());
+        out[k] = values[within[k]];
+    }
+}
+
+// The median and the quartiles need at most six ranks of the sorted values: those
+// of m, q and t, and a neighbour of each when it falls between two.
 void order_statistics(std::vector<float>& s, VariableSummary& r) {
     int n = (int)s.size();
     if (n == 0) {
@@ -34,24 +65,27 @@ void order_statistics(std::vector<float>& s, VariableSummary& r) {
         return;
     }
     int m = n / 2, q = n / 4, t = (3 * n) / 4;
-    int anchors[3] = {q, m, t};
-    int count = (int)(std::unique(anchors, anchors + 3) - anchors);
-    select_ranks(s.data(), s.data() + n, anchors, anchors + count, s.data());
+    bool between = (n - 1) % 4 != 0;
+    std::vector<int> wanted = {q, m, t};
+    if (n % 2 == 0) wanted.push_back(m - 1);
+    if (between) {
+        wanted.push_back(q + 1);
+        wanted.push_back(t - 1);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    float found[6];
+    values_at_ranks(s, wanted.data(), (int)wanted.size(), found);
     auto rank = [&](int k) {
-        const int* above = std::lower_bound(anchors, anchors + count, k);
-        if (above != anchors + count && *above == k) return s[k];
-        int lo = above == anchors ? 0 : above[-1] + 1;
-        int hi = above == anchors + count ? n : *above;
-        if (k == lo) return *std::min_element(s.data() + lo, s.data() + hi);
-        return *std::max_element(s.data() + lo, s.data() + hi);  // k == hi - 1
+        return found[std::lower_bound(wanted.begin(), wanted.end(), k) - wanted.begin()];
     };
-    r.median = n % 2 ? s[m] : (float)(((double)rank(m - 1) + s[m]) / 2.0);
-    if ((n - 1) % 4 == 0) {
-        r.first_quartile = s[q];
-        r.third_quartile = s[t];
+    r.median = n % 2 ? rank(m) : (float)(((double)rank(m - 1) + rank(m)) / 2.0);
+    if (!between) {
+        r.first_quartile = rank(q);
+        r.third_quartile = rank(t);
     } else {
-        r.first_quartile = (float)(s[q] + 0.25 * ((double)rank(q + 1) - s[q]));
-        r.third_quartile = (float)(rank(t - 1) + 0.75 * ((double)s[t] - rank(t - 1)));
+        r.first_quartile = (float)(rank(q) + 0.25 * ((double)rank(q + 1) - rank(q)));
+        r.third_quartile = (float)(rank(t - 1) + 0.75 * ((double)rank(t) - rank(t - 1)));
     }
 }
 

@@ -236,9 +236,9 @@ void open_test_window(AppContext& a, TestKind kind) {
         set_available(w.second, true);
     }
     init_range_counters(w.from, w.to, a.wb.data);
-    // Created with a large step of 100, which the dialog keeps.
-    fl_set_counter_step(w.from, 1, 100);
-    fl_set_counter_step(w.to, 1, 100);
+    // Created with a large step of 100, which the dialog keeps (or a larger one).
+    fit_observation_counter(w.from, 100);
+    fit_observation_counter(w.to, 100);
     a.state.show_status(entry.waiting);
     show_dialog_form(a.windows, w.form, entry.title, entry.slot);
 }

@@ -1,6 +1,8 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 void fit_on_screen(int& x, int& y, int& w, int& h, int sw, int sh) {
     w = std::min(w, sw);
@@ -65,8 +67,32 @@ void init_range_counters(FL_OBJECT* from, FL_OBJECT* to, const Dataset& d) {
     fl_set_counter_value(from, r.from_value);
     fl_set_counter_bounds(to, r.lower, r.upper);
     fl_set_counter_value(to, r.to_value);
-    fl_set_counter_step(from, 1, 10);
-    fl_set_counter_step(to, 1, 10);
+    fit_observation_counter(from, 10);
+    fit_observation_counter(to, 10);
+}
+
+double observation_step(double upper, double large) {
+    double step = large;
+    while (upper / step > 316) step *= 10;
+    return step;
+}
+
+void fit_observation_counter(FL_OBJECT* counter, double large) {
+    double lower, upper;
+    fl_get_counter_bounds(counter, &lower, &upper);
+    fl_set_counter_step(counter, 1, observation_step(upper, large));
+    // The size the window gave it, kept to come back to for a smaller dataset.
+    static std::map<FL_OBJECT*, int> designed;
+    int size = designed.emplace(counter, counter->lsize).first->second;
+    // The toolkit's counter: four buttons min(0.18 w, h) wide, the value between them.
+    int button = std::min((int)(0.18 * counter->w), (int)counter->h);
+    int field = (int)counter->w - 4 * button - 4;
+    char text[32];
+    int length = snprintf(text, sizeof text, "%.0f", upper);
+    for (int smaller : {FL_SMALL_SIZE, FL_TINY_SIZE})
+        if (fl_get_string_width(counter->lstyle, size, text, length) > field && smaller < size)
+            size = smaller;
+    fl_set_object_lsize(counter, size);
 }
 
 void read_range_counters(FL_OBJECT* from, FL_OBJECT* to, ObservationRange& range) {

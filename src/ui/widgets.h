@@ -29,6 +29,15 @@ void fill_group_browser(FL_OBJECT* browser, const Dataset& d);
 int selected_group(FL_OBJECT* browser);
 // The slots of the highlighted lines of a variable browser (line n is slot n-1).
 std::vector<int> selected_slots(FL_OBJECT* browser);
-// Value 1 and L, bounds 1 to L, steps 1 and 10 (L the largest count).
+// Value 1 and L, bounds 1 to L, steps 1 and 10 (L the largest count), the large
+// step and the font as fit_observation_counter makes them.
 void init_range_counters(FL_OBJECT* from, FL_OBJECT* to, const Dataset& d);
+// An observation counter made for its upper bound: the large step at least
+// `large` and a power of ten that crosses the bounds in a few hundred presses at
+// most (the toolkit's counters take no typing), and the value in a smaller font
+// where the largest number is wider than the field between the buttons.
+void fit_observation_counter(FL_OBJECT* counter, double large);
+// The large step for observations 1 .. upper: `large`, or the power of ten above it
+// that crosses them in at most some 300 presses.
+double observation_step(double upper, double large);
 void read_range_counters(FL_OBJECT* from, FL_OBJECT* to, ObservationRange& range);

@@ -1,5 +1,6 @@
 // The graph window on the real forms, with a recording fake gnuplot first on PATH.
 #include "gui_harness.h"
+#include "ui/widgets.h"
 
 #include "gnuplot_fixture.h"
 
@@ -399,6 +400,46 @@ TEST_F(GraphWindowTest, DatasetChangesReachTheOpenWindow) {
     EXPECT_FALSE(file_exists(data));
     EXPECT_FALSE(graph_entry_points_available());
     EXPECT_EQ("exit\n", sent().substr(sent().size() - 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The counters take no typing: the large step grows by tens until about 300 presses
+// cross the bounds, never below the window's own.
+TEST(ObservationStep, APowerOfTenThatCrossesTheBoundsInAFewHundredPresses) {
+    struct Case {
+        double upper, large, want;
+    };
+    for (Case c : {Case{10, 10, 10}, Case{3160, 10, 10}, Case{3170, 10, 100}, Case{1e4, 10, 100},
+                   Case{1e4, 100, 100}, Case{1e6, 10, 1e4}, Case{1e6, 100, 1e4},
+                   Case{2147483647, 10, 1e7}})
+        EXPECT_EQ(c.want, observation_step(c.upper, c.large)) << c.upper << " " << c.large;
+}
+
+// A million observations: the To counter's value, 1000000, was once cut to "00000"
+// in the Graph window; it steps by ten thousand, and a small dataset gets the
+// window's own steps back.
+TEST_F(GraphWindowTest, AMillionObservationsFitTheCountersAndStepByTenThousand) {
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    int designed = g.to->lsize;
+    close_graph_window(a);
+    add("x", {});
+    for (int k = 0; k < 1000000; k++) append_value(a.wb.data.variables[0], (float)k);
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    EXPECT_EQ(1000000, value(g.to));
+    steps(g.to, 1, 10000);
+    steps(g.from, 1, 10000);
+    // The field between the four buttons, each as wide as the counter is high.
+    int field = (int)(g.to->w - 4 * g.to->h);
+    EXPECT_LE(fl_get_string_width(g.to->lstyle, g.to->lsize, "1000000", 7), field);
+    close_graph_window(a);
+
+    a.wb.data.variables[0].count = 3;
+    run_menu_item(a, MenuItem::GRAPH_PLOT);
+    steps(g.to, 1, 10);
+    EXPECT_EQ(designed, g.to->lsize);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -152,6 +155,49 @@ TEST(Numbers, CounterValueStaysWithinTheBounds) {
     EXPECT_EQ(7, counter_value(7, 1, 50));
     EXPECT_EQ(50, counter_value(51, 1, 50));
     EXPECT_EQ(50, counter_value(50, 1, 50));
+}
+
+}  // namespace
+
+namespace {
+
+std::string printf_f(float value) {
+    char text[F_VALUE_SIZE];
+    snprintf(text, sizeof text, "%-f", (double)value);
+    return text;
+}
+
+std::string ours_f(float value) {
+    char text[F_VALUE_SIZE];
+    return std::string(text, format_f_value(value, text));
+}
+
+float from_bits(uint32_t bits) {
+    float f;
+    memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Against printf itself: every exponent with random significands, the ends of
+// each binade, halves of a millionth (ties, which go to even), and the values
+// that leave the integer path.
+TEST(FormatFValue, WritesWhatPrintfWrites) {
+    std::mt19937 random(41);
+    std::vector<float> values = {0.0f, -0.0f, 5e-7f, -5e-7f, 0.0078125f, 0.0234375f, 1.5e-6f,
+                                 2.5e-7f, 1.0f / 3, 0.1f, 999999.5f, 17592186044416.0f,
+                                 17592186044415.0f, 3.4028235e38f, -3.4028235e38f, 1e-45f,
+                                 INFINITY, -INFINITY, NAN, -NAN};
+    for (uint32_t biased = 0; biased < 256; biased++)
+        for (int k = 0; k < 400; k++) {
+            uint32_t significand = k == 0 ? 0 : k == 1 ? 0x7fffff : (uint32_t)random() & 0x7fffff;
+            uint32_t bits = biased << 23 | significand | (k % 2 ? 0x80000000u : 0);
+            values.push_back(from_bits(bits));
+        }
+    // m / 2^s with s up to 26: a half of a millionth at every scale
+    for (int s = 7; s <= 26; s++)
+        for (uint32_t m = 1; m < 200; m++) values.push_back((float)std::ldexp((double)m, -s));
+    while (values.size() < 400000) values.push_back(from_bits((uint32_t)random()));
+    for (float x : values) ASSERT_EQ(printf_f(x), ours_f(x)) << std::hexfloat << x;
 }
 
 }  // namespace

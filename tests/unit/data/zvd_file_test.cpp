@@ -126,6 +126,35 @@ TEST_F(ZvdTest, SavedValuesAreWhatPrintfWrites) {
     EXPECT_EQ(want, read_file(path));
 }
 
+// The file is written a batch of pieces at a time: variables longer than a piece,
+// empty ones, and more pieces than a batch holds give the bytes of one printf
+// after another.
+TEST_F(ZvdTest, ASaveInPiecesWritesWhatPrintfWrites) {
+    std::mt19937 random(8);
+    std::string want = "pieces\n-999999.000000\n";
+    for (int v = 0; v < 80; v++) {
+        int count = v == 0 ? 70000 : v == 1 ? 0 : v == 2 ? 32768 : v % 7;
+        std::string name = "v" + std::to_string(v);
+        int slot = add_variable(wb.data, name.c_str(), v % 2 ? "" : "a_label");
+        want += name + "\n" + (v % 2 ? "_" : "a_label") + "\n" + std::to_string(count) + "\n";
+        for (int k = 0; k < count; k++) {
+            uint32_t bits = random();
+            float x;
+            memcpy(&x, &bits, 4);
+            if (k % 3) x = (float)(random() % 2000000) / 1000 - 1000;
+            append_value(wb.data.variables[slot], x);
+            char line[512];
+            snprintf(line, sizeof line, "%-f\n", (double)x);
+            want += line;
+        }
+    }
+    snprintf(wb.data.label, sizeof wb.data.label, "pieces");
+    wb.data.present = 1;
+    std::string path = dir + "/pieces.zvd";
+    save(path);
+    EXPECT_TRUE(read_file(path) == want);
+}
+
 TEST_F(ZvdTest, SaveThenLoadGivesTheSameDataset) {
     snprintf(wb.data.label, LABEL_SIZE, "two words");
     add("first var", "label with spaces", {1, -999999, 0.0000001f, 123456.5f});

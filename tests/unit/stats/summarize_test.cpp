@@ -96,14 +96,22 @@ TEST_F(SummarizeTest, QuartilesFollowTheInterpolationRule) {
 }
 
 // Selection picks the same ranks as the sorted array of the rule, for every n
-// modulo 4, with ties, negative values and missing values among them.
+// modulo 4, with ties, negative values and missing values among them; and on
+// many values spread over forty orders of magnitude, both signs and zeros of
+// both signs, where the ranks fall in buckets of their own.
 TEST_F(SummarizeTest, OrderStatisticsAreThoseOfTheSortedValues) {
     uint32_t s = 99;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 37, 38, 39, 40, 1001, 1002}) {
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 37, 38, 39, 40, 1001, 1002, 100001,
+                  100002, 100003, 100004}) {
         std::vector<float> values, real;
         for (int i = 0; i < n + n / 5; i++) {
             s = s * 1103515245u + 12345u;
             float v = (float)((int)(s >> 16) % 61 - 30) / 4;
+            if (n > 100000) {
+                double spread = std::exp((double)(s >> 8) / (1 << 24) * 92 - 46);
+                v = (float)((s & 1 ? 1 : -1) * spread);
+                if (i % 7 == 3) v = i % 2 ? 0.0f : -0.0f;
+            }
             if (i % 5 == 4) v = -999999;
             values.push_back(v);
             if (v != -999999) real.push_back(v);
