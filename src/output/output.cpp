@@ -170,16 +170,19 @@ void Output::print_line(const char* tag, const char* text) {
         // A line printed between rows (an aborted List) keeps its place.
         table_.add_line(tag, text);
         row_open_ = false;
-        if (!streaming_) return;
-        streamed_ = table_.rows();
-    } else {
-        // A paper shows the text alone: the tag is the output area's. A line inside
-        // a table follows the table there.
-        LogEntry* e;
-        if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
-        if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
-            write_log(LOG_MARKDOWN, markdown_line(text).c_str());
+        if (streaming_) {
+            streamed_ = table_.rows();
+            emit_line(tag, text);
+        }
+        keep_within_budget();
+        return;
     }
+    // A paper shows the text alone: the tag is the output area's. A line inside a
+    // table follows the table there.
+    LogEntry* e;
+    if ((e = logging_to(LOG_LATEX)) && e->verbose) write_log(LOG_LATEX, latex_line(text).c_str());
+    if ((e = logging_to(LOG_MARKDOWN)) && e->verbose)
+        write_log(LOG_MARKDOWN, markdown_line(text).c_str());
     emit_line(tag, text);
 }
 
@@ -199,11 +202,12 @@ void Output::open_table(int columns, const char* title) {
     if (table_open_) close_table(table_.columns);  // one left open is printed as it is
     table_.clear();
     table_.title = title;
-    table_.columns = columns;
+    table_.columns = table_.close_columns = columns;
     table_open_ = true;
     row_open_ = false;
     streaming_ = true;
     streamed_ = 0;
+    opened_ = true;
     emit_open(columns, title);
 }
 
@@ -211,9 +215,11 @@ void Output::print_rule(int columns) {
     if (!table_open_) return emit_rule(columns, whole_rule(columns));
     table_.add_rule(columns);
     row_open_ = false;
-    if (!streaming_) return;
-    streamed_ = table_.rows();
-    emit_rule(columns, whole_rule(columns));
+    if (streaming_) {
+        streamed_ = table_.rows();
+        emit_rule(columns, whole_rule(columns));
+    }
+    keep_within_budget();
 }
 
 void Output::first_cell(const char* text, int align) {
@@ -243,16 +249,31 @@ void Output::end_row() {
     if (!table_open_) return emit_end();
     if (!row_open_) table_.add_row();
     row_open_ = false;
-    if (!streaming_) return;
     // Rows go out as they come while every one fits a line, so a long List shows as
     // it runs; the first that does not holds the rest back for the blocks.
     size_t r = table_.rows() - 1;
-    if (table_.width(r) > (size_t)LINE_ROOM) {
-        streaming_ = false;
-        return;
+    if (streaming_ && table_.width(r) > (size_t)LINE_ROOM) streaming_ = false;
+    if (streaming_) {
+        streamed_ = table_.rows();
+        emit_row(table_, r, 1, table_.cells(r));
     }
-    streamed_ = table_.rows();
-    emit_row(table_, r, 1, table_.cells(r));
+    keep_within_budget();
+}
+
+void Output::keep_within_budget() {
+    if (table_.bytes() <= table_budget) return;
+    // Held rows are printed now, in blocks, as a table of their own; what was
+    // printed is let go but for the header rows (through the first rule), which
+    // open each later piece.
+    if (!streaming_) render_blocks(table_, streamed_, opened_);
+    render_whole(table_);
+    size_t header = 0;
+    for (size_t r = 0; r < table_.rows() && !header; r++)
+        if (table_.kind(r) == TABLE_RULE) header = r + 1;
+    table_.keep_rows(header);
+    table_.whole = false;
+    streamed_ = streaming_ ? table_.rows() : 0;
+    opened_ = streaming_;
 }
 
 void Output::close_table(int columns) {
@@ -262,16 +283,20 @@ void Output::close_table(int columns) {
     if (streaming_)
         emit_close(columns);
     else
-        render_blocks(table_, streamed_);
-    // The LaTeX and Markdown logs lay the table out from all its rows at once.
-    if (logging_to(LOG_LATEX)) write_log(LOG_LATEX, latex_table(table_).c_str());
-    if (logging_to(LOG_MARKDOWN)) write_log(LOG_MARKDOWN, markdown_table(table_).c_str());
+        render_blocks(table_, streamed_, opened_);
+    render_whole(table_);
     std::swap(last_, table_);
     table_ = Table();  // the previous table's storage goes
     has_last_ = true;
 }
 
-void Output::render_blocks(const Table& t, size_t streamed) {
+void Output::render_whole(const Table& t) {
+    // The LaTeX and Markdown logs lay the table out from all its rows at once.
+    if (logging_to(LOG_LATEX)) write_log(LOG_LATEX, latex_table(t).c_str());
+    if (logging_to(LOG_MARKDOWN)) write_log(LOG_MARKDOWN, markdown_table(t).c_str());
+}
+
+void Output::render_blocks(const Table& t, size_t streamed, bool opened) {
     std::vector<TableBlock> blocks = table_blocks(t, LINE_ROOM);
     for (size_t b = 0; b < blocks.size(); b++) {
         const TableBlock& block = blocks[b];
@@ -279,8 +304,9 @@ void Output::render_blocks(const Table& t, size_t streamed) {
         // The first block goes on below what was already printed whole (in the
         // tables the program prints, the opening alone); each further block is a
         // table of its own with every row, the header rows again among them.
-        size_t from = b == 0 ? streamed : 0;
-        if (b > 0) emit_open(t.columns, (t.title + " (continued)").c_str());
+        bool go_on = b == 0 && opened;
+        size_t from = go_on ? streamed : 0;
+        if (!go_on) emit_open(t.columns, (t.title + " (continued)").c_str());
         for (size_t r = from; r < t.rows(); r++) {
             switch (t.kind(r)) {
                 case TABLE_RULE:

@@ -83,8 +83,13 @@ public:
     void end_row();
     void close_table(int columns);
 
-    // The most recent table closed, as it was printed; null before the first.
+    // The most recent table closed, as it was printed; null before the first. One
+    // that outgrew table_budget was printed in pieces as it came (each wide piece
+    // in its blocks, with the header rows again) and is not kept whole.
     const Table* last_table() const { return has_last_ ? &last_ : nullptr; }
+    // What a table may hold in memory: a List of three variables keeps about
+    // 250000 rows whole.
+    size_t table_budget = size_t(32) << 20;
 
     // Writes raw text to one log when it is logging (used for the log headers and
     // the graph records, which are not lines of the channel).
@@ -106,12 +111,19 @@ private:
     bool row_open_ = false;   // first_cell came and end_row has not
     bool streaming_ = false;  // every row so far fitted, and went out as it came
     size_t streamed_ = 0;     // the rows printed so far
+    bool opened_ = false;     // the table's opening is printed and no piece closed it
     Table last_;
     bool has_last_ = false;
 
     // The rows after the first streamed ones, and every row again for each further
-    // block, in blocks of columns that fit a line.
-    void render_blocks(const Table& table, size_t streamed);
+    // block, in blocks of columns that fit a line; when the opening is not printed
+    // (a later piece), the first block is opened as the others are.
+    void render_blocks(const Table& table, size_t streamed, bool opened);
+    // The logs that lay a table out from all its rows at once, at its close (or
+    // at each piece of one that outgrew table_budget).
+    void render_whole(const Table& table);
+    // Prints and lets go of the rows of a table that outgrew table_budget.
+    void keep_within_budget();
     // Row r with its first cell and cells first .. end - 1.
     void emit_row(const Table& table, size_t r, int first, int end);
     // What each routine writes to every target, row by row.

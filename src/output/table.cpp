@@ -5,6 +5,7 @@
 void Table::clear() {
     title.clear();
     columns = close_columns = 0;
+    whole = true;
     text_.clear();
     cells_.clear();
     rows_.clear();
@@ -54,6 +55,22 @@ size_t Table::width(size_t row) const {
     size_t sum = 0;
     for (int c = 0, n = cells(row); c < n; c++) sum += cells_[rows_[row].first + c].length;
     return sum;
+}
+
+size_t Table::bytes() const {
+    return text_.capacity() + cells_.capacity() * sizeof(Cell) + rows_.capacity() * sizeof(Row);
+}
+
+void Table::keep_rows(size_t n) {
+    if (n >= rows_.size()) return;
+    size_t cells = rows_[n].first;
+    size_t text = cells < cells_.size() ? cells_[cells].start : text_.size();
+    rows_.resize(n);
+    cells_.resize(cells);
+    text_.resize(text);
+    rows_.shrink_to_fit();
+    cells_.shrink_to_fit();
+    text_.shrink_to_fit();
 }
 
 std::vector<TableBlock> table_blocks(const Table& table, size_t room) {

@@ -27,6 +27,9 @@ public:
     std::string title;
     int columns = 0;        // as the caller told open_table
     int close_columns = 0;  // as the caller told close_table
+    // False once the table outgrew what is kept of one (a List of millions of
+    // rows): its rows were printed in pieces, and only the header rows are left.
+    bool whole = true;
 
     void clear();
     void add_row();
@@ -44,6 +47,10 @@ public:
     int widest() const;
     // The characters a row's cells take, joined as the area shows them.
     size_t width(size_t row) const;
+    // The memory the rows take, in bytes.
+    size_t bytes() const;
+    // Drops every row from the first n on, and the memory they took.
+    void keep_rows(size_t n);
 
 private:
     void push_cell(std::string_view text, int align);
@@ -57,7 +64,7 @@ private:
         uint32_t length;
         int align;
     };
-    // Kept flat: a long List is a million rows, and is kept as the last table.
+    // Kept flat: a List is as long as a variable, and is kept as the last table.
     std::string text_;
     std::vector<Cell> cells_;
     std::vector<Row> rows_;

@@ -7,9 +7,14 @@
 namespace {
 
 bool have_table(const Workbench& wb, Host& host) {
-    if (wb.out.last_table()) return true;
-    host.dialogs.alert("There is no table to save yet",
-                       "The most recent table a command printed is saved", "");
+    const Table* t = wb.out.last_table();
+    if (t && t->whole) return true;
+    if (t)
+        host.dialogs.alert("The last table was too large to keep for saving",
+                           "(File --> Export CSV... saves the data itself)", "");
+    else
+        host.dialogs.alert("There is no table to save yet",
+                           "The most recent table a command printed is saved", "");
     return false;
 }
 

@@ -121,7 +121,6 @@ GroupAnova group_anova(const std::vector<std::vector<double>>& groups) {
         for (double x : g) squares += (x - mean) * (x - mean);
         r.n.push_back((int)g.size());
         r.mean.push_back(mean);
-        r.std_dev.push_back(g.size() > 1 ? std::sqrt(squares / (g.size() - 1)) : NAN);
         r.within.ss += squares;
         r.observations += (int)g.size();
         weighted += sum;
@@ -437,20 +436,7 @@ void print_group_anova(Workbench& wb, int y, int g, const GroupSplit& groups, co
     out.end_row();
     out.close_table(6);
 
-    out.open_table(4, "Group Means");
-    table_cell(out, true, ALIGN_LEFT, "%-16s", "Group");
-    for (const char* h : {"  Observations", "          Mean", " Std Deviation"})
-        table_cell(out, false, ALIGN_CENTRE, "%s", h);
-    out.end_row();
-    out.print_rule(4);
-    for (size_t k = 0; k < groups.codes.size(); k++) {
-        table_cell(out, true, ALIGN_LEFT, "%-16.16s", groups.labels[k].c_str());
-        table_cell(out, false, ALIGN_RIGHT, "%14d", r.n[k]);
-        statistic(out, ALIGN_RIGHT, r.mean[k]);
-        statistic(out, ALIGN_RIGHT, r.std_dev[k]);
-        out.end_row();
-    }
-    out.close_table(4);
+    print_group_means(out, groups);
 }
 
 // anova Y by G: one variable, split by another's codes.

@@ -84,8 +84,8 @@ struct GroupAnova {
     int observations = 0;
     AnovaSource between, within;
     double total_ss = 0, p = 0;
-    std::vector<int> n;
-    std::vector<double> mean, std_dev;  // each group's, dividing by n - 1 (nan for one value)
+    std::vector<int> n;  // each group's
+    std::vector<double> mean;
 };
 GroupAnova group_anova(const std::vector<std::vector<double>>& groups);
 

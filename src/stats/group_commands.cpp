@@ -236,6 +236,31 @@ GroupSplit split_by_group(const Workbench& wb, const DataView& data, int y, int 
     return groups;
 }
 
+void print_group_means(Output& out, const GroupSplit& groups) {
+    out.open_table(4, "Group Means");
+    table_cell(out, true, ALIGN_LEFT, "%-16s", "Group");
+    for (const char* h : {"  Observations", "          Mean", " Std Deviation"})
+        table_cell(out, false, ALIGN_CENTRE, "%s", h);
+    out.end_row();
+    out.print_rule(4);
+    for (size_t k = 0; k < groups.codes.size(); k++) {
+        const std::vector<double>& x = groups.values[k];
+        double n = x.size(), sum = 0, squares = 0;
+        for (double v : x) sum += v;
+        double mean = sum / n;
+        for (double v : x) squares += (v - mean) * (v - mean);
+        char text[TEXT_SIZE];
+        table_cell(out, true, ALIGN_LEFT, "%-16.16s", groups.labels[k].c_str());
+        table_cell(out, false, ALIGN_RIGHT, "%14d", (int)x.size());
+        format_statistic(text, sizeof text, mean);
+        out.next_cell(text, ALIGN_RIGHT);
+        format_statistic(text, sizeof text, n > 1 ? std::sqrt(squares / (n - 1)) : NAN);
+        out.next_cell(text, ALIGN_RIGHT);
+        out.end_row();
+    }
+    out.close_table(4);
+}
+
 void print_normality(Workbench& wb, Host& host, const char* title, std::vector<double> values) {
     Output& out = wb.out;
     NormalityTest t = normality_test(std::move(values));
@@ -318,6 +343,7 @@ void run_group_test(Workbench& wb, Host& host, const GroupRequest& given) {
                 refuse(host, "Not enough degrees of freedom in data", "Sadly, I can't go on");
                 return;
             }
+            print_group_means(out, groups);
             print_welch(out, welch_test(groups.values[0], groups.values[1]));
         }
         return;

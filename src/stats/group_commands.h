@@ -64,6 +64,9 @@ struct GroupSplit {
 GroupSplit split_by_group(const Workbench& wb, const DataView& data, int y, int g, int from,
                           int to);
 
+// The table of each group's count, mean and standard deviation (dividing by n - 1).
+void print_group_means(Output& out, const GroupSplit& groups);
+
 // The normality table of some values, under the title given; and of variable v's
 // values at From .. To, or of each group of them when group is a variable.
 void print_normality(Workbench& wb, Host& host, const char* title, std::vector<double> values);

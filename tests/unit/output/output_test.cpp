@@ -371,6 +371,63 @@ TEST_F(Channel, ALaterWideRowAndALongCellLoseNothing) {
               area.lines);
 }
 
+// A table is held in memory only up to the budget: a long one that fits goes on
+// as it came; a long wide one is printed in pieces, each piece in its blocks with
+// the header rows again. Every cell is shown once, nothing is kept whole.
+TEST_F(Channel, ATableBeyondTheBudgetIsPrintedInPiecesAndNotKept) {
+    out.table_budget = 16 << 10;
+    for (int columns : {3, 60}) {
+        SCOPED_TRACE(columns);
+        area.lines.clear();
+        out.open_table(columns, "L");
+        char cell[TEXT_SIZE];
+        for (int c = 0; c < columns; c++)
+            table_cell(out, c == 0, ALIGN_CENTRE, "%20s", ("h" + std::to_string(c)).c_str());
+        out.end_row();
+        out.print_rule(columns);
+        const int ROWS = 200;
+        for (int r = 0; r < ROWS; r++) {
+            for (int c = 0; c < columns; c++) {
+                snprintf(cell, sizeof cell, "%20s",
+                         ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+                table_cell(out, c == 0, ALIGN_RIGHT, "%s", cell);
+            }
+            out.end_row();
+        }
+        out.close_table(columns);
+        ASSERT_NE(nullptr, out.last_table());
+        EXPECT_FALSE(out.last_table()->whole);
+        EXPECT_LT(out.last_table()->rows(), 200u);
+
+        std::string all;
+        size_t headers = 0, titles = 0;
+        for (const std::string& l : area.lines) {
+            EXPECT_LE(l.size(), 1023u);
+            all += l + "\n";
+            headers += l.rfind("@f@Stbl>                    h0", 0) == 0;
+            titles += l.rfind("@f@Stbl>  L", 0) == 0;
+        }
+        for (int r = 0; r < ROWS; r += 37)
+            for (int c = 1; c < columns; c += 7) {
+                std::string want = "r" + std::to_string(r) + "c" + std::to_string(c);
+                EXPECT_EQ(1u, count(all, " " + want + " ") + count(all, " " + want + "\n")) << want;
+            }
+        if (columns == 3) {
+            // Printed as it came: one title, one header, a row a line.
+            EXPECT_EQ(1u, titles);
+            EXPECT_EQ(1u, headers);
+            EXPECT_EQ(2u + 1 + 1 + ROWS + 1, area.lines.size());
+        } else {
+            // 60 columns of 20 are two blocks (the labels and 49 of them: 1000
+            // characters; the labels and the last 10); several pieces of rows,
+            // each of two blocks with the header.
+            EXPECT_GT(titles, 2u);
+            EXPECT_EQ(0u, titles % 2);
+            EXPECT_EQ(titles, headers);
+        }
+    }
+}
+
 // The escapes write into a whole line's buffer: a shorter array or a bare pointer
 // is refused when the call is compiled, not overrun when it runs.
 static_assert(std::is_convertible_v<char (&)[TEXT_SIZE], TextBuffer<TEXT_SIZE>>);

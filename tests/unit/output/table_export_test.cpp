@@ -116,6 +116,19 @@ TEST_F(TableExport, RefusalsAreAlertsAndChangeNothing) {
     EXPECT_FALSE(save_table_csv(wb, host, {dir + "/none/t.csv"}));
     EXPECT_TRUE(save_table_csv(wb, host, {file}));
     EXPECT_EQ("x\r\n", read_file(file));
+
+    // A table too long to keep in memory (a List of millions of rows) is not saved.
+    wb.out.table_budget = 4096;
+    wb.out.open_table(1, "long");
+    for (int r = 0; r < 1000; r++) {
+        wb.out.first_cell("row", ALIGN_LEFT);
+        wb.out.end_row();
+    }
+    wb.out.close_table(1);
+    dialogs.expect_alert("The last table was too large to keep for saving",
+                         "(File --> Export CSV... saves the data itself)");
+    EXPECT_FALSE(save_table_csv(wb, host, {file}));
+    EXPECT_EQ("x\r\n", read_file(file));
 }
 
 // The menu's command: before any table an alert and no selector; Cancel writes

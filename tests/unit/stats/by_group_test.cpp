@@ -5,6 +5,7 @@
 
 #include "stats/anova.h"
 #include "stats/summarize.h"
+#include "stats/tests.h"
 #include "stats_fixture.h"
 
 namespace {
@@ -29,10 +30,7 @@ TEST(GroupAnova, AgreesWithR) {
     EXPECT_NEAR(0.615055555555554, r.within.ms, 1e-12);
     EXPECT_NEAR(9.49602565260592, r.between.f, 1e-11);
     EXPECT_NEAR(0.00605947541632533, r.p, 1e-14);
-    // tapply(y, g, sd)
-    EXPECT_NEAR(0.909395403551173, r.std_dev[0], 1e-13);
-    EXPECT_NEAR(0.602079728939615, r.std_dev[1], 1e-13);
-    EXPECT_NEAR(7.075, r.mean[1], 1e-13);
+    EXPECT_NEAR(7.075, r.mean[1], 1e-13);  // tapply(y, g, mean)
     EXPECT_EQ(12, r.observations);
 }
 
@@ -41,7 +39,6 @@ TEST(GroupAnova, NothingWithinTheGroupsLeavesFAndPUndefined) {
     EXPECT_EQ(0, ones.within.df);
     EXPECT_TRUE(std::isnan(ones.between.f));
     EXPECT_TRUE(std::isnan(ones.p));
-    EXPECT_TRUE(std::isnan(ones.std_dev[0]));
     GroupAnova flat = group_anova({{1, 1}, {2, 2}});  // no spread within
     EXPECT_TRUE(std::isnan(flat.between.f));
     EXPECT_TRUE(std::isnan(flat.p));
@@ -83,6 +80,41 @@ TEST_F(ByGroupTest, AnovaByGroupPrintsTheTableAndTheGroupMeans) {
     want.row("ctrl            " + cells({"5", "4.9200", "0.90940"}));
     want.row("trt1            " + cells({"4", "7.0750", "0.60208"}));
     want.row("g=3             " + cells({"3", "5.1000", "0.75498"}));
+    want.close();
+    EXPECT_EQ(want.area, area.lines);
+}
+
+// ttest y by g: the group means, then Welch's table; a missing g leaves its y out.
+TEST_F(ByGroupTest, MeansTestByGroupPrintsTheGroupsAndWelch) {
+    add("y", {4.2f, 5.1f, 3.8f, 6.0f, 5.5f, 7.1f, 6.8f, 7.9f, 6.5f, 100});
+    int g = add("g", {1, 1, 1, 1, 1, 2, 2, 2, 2, M});
+    snprintf(wb.data.variables[g].label, LABEL_SIZE, "1=ctrl");
+    TestRequest request;
+    request.first = 0;
+    request.group = g;
+    request.from = 1;
+    request.to = 10;
+    means_test_go(wb, host, request);
+    Expected want;
+    want.line("test", "Test for Equality of Means");
+    want.line("test", "y by g: 2 groups");
+    want.line("test", "  ctrl: 5 values");
+    want.line("test", "  g=2: 4 values");
+    want.title("Group Means");
+    want.row("Group           " + cells({"Observations", "Mean", "Std Deviation"}));
+    want.rule(4);
+    want.row("ctrl            " + cells({"5", "4.9200", "0.90940"}));
+    want.row("g=2             " + cells({"4", "7.0750", "0.60208"}));
+    want.close();
+    // t.test(y ~ g): t -4.2589847703754, df 6.84445512743887, p 0.00394865176260086,
+    // conf.int -3.357008339453292 -0.952991660546708; t.test(y ~ g, var.equal = TRUE)
+    // p 0.00484609648178685; d = (4.92 - 7.075) / sqrt((4 var1 + 3 var2) / 7) = -2.7195193
+    want.title("Welch Test and Interval");
+    for (const char* r : {"Difference of Means   -2.1550", "Welch t               -4.2590",
+                          "Welch df              6.8445", "Welch p-value         0.0039",
+                          "Pooled p-value        0.0048", "Lower 95%             -3.3570",
+                          "Upper 95%             -0.95299", "Cohen's d             -2.7195"})
+        want.row(r);
     want.close();
     EXPECT_EQ(want.area, area.lines);
 }
