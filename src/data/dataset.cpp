@@ -117,10 +117,22 @@ static void move_slot(Variable& to, Variable& from) {
     to.values = std::move(from.values);
 }
 
+static void print_drop_line(Workbench& wb, const Variable& var) {
+    wb.out.print_linef("drop", "%d observation(s) (all) dropped from %s", var.count, var.name);
+}
+
+void replace_dataset(Workbench& wb, Dataset& read) {
+    Dataset& d = wb.data;
+    for (int v = d.variable_count - 1; v >= 0; v--) print_drop_line(wb, d.variables[v]);
+    std::swap(d.variables, read.variables);
+    std::swap(d.variable_count, read.variable_count);
+    std::swap(d.label, read.label);
+}
+
 void drop_variable(Workbench& wb, int v) {
     Dataset& d = wb.data;
     Variable& var = d.variables[v];
-    wb.out.print_linef("drop", "%d observation(s) (all) dropped from %s", var.count, var.name);
+    print_drop_line(wb, var);
     int last = d.variable_count - 1;
     if (v != last) {
         var.values.reset();

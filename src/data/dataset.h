@@ -117,6 +117,10 @@ void fit_storage(Variable& var);
 const char* variables_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line);
 const char* observations_limit_line(const Dataset& d, TextBuffer<TEXT_SIZE> line);
 void drop_variable(Workbench& wb, int v);
+// A Load's new variables and label in place of the dataset's; each old variable
+// is told as dropped, as drop_variable tells it, from the last. read is left
+// holding the old ones.
+void replace_dataset(Workbench& wb, Dataset& read);
 void drop_range(Workbench& wb, int v, int from, int to);
 void rip_missing_tails(Workbench& wb);
 // Tells the workbench's listener (CommandState::dataset_changed) what changed.

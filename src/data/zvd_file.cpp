@@ -241,21 +241,53 @@ void too_many_variables(const Dataset& d, Dialogs& dialogs) {
                  "(the rest of the file is not read)");
 }
 
-// Memory ran out. Nothing of the file read is a refusal; a file read in part
-// is kept as far as it went, with the warning.
-void no_memory_for_file(Dialogs& dialogs, bool nothing_read) {
-    if (nothing_read)
-        dialogs.alert("Cannot Load all data in Dataset", "Running low on Memory", "");
-    else
-        dialogs.warn("Cannot Load all data in Dataset", "Running low on Memory", "");
+const char* const DATA_KEPT = "(the data in memory is as it was)";
+
+void no_memory_for_file(Dialogs& dialogs) {
+    dialogs.alert("Cannot Load all data in Dataset", "Running low on Memory", DATA_KEPT);
 }
 
-// Another program cut the file short, or a read failed, while it was read: what
-// was read stays, and the user is told it is not all.
-void warn_if_cut_short(const TokenReader& in, Dialogs& dialogs) {
-    if (in.cut_short())
-        dialogs.warn("Cannot Load all data in Dataset",
-                     "The file was cut short or could not be read to its end", "");
+// Memory ran out, another program cut the file short, or a read failed, while the
+// file was read: the reading failed, and the command keeps the data in memory as
+// it was. True (after the alert) when so.
+bool refuse_failed_reading(const TokenReader& in, Dialogs& dialogs) {
+    if (in.out_of_memory)
+        no_memory_for_file(dialogs);
+    else if (in.cut_short())
+        dialogs.alert("Cannot Load all data in Dataset",
+                      "The file was cut short or could not be read to its end", DATA_KEPT);
+    return in.out_of_memory || in.cut_short();
+}
+
+// Where the dataset stood before a reading that adds to it (Append, a load on the
+// command line), so that a failed one can be taken back whole: its variables, the
+// observations of each, its label. Taking back only shrinks, so it cannot fail.
+struct DatasetMark {
+    int variables = 0;
+    std::vector<int> counts;
+    char label[LABEL_SIZE] = "";
+};
+
+// False when there was no memory even for the mark.
+bool mark_dataset(const Dataset& d, DatasetMark& mark) {
+    try {
+        mark.counts.resize(d.variable_count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    mark.variables = d.variable_count;
+    for (int v = 0; v < d.variable_count; v++) mark.counts[v] = d.variables[v].count;
+    memcpy(mark.label, d.label, sizeof mark.label);
+    return true;
+}
+
+void take_back(Dataset& d, const DatasetMark& mark) {
+    while (d.variable_count > mark.variables) release_last_variable(d);
+    for (int v = 0; v < mark.variables; v++) {
+        d.variables[v].count = mark.counts[v];
+        fit_storage(d.variables[v]);
+    }
+    memcpy(d.label, mark.label, sizeof d.label);
 }
 
 void too_many_observations(Dialogs& dialogs, const char* name) {
@@ -265,24 +297,25 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 
 // Reads n values into var after its present observations, never past the limit.
 // A value that is not a number, or not a finite one, is unknown: it reads as
-// missing. False when memory ran out: the rest of the file is not read.
-bool read_values(TokenReader& in, Workbench& wb, Dialogs& dialogs, Variable& var, int n) {
-    const Dataset& d = wb.data;
+// missing. False when memory ran out (in.out_of_memory): the rest of the file is
+// not read.
+bool read_values(TokenReader& in, const Dataset& d, float missing, Dialogs& dialogs,
+                 Variable& var, int n) {
     long room = (long)d.observation_limit - var.count;
     if (n > room) too_many_observations(dialogs, var.name);
     bool no_memory = false;
-    in.values(n, d, var, room, wb.prefs.missing_value, &no_memory);
-    if (no_memory) no_memory_for_file(dialogs, in.blocks_read == 0 && var.count == 0);
+    in.values(n, d, var, room, missing, &no_memory);
+    in.out_of_memory = in.out_of_memory || no_memory;
     return !no_memory;
 }
 
 // Reads the label, count and values of a block whose name is already read into a
 // new slot. A block cut short before its count is not a variable.
-bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char* name) {
-    Dataset& d = wb.data;
+bool read_new_block(TokenReader& in, Dataset& d, float missing, Dialogs& dialogs,
+                    const char* name) {
     int v = add_variable(d, name, "");
     if (v < 0) {
-        no_memory_for_file(dialogs, in.blocks_read == 0);
+        in.out_of_memory = true;
         return false;
     }
     Variable& var = d.variables[v];
@@ -291,7 +324,41 @@ bool read_new_block(TokenReader& in, Workbench& wb, Dialogs& dialogs, const char
         release_last_variable(d);
         return false;
     }
-    bool read = read_values(in, wb, dialogs, var, parse_i_count(count));
+    bool read = read_values(in, d, missing, dialogs, var, parse_i_count(count));
+    in.blocks_read++;
+    return read;
+}
+
+// A full dataset ends the reading: nothing after it could be stored.
+bool read_block(TokenReader& in, Dataset& d, float missing, Dialogs& dialogs) {
+    if (dataset_full(d)) {
+        too_many_variables(d, dialogs);
+        return false;
+    }
+    char name[NAME_SIZE];
+    if (!in.next(name, sizeof name)) return false;
+    name_if_empty(d, d.variable_count, name);
+    return read_new_block(in, d, missing, dialogs, name);
+}
+
+bool merge_block(TokenReader& in, Dataset& d, float missing, Dialogs& dialogs) {
+    if (dataset_full(d)) {
+        too_many_variables(d, dialogs);
+        return false;
+    }
+    char name[NAME_SIZE];
+    if (!in.next(name, sizeof name)) return false;
+    from_file_form(name);
+    // An empty name matches nothing: it is a new variable.
+    name_if_empty(d, d.variable_count, name);
+    int found = -1;
+    for (int v = 0; v < d.variable_count; v++)
+        if (strcmp(d.variables[v].name, name) == 0) found = v;
+    if (found < 0) return read_new_block(in, d, missing, dialogs, name);
+
+    char item[TEXT_SIZE];
+    if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
+    bool read = read_values(in, d, missing, dialogs, d.variables[found], parse_i_count(item));
     in.blocks_read++;
     return read;
 }
@@ -303,39 +370,37 @@ void all_to_memory_form(Dataset& d) {
     }
 }
 
-// Items 2 to the end of the file, then the names back to memory form. A missing
-// code that is no finite number could never equal a value: ours stays.
-void read_dataset_body(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
+// Items 2 to the end of the file, then the names back to memory form. The file's
+// missing code into *missing, the code its values are read with; one that is no
+// finite number could never equal a value: ours stays.
+void read_dataset_body(TokenReader& in, Dataset& d, float* missing, Dialogs& dialogs) {
     char item[TEXT_SIZE];
-    float ours = wb.prefs.missing_value;
     if (in.next(item, sizeof item))
-        wb.prefs.missing_value = known_or_missing(parse_f_item(item, ours), ours);
+        *missing = known_or_missing(parse_f_item(item, *missing), *missing);
     while (!in.at_end())
-        if (!read_variable_block(in, wb, dialogs)) break;
-    warn_if_cut_short(in, dialogs);
-    from_file_form(wb.data.label);
-    all_to_memory_form(wb.data);
+        if (!read_block(in, d, *missing, dialogs)) break;
+    from_file_form(d.label);
+    all_to_memory_form(d);
 }
 
-// The whole file into the dataset, after the variables already there. False when
-// the user declined the underscore question: the label is then empty and the
-// command is over.
-bool read_dataset_file(FILE* f, Workbench& wb, Host& host) {
-    Dataset& d = wb.data;
+enum FileReading { FILE_READ, FILE_DECLINED, FILE_FAILED };
+
+// The whole file into d, after the variables already there, and the file's
+// missing code into *missing. Unless it is read, d may hold part of the file and
+// the command is over: the user declined the underscore question, or the reading
+// failed (after the alert).
+FileReading read_dataset_file(FILE* f, Dataset& d, float* missing, Host& host) {
     TokenReader in(f);
     if (!in.whole()) {
-        no_memory_for_file(host.dialogs, true);
-        return false;
+        no_memory_for_file(host.dialogs);
+        return FILE_FAILED;
     }
     char first[TEXT_SIZE] = "";
     in.next(first, sizeof first);
+    if (!looks_like_dataset(first, host.dialogs, false)) return FILE_DECLINED;
     snprintf(d.label, sizeof d.label, "%s", first);
-    if (!looks_like_dataset(first, host.dialogs, false)) {
-        d.label[0] = '\0';
-        return false;
-    }
-    read_dataset_body(in, wb, host.dialogs);
-    return true;
+    read_dataset_body(in, d, missing, host.dialogs);
+    return refuse_failed_reading(in, host.dialogs) ? FILE_FAILED : FILE_READ;
 }
 
 // Opens the file chosen for reading; null (after the alert) when it cannot be.
@@ -470,39 +535,12 @@ bool write_dataset_text(FILE* f, const Workbench& wb) {
 
 }  // namespace
 
-// A full dataset ends the reading: nothing after it could be stored.
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
-    if (dataset_full(wb.data)) {
-        too_many_variables(wb.data, dialogs);
-        return false;
-    }
-    char name[NAME_SIZE];
-    if (!in.next(name, sizeof name)) return false;
-    name_if_empty(wb.data, wb.data.variable_count, name);
-    return read_new_block(in, wb, dialogs, name);
+    return read_block(in, wb.data, wb.prefs.missing_value, dialogs);
 }
 
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
-    Dataset& d = wb.data;
-    if (dataset_full(d)) {
-        too_many_variables(d, dialogs);
-        return false;
-    }
-    char name[NAME_SIZE];
-    if (!in.next(name, sizeof name)) return false;
-    from_file_form(name);
-    // An empty name matches nothing: it is a new variable.
-    name_if_empty(d, d.variable_count, name);
-    int found = -1;
-    for (int v = 0; v < d.variable_count; v++)
-        if (strcmp(d.variables[v].name, name) == 0) found = v;
-    if (found < 0) return read_new_block(in, wb, dialogs, name);
-
-    char item[TEXT_SIZE];
-    if (!in.next(item, sizeof item) || !in.next(item, sizeof item)) return false;
-    bool read = read_values(in, wb, dialogs, d.variables[found], parse_i_count(item));
-    in.blocks_read++;
-    return read;
+    return merge_block(in, wb.data, wb.prefs.missing_value, dialogs);
 }
 
 void load_command(Workbench& wb, Host& host) {
@@ -515,9 +553,16 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
     Recording record(wb, "load", request);
     FilePtr f = open_chosen(host, request.path);
     if (!f) return;
+    // The file into a dataset of its own, which takes the place of the one in
+    // memory only once it is read whole: a load that fails loses nothing.
     Dataset& d = wb.data;
-    while (d.variable_count > 0) drop_variable(wb, d.variable_count - 1);
-    if (!read_dataset_file(f.get(), wb, host)) return;
+    Dataset read;
+    read.variable_limit = d.variable_limit;
+    read.observation_limit = d.observation_limit;
+    float missing = wb.prefs.missing_value;
+    if (read_dataset_file(f.get(), read, &missing, host) != FILE_READ) return;
+    replace_dataset(wb, read);
+    wb.prefs.missing_value = missing;
     d.present = 1;
     d.saved = 1;
     wb.out.print_linef("load", "Loaded %d variable(s) into memory from %s", d.variable_count,
@@ -575,8 +620,10 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     FilePtr f = open_chosen(host, path);
     if (!f) return;
     TokenReader in(f.get());
-    if (!in.whole()) {
-        no_memory_for_file(host.dialogs, true);
+    Dataset& d = wb.data;
+    DatasetMark before;
+    if (!in.whole() || !mark_dataset(d, before)) {
+        no_memory_for_file(host.dialogs);
         return;
     }
     char first[TEXT_SIZE] = "";
@@ -587,10 +634,13 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     int blocks = 0;
     while (!in.at_end()) {
         blocks++;
-        if (!merge_variable_block(in, wb, host.dialogs)) break;
+        if (!merge_block(in, d, wb.prefs.missing_value, host.dialogs)) break;
     }
-    warn_if_cut_short(in, host.dialogs);
-    Dataset& d = wb.data;
+    // Half an append is taken back whole.
+    if (refuse_failed_reading(in, host.dialogs)) {
+        take_back(d, before);
+        return;
+    }
     all_to_memory_form(d);
     d.present = 1;
     d.saved = 0;
@@ -607,7 +657,20 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error)
     }
     BusyScope busy(host.state);
     Dataset& d = wb.data;
-    if (!read_dataset_file(f.get(), wb, host)) return false;
+    DatasetMark before;
+    if (!mark_dataset(d, before)) {
+        no_memory_for_file(host.dialogs);
+        return true;
+    }
+    float missing = wb.prefs.missing_value;
+    FileReading reading = read_dataset_file(f.get(), d, &missing, host);
+    if (reading != FILE_READ) {
+        take_back(d, before);
+        // Only a declined question stops the command line; a failed reading is
+        // over with its alert, as a failed import is.
+        return reading == FILE_FAILED;
+    }
+    wb.prefs.missing_value = missing;
     // Data imported earlier on the command line is in no file yet: it stays unsaved.
     d.present = 1;
     wb.out.print_linef("start", "Loaded %d variable(s) into memory from %s", d.variable_count,

@@ -38,8 +38,10 @@ public:
                 bool* no_memory);
     // The file ended before the size it had when it was opened, or a read failed.
     bool cut_short() const { return file_.shrunk() || file_.failed(); }
-    // Variable blocks read so far: none means nothing of the file was kept.
+    // Variable blocks read so far.
     int blocks_read = 0;
+    // Memory ran out for a block or its values: the reading failed.
+    bool out_of_memory = false;
 
 private:
     ChunkedFile file_;
@@ -62,14 +64,18 @@ void load_command(Workbench& wb, Host& host);
 void save_command(Workbench& wb, Host& host);
 void append_command(Workbench& wb, Host& host);
 // With the file chosen; the caller holds the busy state.
+// A Load or an Append that fails (memory ran out, the file could not be read to
+// its end) leaves the dataset as it was, and says so.
 void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 void save_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request);
 // Returns false when the rest of the command line must not be processed. A file
-// that cannot be opened is an ERROR line, its reason in *error.
+// that cannot be opened is an ERROR line, its reason in *error. A reading that
+// fails takes back what it added.
 bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error = nullptr);
 
-// One variable block into a new slot; false when the rest of the file is skipped.
+// One variable block into a new slot; false when the rest of the file is skipped
+// (in.out_of_memory tells whether memory ran out).
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 // One variable block for Append: observations of an existing name go after its own.
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);

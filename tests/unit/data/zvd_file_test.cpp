@@ -194,9 +194,12 @@ TEST_F(ZvdTest, ItemsMayStandAnywhereAndTheFilesCodeReplacesOurs) {
 TEST_F(ZvdTest, TheUnderscoreQuestion) {
     std::string path = file("plain.zvd", "oneword\n-999999\nx\n_\n1\n5\n");
     add("old", "", {1});
+    snprintf(wb.data.label, sizeof wb.data.label, "old label");
     load(path, 2);
-    EXPECT_EQ(0, wb.data.variable_count);  // the old dataset is already gone
-    EXPECT_STREQ("", wb.data.label);
+    // Declined: the dataset in memory stays as it was.
+    ASSERT_EQ(1, wb.data.variable_count);
+    EXPECT_STREQ("old", var(0).name);
+    EXPECT_STREQ("old label", wb.data.label);
 
     load(path, 1);
     EXPECT_EQ(1, wb.data.variable_count);
@@ -599,7 +602,8 @@ TEST_F(ZvdTest, CommandLineLoadsAddToTheDataset) {
     std::string plain = file("c.zvd", "plain\n0\n");
     dialogs.expect_choice(STRANGE[0], STRANGE[1], STRANGE[2], 3);
     EXPECT_FALSE(load_from_argument(wb, host, plain.c_str()));
-    EXPECT_STREQ("", wb.data.label);
+    EXPECT_STREQ("second file", wb.data.label);
+    EXPECT_EQ(3, wb.data.variable_count);
     EXPECT_TRUE(load_from_argument(wb, host, (dir + "/none.zvd").c_str()));
     EXPECT_EQ("start>\tERROR: Could not open requested file (" + dir + "/none.zvd) for reading",
               area.lines.back());
@@ -814,4 +818,83 @@ TEST_F(ZvdTest, AFileCutShortWhileItIsReadEndsTheReading) {
     EXPECT_GT(var(1).count, 0);
     EXPECT_LT(var(1).count, 2000);
     EXPECT_EQ(1.5f, var(1).values[1]);
+}
+
+namespace {
+
+// The boxes of a test, and at the first warning the file cut short, as another
+// program could cut it while it is read.
+struct CuttingDialogs : ScriptedDialogs {
+    std::string path;
+    off_t size = 0;
+    void warn(const char* l1, const char* l2, const char* l3) override {
+        ScriptedDialogs::warn(l1, l2, l3);
+        if (size > 0 && truncate(path.c_str(), size) == 0) size = 0;
+    }
+};
+
+// Block a claims one value more than the dataset holds (a warning, while the first
+// window is read); block b stands after more space than a window holds, so its
+// values are read only after the file was cut short at the warning.
+std::string cut_while_read_file(const std::string& dir) {
+    std::string path = dir + "/cut_late.zvd";
+    std::string text = "cut_late\n0\na\n_\n4\n1\n2\n3\n4\nb\n_\n2\n";
+    text += std::string(ChunkedFile::DEFAULT_CHUNK + (4u << 20), ' ');
+    text += "5\n6\n";
+    write_file(path, text);
+    return path;
+}
+
+const char* const CUT_SHORT[] = {"Cannot Load all data in Dataset",
+                                 "The file was cut short or could not be read to its end",
+                                 "(the data in memory is as it was)"};
+
+}  // namespace
+
+// A Load, an Append and a command-line load whose file is cut short half-way fail
+// with the alert, and the dataset in memory is as it was before the command: the
+// old variables and label for a Load, no half-appended values for an Append.
+TEST_F(ZvdTest, AReadingThatFailsHalfWayKeepsTheDataInMemory) {
+    std::string path = cut_while_read_file(dir);
+    for (const char* command : {"load", "append", "argument"}) {
+        SCOPED_TRACE(command);
+        Workbench fresh;
+        set_default_preferences(fresh.prefs);
+        VectorSink lines;
+        fresh.out.set_area(&lines);
+        int kept = add_variable(fresh.data, "a", "old");
+        for (float x : {7.0f, 8.0f}) append_value(fresh.data.variables[kept], x);
+        fresh.data.present = 1;
+        fresh.data.saved = 0;
+        snprintf(fresh.data.label, sizeof fresh.data.label, "before");
+        fresh.prefs.missing_value = -5;
+        fresh.data.observation_limit = 3;
+
+        CuttingDialogs boxes;
+        boxes.path = path;
+        boxes.size = 2000;
+        RecordingState quiet;
+        Host cutting{boxes, quiet};
+        boxes.expect_warn("The Following Variable Contains Too Many Observations", "a",
+                          "(I'm truncating it)");
+        boxes.expect_alert(CUT_SHORT[0], CUT_SHORT[1], CUT_SHORT[2]);
+        if (command[0] == 'l') {
+            load_dataset(fresh, cutting, DatasetFileRequest{path});
+        } else if (command[1] == 'p') {
+            append_dataset(fresh, cutting, DatasetFileRequest{path});
+        } else {
+            EXPECT_TRUE(load_from_argument(fresh, cutting, path.c_str()));
+        }
+        ASSERT_EQ(1, fresh.data.variable_count);
+        const Variable& a = fresh.data.variables[0];
+        EXPECT_STREQ("a", a.name);
+        EXPECT_STREQ("old", a.label);
+        ASSERT_EQ(2, a.count);
+        EXPECT_EQ(8.0f, a.values[1]);
+        EXPECT_STREQ("before", fresh.data.label);
+        EXPECT_EQ(-5.0f, fresh.prefs.missing_value);
+        EXPECT_EQ(0, fresh.data.saved);
+        EXPECT_TRUE(lines.lines.empty());  // no drop, no Loaded line
+        cut_while_read_file(dir);  // whole again for the next command
+    }
 }
