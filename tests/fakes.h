@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -121,5 +123,16 @@ public:
     void hide_abort() override { calls.push_back("hide_abort"); }
     void dataset_changed(int mode) override {
         calls.push_back("dataset_changed:" + std::to_string(mode));
+    }
+};
+
+// The boxes of a test, and at the first warning the file at path cut to size
+// bytes, as another program could cut it while a command reads it.
+struct CuttingDialogs : ScriptedDialogs {
+    std::string path;
+    off_t size = 0;
+    void warn(const char* l1, const char* l2, const char* l3) override {
+        ScriptedDialogs::warn(l1, l2, l3);
+        if (size > 0 && truncate(path.c_str(), size) == 0) size = 0;
     }
 };

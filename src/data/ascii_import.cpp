@@ -35,10 +35,21 @@ void low_memory(Host& host) {
     host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
 }
 
-void warn_if_cut_short(const LineWindows& text, Host& host) {
-    if (text.cut_short())
-        host.dialogs.warn("Cannot Load all data in Dataset",
-                          "The file was cut short or could not be read to its end", "");
+// The file was cut short by another program, or a read failed, while it was
+// read: the import failed. True after the alert when so.
+bool refuse_cut_short(const LineWindows& text, Host& host) {
+    if (!text.cut_short()) return false;
+    host.dialogs.alert("Cannot Load all data in Dataset",
+                       "The file was cut short or could not be read to its end",
+                       "(the data in memory is as it was)");
+    return true;
+}
+
+// A failed import is taken back whole: the variables it added, and the flags.
+void take_back_import(Dataset& d, int first, int present, int saved) {
+    while (d.variable_count > first) release_last_variable(d);
+    d.present = present;
+    d.saved = saved;
 }
 
 }  // namespace
@@ -210,7 +221,7 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
     LineWindows text(f);
     LineScanner line(nullptr, nullptr);
     Dataset& d = wb.data;
-    int start = d.variable_count;
+    int start = d.variable_count, present = d.present, saved = d.saved;
     auto result_line = [&] {
         if (d.variable_count > start)
             wb.out.print_linef("imprt", "Imported %d variable(s)", d.variable_count - start);
@@ -233,15 +244,20 @@ void ascii_import_rows(Workbench& wb, Host& host, FILE* f, const char*) {
             return;
         }
         if (ascii_row_line(wb, host, line) < 0) {
+            take_back_import(d, start, present, saved);
             low_memory(host);
-            result_line();
             return;
         }
     }
-    if (text.no_memory())
+    if (text.no_memory()) {
+        take_back_import(d, start, present, saved);
         low_memory(host);
-    else
-        warn_if_cut_short(text, host);
+        return;
+    }
+    if (refuse_cut_short(text, host)) {
+        take_back_import(d, start, present, saved);
+        return;
+    }
     result_line();
 }
 
@@ -336,7 +352,10 @@ void ascii_import_columns(Workbench& wb, Host& host, FILE* given, const char*) {
         low_memory(host);
         return;
     }
-    warn_if_cut_short(text, host);
+    if (refuse_cut_short(text, host)) {
+        while (d.variable_count > first) release_last_variable(d);
+        return;
+    }
     char limit[TEXT_SIZE];
     if (truncated)
         host.dialogs.warn("There are More Observations than Zorvat can Hold!",

@@ -345,3 +345,28 @@ TEST_F(Import, CommandAsksForFileAndLayoutAndRemembersIt) {
 }
 
 }  // namespace
+
+// A row import whose file is cut short while it is read (at the warning of the
+// first row, which is longer than a variable may be; the second row stands past
+// a window of blank lines) fails with the alert and adds nothing.
+TEST_F(Import, ARowImportCutShortWhileItIsReadAddsNothing) {
+    add("kept", {7, 8});
+    wb.data.present = 1;
+    wb.data.saved = 1;
+    wb.data.observation_limit = 3;
+    std::string path = file("1 2 3 4\n" + std::string(ChunkedFile::DEFAULT_CHUNK + (4u << 20), '\n') +
+                            "5 6\n");
+    CuttingDialogs boxes;
+    boxes.path = path;
+    boxes.size = 2000;
+    Host cutting{boxes, state};
+    boxes.expect_warn("Data being Row Imported has Too Many Observations", "I'm truncating it",
+                      "A variable holds at most 3 observations");
+    boxes.expect_alert("Cannot Load all data in Dataset",
+                       "The file was cut short or could not be read to its end",
+                       "(the data in memory is as it was)");
+    ascii_import_rows(wb, cutting, fopen(path.c_str(), "r"), path.c_str());
+    EXPECT_EQ(std::vector<std::string>{"kept=7,8"}, contents());
+    EXPECT_EQ(1, wb.data.saved);
+    EXPECT_TRUE(area.lines.empty());
+}

@@ -822,17 +822,6 @@ TEST_F(ZvdTest, AFileCutShortWhileItIsReadEndsTheReading) {
 
 namespace {
 
-// The boxes of a test, and at the first warning the file cut short, as another
-// program could cut it while it is read.
-struct CuttingDialogs : ScriptedDialogs {
-    std::string path;
-    off_t size = 0;
-    void warn(const char* l1, const char* l2, const char* l3) override {
-        ScriptedDialogs::warn(l1, l2, l3);
-        if (size > 0 && truncate(path.c_str(), size) == 0) size = 0;
-    }
-};
-
 // Block a claims one value more than the dataset holds (a warning, while the first
 // window is read); block b stands after more space than a window holds, so its
 // values are read only after the file was cut short at the warning.
