@@ -887,3 +887,71 @@ TEST_F(ZvdTest, AReadingThatFailsHalfWayKeepsTheDataInMemory) {
         cut_while_read_file(dir);  // whole again for the next command
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// The child of the test below, in a fresh process so that no memory freed by other
+// tests is at hand: a dataset in memory, then its address space limited so that
+// the window of the file fits and the values of its block do not. Exit 0 when the
+// load failed with the alert and kept the dataset as it was.
+TEST(ZvdMemory, DISABLED_LoadChild) {
+    const char* path = getenv("ZORVAT_OOM_FILE");
+    if (!path) GTEST_SKIP();
+    Workbench wb;
+    set_default_preferences(wb.prefs);
+    int v = add_variable(wb.data, "kept", "");
+    for (float x : {1.0f, 2.0f, 3.0f}) append_value(wb.data.variables[v], x);
+    wb.data.present = 1;
+    ScriptedDialogs boxes;
+    RecordingState state;
+    Host host{boxes, state};
+    boxes.expected.push_back({"alert", "Cannot Load all data in Dataset", "Running low on Memory",
+                              "(the data in memory is as it was)", 0, std::nullopt});
+    FILE* statm = fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (!statm || fscanf(statm, "%lu", &pages) != 1) _exit(90);
+    fclose(statm);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (7 << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(91);
+    load_dataset(wb, host, DatasetFileRequest{path});
+    bool alerted = boxes.expected.empty() && boxes.shown.size() == 1;
+    bool kept = wb.data.variable_count == 1 && wb.data.variables[0].count == 3 &&
+                wb.data.variables[0].values[2] == 3.0f;
+    _exit(alerted && kept ? 0 : alerted ? 2 : 3);
+}
+
+}  // namespace
+
+// Memory runs out for the values of a block (2 million values, 8 MB, where 7 MB
+// are left): the load is an alert and the dataset in memory stays whole.
+TEST_F(ZvdTest, ALoadOutOfMemoryKeepsTheDataInMemory) {
+#ifdef UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
+#else
+    std::string text = "no_room\n0\nbig\n_\n2000000\n";
+    for (int k = 0; k < 2000000; k++) text += "1\n";
+    std::string path = file("big.zvd", text);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("ZORVAT_OOM_FILE", path.c_str(), 1);
+        execl("/proc/self/exe", "unit", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=ZvdMemory.DISABLED_LoadChild", (char*)nullptr);
+        _exit(92);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+#endif
+}
