@@ -99,16 +99,79 @@ CorrelationCell correlate_pair(const DataView& data, int a, int b, int from, int
     return cell_of(correlation_coefficient(x.data(), y.data(), cell.pairs), cell.pairs);
 }
 
-CorrelationCell correlate_complete(const Complete& a, const Complete& b, int n) {
+// sxy is the sum over the range of (a - mean a) (b - mean b), in order.
+CorrelationCell correlate_complete(const Complete& a, const Complete& b, int n, double sxy) {
     if (n < 2 || a.flat || b.flat) {  // as for a gathered pair
         CorrelationCell cell;
         cell.pairs = n;
         cell.r = cell.significance = NAN;
         return cell;
     }
-    double sxy = 0;
-    for (int i = 0; i < n; i++) sxy += (a.values[i] - a.mean) * (b.values[i] - b.mean);
     return cell_of(coefficient_of(sxy, a.sxx, b.sxx), n);
+}
+
+// The cross-products of the complete variables in tiles of TILE variables by
+// TILE, a block of TILE_ROWS rows at a time, so that each value is read from
+// memory once for a tile rather than once for each of its pairs: the block of
+// the tile's second side is held centred, row by row, and each variable of its
+// first side adds to TILE sums at once. Every sum still runs over the rows in
+// order, as one pair alone would add them. The pair (i, j), i > j, goes to
+// sxy[i * k + j].
+const int TILE = 8;
+const int TILE_ROWS = 512;
+typedef double Pair __attribute__((vector_size(16)));
+
+void complete_cross_products(const std::vector<Complete>& complete, int n,
+                             std::vector<double>& sxy) {
+    int k = (int)complete.size();
+    std::vector<int> ids;  // the complete variables, in order
+    for (int v = 0; v < k; v++)
+        if (complete[v].values) ids.push_back(v);
+    int m = (int)ids.size(), groups = (m + TILE - 1) / TILE;
+    std::vector<std::pair<int, int>> tiles;
+    for (int a = 0; a < groups; a++)
+        for (int b = 0; b <= a; b++) tiles.push_back({a, b});
+    parallel_for((int)tiles.size(), [&](int tile) {
+        auto [ga, gb] = tiles[tile];
+        int a0 = ga * TILE, a1 = std::min(m, a0 + TILE);
+        int b0 = gb * TILE, b1 = std::min(m, b0 + TILE);
+        double sums[TILE][TILE] = {};
+        alignas(16) double centred[TILE_ROWS][TILE];
+        for (int r0 = 0; r0 < n; r0 += TILE_ROWS) {
+            int rows = std::min(TILE_ROWS, n - r0);
+            for (int jj = 0; jj < TILE; jj++) {
+                // past the last variable, a copy of it fills the row: never summed
+                const Complete& c = complete[ids[std::min(b0 + jj, b1 - 1)]];
+                const float* y = c.values + r0;
+                for (int r = 0; r < rows; r++) centred[r][jj] = y[r] - c.mean;
+            }
+            for (int ia = a0; ia < a1; ia++) {
+                if (ga == gb && ia == b0) continue;  // no j before it in the tile
+                const Complete& c = complete[ids[ia]];
+                const float* x = c.values + r0;
+                double mean = c.mean;
+                // two sums to a register: each lane is the scalar product and sum
+                static_assert(TILE == 8);
+                Pair s[4];
+                std::memcpy(s, sums[ia - a0], sizeof s);
+                Pair s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3];
+                for (int r = 0; r < rows; r++) {
+                    double d = x[r] - mean;
+                    Pair dd = {d, d};
+                    const Pair* row = reinterpret_cast<const Pair*>(centred[r]);
+                    s0 += dd * row[0];
+                    s1 += dd * row[1];
+                    s2 += dd * row[2];
+                    s3 += dd * row[3];
+                }
+                s[0] = s0, s[1] = s1, s[2] = s2, s[3] = s3;
+                std::memcpy(sums[ia - a0], s, sizeof s);
+            }
+        }
+        for (int ia = a0; ia < a1; ia++)
+            for (int jb = b0; jb < b1 && (ga != gb || jb < ia); jb++)
+                sxy[(size_t)ids[ia] * k + ids[jb]] = sums[ia - a0][jb - b0];
+    });
 }
 
 void print_correlations(Workbench& wb, const CorrelationTable& table) {
@@ -170,8 +233,8 @@ CorrelationTable correlation_table(const DataView& data, const std::vector<int>&
     table.variables = variables;
     size_t k = variables.size();
     table.cells.resize(k * k);
-    std::vector<Complete> complete;
-    for (int v : variables) complete.push_back(complete_over(data, v, from, to));
+    std::vector<Complete> complete(k);  // a variable on each thread
+    parallel_for((int)k, [&](int v) { complete[v] = complete_over(data, variables[v], from, to); });
     std::vector<std::pair<int, int>> pairs;
     for (size_t i = 1; i < k; i++)
         for (size_t j = 0; j < i; j++) pairs.push_back({(int)i, (int)j});
@@ -185,12 +248,14 @@ CorrelationTable correlation_table(const DataView& data, const std::vector<int>&
         x[t].reserve(std::max(0, to - from + 1));
         y[t].reserve(std::max(0, to - from + 1));
     }
+    std::vector<double> sxy(k * k);
+    complete_cross_products(complete, to - from + 1, sxy);
     parallel_for(threads, [&](int t) {
         for (size_t c = t; c < pairs.size(); c += threads) {
             auto [i, j] = pairs[c];
             table.cells[i * k + j] =
                 complete[i].values && complete[j].values
-                    ? correlate_complete(complete[i], complete[j], to - from + 1)
+                    ? correlate_complete(complete[i], complete[j], to - from + 1, sxy[i * k + j])
                     : correlate_pair(data, variables[i], variables[j], from, to, x[t], y[t]);
         }
     });

@@ -288,6 +288,35 @@ TEST_F(LogWindowTest, TheViewerShowsLogsInTheFixedWidthFont) {
     EXPECT_EQ(narrow, wide);
 }
 
+// The LaTeX and Markdown logs' windows work as the others do: a typed name opens the
+// log (the LaTeX log as a new document), View Log shows the source, Done closes.
+TEST_F(LogWindowTest, TheLatexAndMarkdownWindowsOpenAndShowTheirLogs) {
+    const struct {
+        LogKind kind;
+        MenuItem item;
+        const char* file;
+        const char* first_line;
+    } cases[] = {{LOG_LATEX, MenuItem::LOG_LATEX, "l.tex", "\\documentclass{article}"},
+                 {LOG_MARKDOWN, MenuItem::LOG_MARKDOWN, "m.md", "<!-- This file was created/appended"}};
+    for (const auto& c : cases) {
+        run_menu_item(a, c.item);
+        LogWindow& lw = w.log[c.kind];
+        type_file(c.kind, path(c.file));
+        EXPECT_EQ(path(c.file), entry(c.kind).name);
+        EXPECT_EQ(1, fl_get_button(lw.logging));
+        EXPECT_TRUE(active(lw.view));
+        press(lw.view);
+        ASSERT_TRUE(w.viewer.form->visible);
+        EXPECT_EQ(path(c.file), w.viewer.form->label);
+        std::string first = fl_get_browser_line(w.viewer.browser, 1);
+        EXPECT_EQ(0u, first.find(c.first_line)) << first;
+        fl_hide_form(w.viewer.form);
+        press(lw.done);
+        EXPECT_FALSE(lw.form->visible);
+        EXPECT_FALSE(a.main_state.busy());
+    }
+}
+
 TEST_F(LogWindowTest, LostFileGreysLogging) {
     std::string sub = dir + "/sub";
     ASSERT_EQ(0, mkdir(sub.c_str(), 0755));

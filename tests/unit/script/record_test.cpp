@@ -357,6 +357,18 @@ TEST_F(RecordTest, CommandLineOptionsAreStartupLines) {
     EXPECT_EQ(0u, session_log.find("start>\tLog File Opened on " + log + "\n#\n"));
 }
 
+// The LaTeX and Markdown logs' options, with the file each takes.
+TEST_F(RecordTest, TheNewLogOptionsAreStartupLines) {
+    std::string latex = dir + "/l.tex", md = dir + "/m.md";
+    std::string args[] = {"zorvat", "-latex", latex, "-md", md, "-record", record};
+    char* argv[7];
+    for (int i = 0; i < 7; i++) argv[i] = args[i].data();
+    run_command_line(wb, watched, 7, argv);
+    EXPECT_EQ((Lines{"startup -latex " + latex, "startup -md " + md}), body());
+    EXPECT_STREQ(latex.c_str(), wb.out.logs.log[LOG_LATEX].name);
+    EXPECT_STREQ(md.c_str(), wb.out.logs.log[LOG_MARKDOWN].name);
+}
+
 TEST(StartRecording, AFileThatCannotBeWrittenIsTheLogsAlert) {
     Workbench wb;
     ScriptedDialogs dialogs;

@@ -145,6 +145,57 @@ namespace {
 // A weak correlation, whose significance is near 1: x = 1..10 and
 // y = 4 7 2 0 1 9 8 6 0 3 give r = -0.0330289129538 and the two-sided significance
 // I_(8/(8+t^2))(4, 1/2) = 0.927828020333 (exact r, then mpmath's betainc at 30 digits).
+// Many variables over many rows: the complete ones are summed in tiles of
+// variables and blocks of rows, yet every cell is the coefficient of its pair
+// alone, to the last bit; one variable with a missing value, one constant and a
+// range that starts past the first row among them. The expected r comes from
+// the two pairs' values gathered and the two-pass formula of one pair.
+TEST_F(CorrelationTest, ManyVariablesGiveEachPairsOwnCoefficient) {
+    const int n = 3001, k = 19, from = 2, to = n;
+    std::vector<std::vector<float>> columns(k, std::vector<float>(n));
+    uint32_t s = 5;
+    for (int v = 0; v < k; v++)
+        for (int i = 0; i < n; i++) {
+            s = s * 1103515245u + 12345u;
+            double u = (double)(s >> 8) / (1 << 24);
+            columns[v][i] = (float)(v == 7 ? 2.5 : 100 * v + u + 0.3 * columns[0][i]);
+        }
+    columns[11][1500] = wb.prefs.missing_value;
+    std::vector<int> variables;
+    for (int v = 0; v < k; v++)
+        variables.push_back(add(("v" + std::to_string(v)).c_str(), columns[v]));
+    CorrelationTable table = correlation_table(wb.view(), variables, from, to);
+    for (int i = 1; i < k; i++)
+        for (int j = 0; j < i; j++) {
+            std::vector<float> x, y;
+            for (int q = from; q <= to; q++) {
+                float a = columns[i][q - 1], b = columns[j][q - 1];
+                if (a == wb.prefs.missing_value || b == wb.prefs.missing_value) continue;
+                x.push_back(a);
+                y.push_back(b);
+            }
+            const CorrelationCell& c = table.at(i, j);
+            EXPECT_EQ((int)x.size(), c.pairs) << i << " " << j;
+            if (i == 7 || j == 7) {
+                EXPECT_TRUE(std::isnan(c.r)) << i << " " << j;
+                continue;
+            }
+            double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+            for (size_t q = 0; q < x.size(); q++) {
+                mx += x[q];
+                my += y[q];
+            }
+            mx /= (double)x.size();
+            my /= (double)y.size();
+            for (size_t q = 0; q < x.size(); q++) {
+                sxx += (x[q] - mx) * (x[q] - mx);
+                syy += (y[q] - my) * (y[q] - my);
+                sxy += (x[q] - mx) * (y[q] - my);
+            }
+            EXPECT_EQ((float)(sxy / (std::sqrt(sxx * syy) + 1e-20)), c.r) << i << " " << j;
+        }
+}
+
 TEST(CorrelationSignificance, KeepsItsSixthDecimalNearOne) {
     const float x[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const float y[] = {4, 7, 2, 0, 1, 9, 8, 6, 0, 3};
