@@ -126,8 +126,8 @@ bool LineScanner::rest_is_blank() {
 
 bool LineScanner::at_end_of_file() { return line_ended_ && p_ == end_; }
 
-bool LineWindows::more(LineScanner& line) {
-    while (line.at_end_of_file()) {
+bool LineWindows::next_lines(std::string_view* lines) {
+    for (;;) {
         const char* end = file_.end();
         if (at_ == end && !file_.at_eof()) {
             if (!file_.refill(at_) && !file_.at_eof()) return false;
@@ -144,8 +144,17 @@ bool LineWindows::more(LineScanner& line) {
             }
             cut = (const char*)last + 1;
         }
-        line = LineScanner(at_, cut);
+        *lines = std::string_view(at_, (size_t)(cut - at_));
         at_ = cut;
+        return true;
+    }
+}
+
+bool LineWindows::more(LineScanner& line) {
+    std::string_view lines;
+    while (line.at_end_of_file()) {
+        if (!next_lines(&lines)) return false;
+        line = LineScanner(lines.data(), lines.data() + lines.size());
     }
     return true;
 }

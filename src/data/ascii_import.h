@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/host.h"
 #include "core/text_buffer.h"
@@ -66,6 +67,8 @@ public:
     // True while lines remain; line moves on to the next window when it has
     // scanned its own.
     bool more(LineScanner& line);
+    // The next run of whole lines, valid until the next call; false at the end.
+    bool next_lines(std::string_view* lines);
     // Back to the first line.
     void rewind() {
         file_.rewind();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/busy_scope.h"
+#include "data/ascii_import.h"
 #include "data/data_file.h"
 #include "data/file_items.h"
 #include "workbench/workbench.h"
@@ -42,9 +43,20 @@ public:
 
     // Calls visit for each record until it returns false.
     void read(std::string_view text, const Visit& visit) {
+        begin(visit);
+        feed(text);
+        finish();
+    }
+
+    // The same for a text that comes in pieces of whole lines: begin, feed each
+    // piece in order, finish.
+    void begin(const Visit& visit) {
         visit_ = &visit;
         start();
-        long line = 0;
+        line_count_ = 0;
+    }
+    void feed(std::string_view text) {
+        long& line = line_count_;
         size_t at = 0;
         while (at < text.size() && !stopped_) {
             size_t end = text.find('\n', at);
@@ -64,9 +76,12 @@ public:
                 start();
             }
         }
+    }
+    void finish() {
         if (!stopped_ && csv_fini(&parser_, on_field, on_record, this) != 0)
             refused("a quoted field is not closed: the rest of the file is skipped");
         csv_free(&parser_);
+        initialised_ = false;
     }
 
 private:
@@ -77,7 +92,7 @@ private:
     bool initialised_ = false;
     std::vector<Field> fields_;
     size_t count_ = 0;
-    long line_ = 0, record_line_ = 1;
+    long line_ = 0, record_line_ = 1, line_count_ = 0;
     bool fresh_ = true, stopped_ = false;
 
     void start() {
@@ -247,6 +262,11 @@ CellKind read_cell(std::string_view text, bool decimal_comma,
 }
 
 void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable& table) {
+    read_csv_pieces(text, [](std::string_view*) { return false; }, options, table);
+}
+
+void read_csv_pieces(std::string_view text, const CsvPieces& more, const CsvOptions& options,
+                     ImportTable& table) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string_view sample = sample_of(text);
     char delimiter = options.delimiter ? options.delimiter : detect_delimiter(sample);
@@ -270,7 +290,7 @@ void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable
     size_t columns = 0;
     long rows = 0;
     RecordReader reader(delimiter, &table);
-    reader.read(text, [&](const std::vector<Field>& f, size_t n, long line) {
+    RecordReader::Visit visit = [&](const std::vector<Field>& f, size_t n, long line) {
         if (columns == 0) {
             columns = n + (short_header ? 1 : 0);
             table.columns.resize(columns);
@@ -307,7 +327,11 @@ void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable
                                                  : " were expected: the rest are dropped"));
         rows++;
         return true;
-    });
+    };
+    reader.begin(visit);
+    reader.feed(text);
+    while (more(&text)) reader.feed(text);
+    reader.finish();
 }
 
 bool import_csv_file(Workbench& wb, Host& host, const char* path, const CsvOptions& options) {
@@ -317,18 +341,43 @@ bool import_csv_file(Workbench& wb, Host& host, const char* path, const CsvOptio
         alert_cannot_read(host.dialogs, path, error);
         return false;
     }
-    FileText text(f.get());
-    if (!text.whole()) {
+    // A window of whole lines at a time: only the window and the table are in
+    // memory, never the whole text.
+    LineWindows text(f.get());
+    std::string_view first;
+    bool any = false;
+    auto blank = [](std::string_view piece) {
+        return piece.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    };
+    // Blank lines before the first text are read as the parser would read them.
+    std::string blanks;
+    while (text.next_lines(&first) && blank(first)) blanks.append(first);
+    any = !blank(first) && !first.empty();
+    ImportTable table;
+    if (any) {
+        std::string joined;
+        if (!blanks.empty()) {
+            joined = blanks;
+            joined.append(first);
+            first = joined;
+        }
+        read_csv_pieces(first, [&](std::string_view* piece) { return text.next_lines(piece); },
+                        options, table);
+    }
+    if (text.no_memory()) {
         host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");
         return false;
     }
-    std::string_view all(text.begin(), (size_t)(text.end() - text.begin()));
-    if (all.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    if (text.cut_short()) {
+        host.dialogs.alert("Cannot Load all data in Dataset",
+                           "The file was cut short or could not be read to its end",
+                           "(the data in memory is as it was)");
+        return false;
+    }
+    if (!any) {
         nothing_to_import(host, path, "It is empty");
         return false;
     }
-    ImportTable table;
-    read_csv_text(all, options, table);
     if (table.columns.empty() && table.problem_count() > 0) {
         const ImportProblem& p = table.problems()[0];
         std::string why = "Line " + std::to_string(p.line) + ": " + p.text;

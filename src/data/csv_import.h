@@ -3,6 +3,7 @@
 // missing, a decimal comma beside semicolons.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ CellKind read_cell(std::string_view text, bool decimal_comma,
 // The text of a whole file into a table of columns, lines that cannot be read
 // reported in it.
 void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable& table);
+// The same for a text in pieces of whole lines: first, then each piece more()
+// gives until it returns false. The layout is found in the first piece.
+using CsvPieces = std::function<bool(std::string_view*)>;
+void read_csv_pieces(std::string_view first, const CsvPieces& more, const CsvOptions& options,
+                     ImportTable& table);
 
 // import csv: the file read and its columns added to the dataset, with the report.
 // False when nothing was imported.

@@ -7,6 +7,7 @@
 #include "core_fixture.h"
 #include "data/csv_export.h"
 #include "data/csv_import.h"
+#include "data/file_items.h"
 #include "data/table_import.h"
 #include "data/zvd_file.h"
 
@@ -266,3 +267,35 @@ TEST(ImportNames, ValidAndUnique) {
 }
 
 }  // namespace
+
+// A file longer than the window it is read in: a quoted field with a line break
+// stands across the first window's end, a record with a quote out of place after
+// it. The records, their lines and the report come out as for a short file.
+TEST_F(Csv, AFileLongerThanItsWindowReadsAsOne) {
+    const std::string row = "1,2" + std::string(61, ' ') + "\n";  // 64 bytes
+    std::string text = "a,b\n";
+    long rows = 0;
+    const size_t quoted_at = ChunkedFile::DEFAULT_CHUNK - 5;
+    while (text.size() + 2 * row.size() < quoted_at) {
+        text += row;
+        rows++;
+    }
+    text += "1,2" + std::string(quoted_at - text.size() - 4, ' ') + "\n";
+    rows++;
+    // Lines rows + 2 and rows + 3: the window ends after the first.
+    text += "3,\"4\n4\"\n";
+    text += "5,\"6\"x\n";    // line rows + 4: refused
+    for (int k = 0; k < 1000; k++) text += row;
+    text += "7,8\n";
+    ASSERT_TRUE(import(text));
+    ASSERT_EQ(2, wb.data.variable_count);
+    const Variable& a = wb.data.variables[0];
+    ASSERT_EQ(rows + 1 + 1000 + 1, a.count);
+    EXPECT_EQ(3.0f, a.values[rows]);
+    EXPECT_EQ(1.0f, a.values[rows + 1]);
+    EXPECT_EQ(7.0f, a.values[a.count - 1]);
+    std::string refused = "Line " + std::to_string(rows + 4) + ": a quote out of place";
+    bool reported = false;
+    for (const std::string& line : report()) reported = reported || line.find(refused) != std::string::npos;
+    EXPECT_TRUE(reported) << refused;
+}
