@@ -108,7 +108,7 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
     }
     const long length = end - at_;
     if (length <= 0) return 0;
-    const long PIECE = 256 << 10;
+    const long PIECE = 64 << 10;
     const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
     std::vector<const char*> bounds(pieces + 1);
     for (int i = 0; i <= pieces; i++) bounds[i] = at_ + length * i / pieces;
