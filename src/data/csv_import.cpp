@@ -262,7 +262,8 @@ CellKind read_cell(std::string_view text, bool decimal_comma,
 }
 
 void read_csv_text(std::string_view text, const CsvOptions& options, ImportTable& table) {
-    read_csv_pieces(text, [](std::string_view*) { return false; }, options, table);
+    read_csv_pieces(
+        text, [](std::string_view*) { return false; }, options, table);
 }
 
 void read_csv_pieces(std::string_view text, const CsvPieces& more, const CsvOptions& options,
@@ -361,8 +362,8 @@ bool import_csv_file(Workbench& wb, Host& host, const char* path, const CsvOptio
             joined.append(first);
             first = joined;
         }
-        read_csv_pieces(first, [&](std::string_view* piece) { return text.next_lines(piece); },
-                        options, table);
+        read_csv_pieces(
+            first, [&](std::string_view* piece) { return text.next_lines(piece); }, options, table);
     }
     if (text.no_memory()) {
         host.dialogs.alert("Cannot Load Dataset", "Running low on Memory", "");

@@ -2,7 +2,6 @@
 
 #include <bit>
 
-
 // The processor's own popcount where it has one, chosen when the program starts:
 // the default build targets every x86-64, and the oldest lack the instruction.
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -330,13 +330,13 @@ inline constexpr uint64_t POW10_WHOLE[9] = {1,      10,      100,      1000,    
 // (its space), or null when it is no such item and scan_plain_decimal must read
 // it. Needs 32 bytes readable from s.
 [[gnu::always_inline]] inline const char* scan_short_decimal(const char* s, const char* limit,
-                                                        PlainDecimal& d) {
+                                                             PlainDecimal& d) {
 #if defined(__SSE2__)
     if (limit - s < 32) return nullptr;
     __m128i b = _mm_loadu_si128((const __m128i*)s);
     __m128i t = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-    unsigned digit = (unsigned)_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t));
+    unsigned digit =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t));
     __m128i u = _mm_sub_epi8(b, _mm_set1_epi8(9));
     unsigned space = (unsigned)_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')),

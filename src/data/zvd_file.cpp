@@ -299,8 +299,8 @@ void too_many_observations(Dialogs& dialogs, const char* name) {
 // A value that is not a number, or not a finite one, is unknown: it reads as
 // missing. False when memory ran out (in.out_of_memory): the rest of the file is
 // not read.
-bool read_values(TokenReader& in, const Dataset& d, float missing, Dialogs& dialogs,
-                 Variable& var, int n) {
+bool read_values(TokenReader& in, const Dataset& d, float missing, Dialogs& dialogs, Variable& var,
+                 int n) {
     long room = (long)d.observation_limit - var.count;
     if (n > room) too_many_observations(dialogs, var.name);
     bool no_memory = false;
@@ -432,7 +432,8 @@ void add_values(std::string& text, const float* values, int count) {
     size_t at = text.size();
     text.resize(at + (size_t)count * 16);  // most values need no more
     for (int k = 0; k < count; k++) {
-        if (text.size() - at < F_VALUE_SIZE + 1) text.resize(at + F_VALUE_SIZE + 1 + (size_t)(count - k) * 16);
+        if (text.size() - at < F_VALUE_SIZE + 1)
+            text.resize(at + F_VALUE_SIZE + 1 + (size_t)(count - k) * 16);
         char* end = format_f_value(values[k], text.data() + at);
         *end++ = '\n';
         at = end - text.data();
@@ -573,8 +574,7 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
 int write_dataset_file(const Workbench& wb, const char* path, TextBuffer<TEXT_SIZE> line1,
                        TextBuffer<TEXT_SIZE> line2) {
     snprintf(line1.data(), line1.size(), "Could not open requested file for writing");
-    ReplaceResult r =
-        replace_file(path, [&wb](FILE* f) { return write_dataset_text(f, wb); });
+    ReplaceResult r = replace_file(path, [&wb](FILE* f) { return write_dataset_text(f, wb); });
     replace_error_line(path, r, line2);
     return r.done() ? 0 : -1;
 }

@@ -183,10 +183,26 @@ float from_bits(uint32_t bits) {
 // that leave the integer path.
 TEST(FormatFValue, WritesWhatPrintfWrites) {
     std::mt19937 random(41);
-    std::vector<float> values = {0.0f, -0.0f, 5e-7f, -5e-7f, 0.0078125f, 0.0234375f, 1.5e-6f,
-                                 2.5e-7f, 1.0f / 3, 0.1f, 999999.5f, 17592186044416.0f,
-                                 17592186044415.0f, 3.4028235e38f, -3.4028235e38f, 1e-45f,
-                                 INFINITY, -INFINITY, NAN, -NAN};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 5e-7f,
+                                 -5e-7f,
+                                 0.0078125f,
+                                 0.0234375f,
+                                 1.5e-6f,
+                                 2.5e-7f,
+                                 1.0f / 3,
+                                 0.1f,
+                                 999999.5f,
+                                 17592186044416.0f,
+                                 17592186044415.0f,
+                                 3.4028235e38f,
+                                 -3.4028235e38f,
+                                 1e-45f,
+                                 INFINITY,
+                                 -INFINITY,
+                                 NAN,
+                                 -NAN};
     for (uint32_t biased = 0; biased < 256; biased++)
         for (int k = 0; k < 400; k++) {
             uint32_t significand = k == 0 ? 0 : k == 1 ? 0x7fffff : (uint32_t)random() & 0x7fffff;

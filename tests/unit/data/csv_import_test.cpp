@@ -284,7 +284,7 @@ TEST_F(Csv, AFileLongerThanItsWindowReadsAsOne) {
     rows++;
     // Lines rows + 2 and rows + 3: the window ends after the first.
     text += "3,\"4\n4\"\n";
-    text += "5,\"6\"x\n";    // line rows + 4: refused
+    text += "5,\"6\"x\n";  // line rows + 4: refused
     for (int k = 0; k < 1000; k++) text += row;
     text += "7,8\n";
     ASSERT_TRUE(import(text));
@@ -296,6 +296,7 @@ TEST_F(Csv, AFileLongerThanItsWindowReadsAsOne) {
     EXPECT_EQ(7.0f, a.values[a.count - 1]);
     std::string refused = "Line " + std::to_string(rows + 4) + ": a quote out of place";
     bool reported = false;
-    for (const std::string& line : report()) reported = reported || line.find(refused) != std::string::npos;
+    for (const std::string& line : report())
+        reported = reported || line.find(refused) != std::string::npos;
     EXPECT_TRUE(reported) << refused;
 }

@@ -354,8 +354,8 @@ TEST_F(Import, ARowImportCutShortWhileItIsReadAddsNothing) {
     wb.data.present = 1;
     wb.data.saved = 1;
     wb.data.observation_limit = 3;
-    std::string path = file("1 2 3 4\n" + std::string(ChunkedFile::DEFAULT_CHUNK + (4u << 20), '\n') +
-                            "5 6\n");
+    std::string path =
+        file("1 2 3 4\n" + std::string(ChunkedFile::DEFAULT_CHUNK + (4u << 20), '\n') + "5 6\n");
     CuttingDialogs boxes;
     boxes.path = path;
     boxes.size = 2000;

@@ -884,7 +884,7 @@ TEST_F(ZvdTest, AReadingThatFailsHalfWayKeepsTheDataInMemory) {
         EXPECT_EQ(-5.0f, fresh.prefs.missing_value);
         EXPECT_EQ(0, fresh.data.saved);
         EXPECT_TRUE(lines.lines.empty());  // no drop, no Loaded line
-        cut_while_read_file(dir);  // whole again for the next command
+        cut_while_read_file(dir);          // whole again for the next command
     }
 }
 
