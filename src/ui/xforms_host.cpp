@@ -1,5 +1,6 @@
 #include "ui/xforms_host.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -43,10 +44,31 @@ void BrowserSink::add_line(const char* text) {
         frozen_at_ = std::chrono::steady_clock::now();
         // A command that prints and returns to the event loop without ending its
         // busy state is drawn from there.
-        timeout_ = fl_add_timeout(REDRAW_MS, flush_later, this);
+        timeout_ = fl_add_timeout(
+            std::chrono::duration_cast<std::chrono::milliseconds>(interval_).count(),
+            flush_later, this);
     }
     fl_addto_browser(browser_, text);
+    if (fl_get_browser_maxline(browser_) > kept_ + slack_) let_old_lines_go();
     flush_if_due();
+}
+
+void BrowserSink::let_old_lines_go() {
+    // The toolkit deletes a line by moving every line after it, so the newest lines
+    // are put into a cleared browser instead, with a line saying what is gone.
+    int n = fl_get_browser_maxline(browser_);
+    int first = n - kept_ + 1;
+    std::vector<std::string> kept;
+    kept.reserve(kept_);
+    for (int i = first; i <= n; i++) kept.emplace_back(fl_get_browser_line(browser_, i));
+    fl_clear_browser(browser_);
+    fl_addto_browser(browser_, DROPPED_LINE);
+    for (const std::string& line : kept) fl_addto_browser(browser_, line.c_str());
+    if (rows_.size() > (size_t)(first - 1))
+        rows_.erase(rows_.begin(), rows_.begin() + (first - 1));
+    else
+        rows_.clear();
+    rows_.insert(rows_.begin(), Row{});
 }
 
 void BrowserSink::add_row(const char* text, std::span<const int> cells) {
@@ -88,12 +110,15 @@ void BrowserSink::flush() {
     frozen_ = false;
     if (timeout_) fl_remove_timeout(timeout_);
     timeout_ = 0;
+    auto start = std::chrono::steady_clock::now();
     fl_unfreeze_form(browser_->form);
+    interval_ = std::max<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(REDRAW_MS), 4 * (std::chrono::steady_clock::now() - start));
 }
 
 void BrowserSink::flush_if_due() {
     if (frozen_ &&
-        std::chrono::steady_clock::now() - frozen_at_ >= std::chrono::milliseconds(REDRAW_MS))
+        std::chrono::steady_clock::now() - frozen_at_ >= interval_)
         flush();
 }
 

@@ -25,11 +25,20 @@ public:
 
 // The output area. The toolkit's browser redraws itself for every line it is given,
 // at a cost that grows with its length, so lines are added with the form frozen and
-// the area is drawn at most every REDRAW_MS while they come, when a command shows a
-// new status or ends (flush), and from the event loop once a command stops printing.
+// the area is drawn at most every REDRAW_MS while they come (less often when a
+// drawing itself takes longer), when a command shows a new status or ends (flush),
+// and from the event loop once a command stops printing. Like a terminal it keeps
+// the newest lines only: past kept + slack lines the oldest are let go, so a List of
+// a million rows neither stalls the area nor leaves every later scroll slow; the
+// logs keep everything.
 class BrowserSink : public LineSink {
 public:
     static constexpr long REDRAW_MS = 50;
+    static constexpr int KEPT_LINES = 100000;
+    static constexpr int SLACK_LINES = 50000;
+    // The first line of an area that has let lines go.
+    static constexpr const char* DROPPED_LINE =
+        "area>\tEarlier lines are no longer shown here; the logs keep them";
 
     void set_browser(FL_OBJECT* browser) { browser_ = browser; }
     void add_line(const char* text) override;
@@ -42,9 +51,15 @@ public:
     // Draws when the last drawing is REDRAW_MS old.
     void flush_if_due();
     bool pending() const { return frozen_; }
+    // Tests use a smaller area.
+    void set_line_limit(int kept, int slack) {
+        kept_ = kept;
+        slack_ = slack;
+    }
 
 private:
     static void flush_later(int id, void* sink);
+    void let_old_lines_go();
 
     FL_OBJECT* browser_ = nullptr;
     // The cells of the table rows, by line number from 0, with a hash of the line's
@@ -58,4 +73,9 @@ private:
     bool frozen_ = false;
     int timeout_ = 0;
     std::chrono::steady_clock::time_point frozen_at_;
+    // How long to wait between drawings: REDRAW_MS, or four times the last drawing
+    // when that took longer, so drawing never takes most of a long listing's time.
+    std::chrono::steady_clock::duration interval_ = std::chrono::milliseconds(REDRAW_MS);
+    int kept_ = KEPT_LINES;
+    int slack_ = SLACK_LINES;
 };

@@ -163,4 +163,24 @@ TEST_F(CopyTest, AfterClearNewRowsHaveTheirOwnCells) {
     EXPECT_EQ("x\t7\n", paste("clipboard").value_or("(no paste)"));
 }
 
+// Past its limit the area lets its oldest lines go, says so on its first line, and
+// the rows it keeps still copy as cells.
+TEST_F(CopyTest, AFullAreaKeepsItsNewestLinesAndTheirCells) {
+    a.area.clear();
+    a.area.set_line_limit(8, 4);
+    for (int i = 1; i <= 8; i++) a.wb.out.print_linef("n", "line %d", i);
+    print_table();  // 7 lines more: 15 > 8 + 4
+    a.area.set_line_limit(BrowserSink::KEPT_LINES, BrowserSink::SLACK_LINES);
+    // The table brings 8 lines (a blank one before and after it); at the 13th line
+    // the newest 8 were kept (lines 6 to 13), and 3 more came.
+    ASSERT_EQ(1 + 8 + 3, fl_get_browser_maxline(area()));
+    EXPECT_STREQ(BrowserSink::DROPPED_LINE, fl_get_browser_line(area(), 1));
+    EXPECT_STREQ("n>\tline 6", fl_get_browser_line(area(), 2));
+    int last = line_of("@f@Stbl>  b             -20.2500      3.0000");
+    ASSERT_EQ(11, last);
+    fl_select_browser_line(area(), last);
+    run_menu_item(a, MenuItem::LOG_COPY);
+    EXPECT_EQ("b\t-20.2500\t3.0000\n", paste("clipboard").value_or("(no paste)"));
+}
+
 }  // namespace
