@@ -2,12 +2,12 @@
 
 #include <bit>
 
-// The processor's own popcount where it has one, chosen when the program starts:
-// the default build targets every x86-64, and the oldest lack the instruction.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-long count_item_starts(const char* p, const char* end, bool before_space) {
+namespace {
+
+// Inlined into each of the two versions below, so that each counts with its own
+// popcount.
+[[gnu::always_inline]] inline long count_starts(const char* p, const char* end,
+                                                bool before_space) {
     long count = 0;
     uint64_t carry = before_space ? 0 : 1;  // the byte before is part of an item
     for (; end - p >= 64; p += 64) {
@@ -22,4 +22,23 @@ long count_item_starts(const char* p, const char* end, bool before_space) {
         before_space = space;
     }
     return count;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) long count_starts_popcnt(const char* p, const char* end,
+                                                            bool before_space) {
+    return count_starts(p, end, before_space);
+}
+#endif
+
+}  // namespace
+
+// The processor's own popcount where it has one, asked of the processor once: the
+// default build targets every x86-64, and the oldest lack the instruction.
+long count_item_starts(const char* p, const char* end, bool before_space) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool has_popcnt = __builtin_cpu_supports("popcnt");
+    if (has_popcnt) return count_starts_popcnt(p, end, before_space);
+#endif
+    return count_starts(p, end, before_space);
 }
