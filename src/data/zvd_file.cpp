@@ -106,9 +106,18 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         if (last == at_) return 0;
         end = last;
     }
+    const long PIECE = 64 << 10;
+    // A window may hold many variables: count no further than the n values wanted
+    // are likely to reach, so a block's count does not pass over the blocks after
+    // it. A guess too short only brings the caller back for the rest.
+    const long reach = n * 16 + PIECE;
+    if (end - at_ > reach) {
+        const char* last = at_ + reach;
+        while (last > at_ && !space_[(unsigned char)last[-1]]) last--;
+        if (last > at_) end = last;
+    }
     const long length = end - at_;
     if (length <= 0) return 0;
-    const long PIECE = 64 << 10;
     const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
     std::vector<const char*> bounds(pieces + 1);
     for (int i = 0; i <= pieces; i++) bounds[i] = at_ + length * i / pieces;
