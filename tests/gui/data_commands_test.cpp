@@ -145,11 +145,11 @@ TEST_F(DataCommandsWindows, ListRunsUntilAbortIsPressed) {
     EXPECT_STREQ("@f@Stbl>  Data List", fl_get_browser_line(a.main.output_area, n - 4 - listed));
 }
 
-// A variable of LISTED observations 0, 1, 2, ... listed from the List window.
-void list_all(Application& a) {
+// A variable of rows observations 0, 1, 2, ... listed from the List window.
+void list_all(Application& a, int rows = LISTED) {
     ListWindow& w = command_windows().list;
     Variable& v = a.wb.data.variables[0];
-    for (int k = 0; k < LISTED; k++) append_value(v, (float)k);
+    for (int k = 0; k < rows; k++) append_value(v, (float)k);
     run_menu_item(a, MenuItem::DATA_LIST);
     fl_select_browser_line(w.list, 1);
     press(w.ok);
@@ -182,11 +182,16 @@ TEST_F(DataCommandsWindows, ListOfTenThousandShowsEveryRowAndEndsAtTheLast) {
     EXPECT_EQ(shown("Ready"), status());
 }
 
+// The most rows a List shows without asking first: long enough that the toolkit
+// sees its events many times before the listing could end, however loaded the
+// machine.
+const int LONG_LISTED = 100000;
+
 // Pressed while the listing runs (the toolkit is handed its events during the loop),
 // once half the rows are out.
 void press_abort_half_way(int, void*) {
     Application& a = gui_app();
-    if (fl_get_browser_maxline(a.main.output_area) >= LISTED / 2)
+    if (fl_get_browser_maxline(a.main.output_area) >= LONG_LISTED / 2)
         fl_trigger_object(a.abort_window.button);
     else
         fl_add_timeout(1, press_abort_half_way, nullptr);
@@ -195,14 +200,14 @@ void press_abort_half_way(int, void*) {
 TEST_F(DataCommandsWindows, AbortStopsALongListingHalfWay) {
     add("x", {});
     fl_add_timeout(1, press_abort_half_way, nullptr);
-    list_all(a);
+    list_all(a, LONG_LISTED);
     FL_OBJECT* area = a.main.output_area;
     int n = fl_get_browser_maxline(area);
     int listed = 0;
     ASSERT_EQ(1, sscanf(fl_get_browser_line(area, n - 1),
                         "abort>\tList was aborted at observation %d", &listed));
-    EXPECT_GE(listed, LISTED / 2 - 5);
-    EXPECT_LT(listed, LISTED);
+    EXPECT_GE(listed, LONG_LISTED / 2 - 5);
+    EXPECT_LT(listed, LONG_LISTED);
     // Every row up to the one it stopped at, and no other.
     EXPECT_EQ(5 + listed + 2, n);
     char row[64];
