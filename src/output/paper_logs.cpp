@@ -240,13 +240,13 @@ std::string latex_table(const Table& t) {
     int blocks = columns <= 1 ? 1 : (columns - 2) / BLOCK_COLUMNS + 1;
     for (int b = 0; b < blocks; b++) {
         int first = 1 + b * BLOCK_COLUMNS, end = std::min(columns, first + BLOCK_COLUMNS);
-        std::string spec(1, latex_align(aligns[0]));
-        for (int c = first; c < end; c++) spec += latex_align(aligns[c]);
+        std::string column_letters(1, latex_align(aligns[0]));
+        for (int c = first; c < end; c++) column_letters += latex_align(aligns[c]);
         std::string head = caption;
         if (b > 0 && !title.empty()) head = "\\caption{" + latex_text(title) + " (continued)}";
         std::string body = latex_rows(t, first, end, aligns);
         if (rows > FLOAT_ROWS) {
-            out += "\\begin{longtable}{" + spec + "}\n";
+            out += "\\begin{longtable}{" + column_letters + "}\n";
             if (!head.empty()) out += head + "\\\\\n";
             out += "\\toprule\n" + body + "\\bottomrule\n\\end{longtable}\n\n";
         } else {
@@ -254,7 +254,7 @@ std::string latex_table(const Table& t) {
             out += "\\begin{table}[H]\n\\centering\n";
             if (!head.empty()) out += head + "\n";
             out += "\\resizebox{\\ifdim\\width>\\linewidth\\linewidth\\else\\width\\fi}{!}{%\n";
-            out += "\\begin{tabular}{" + spec + "}\n\\toprule\n" + body +
+            out += "\\begin{tabular}{" + column_letters + "}\n\\toprule\n" + body +
                    "\\bottomrule\n\\end{tabular}}\n\\end{table}\n\n";
         }
     }

@@ -266,21 +266,9 @@ void logit_go(Workbench& wb, Host& host, const LogitRequest& given) {
     request.to = within_counters(wb.data, given.to);
     wb.range.from = request.from;
     wb.range.to = request.to;
-    std::vector<int> independents;
-    for (int v : request.independents)
-        if (v != request.dependent) independents.push_back(v);
-    const char* refusal = nullptr;
-    if (request.from > request.to)
-        refusal = "From Value Greater than to Value!";
-    else if (request.dependent < 0)
-        refusal = "No Dependent Variable Selected!";
-    else if (independents.empty())
-        refusal = "No Independent Variables Selected!";
-    if (refusal) {
-        host.dialogs.alert(refusal, "", "");
-        host.state.show_status("Waiting for Variable Selection");
-        return;
-    }
+    std::vector<int> independents =
+        checked_regressors(host, request.dependent, request.independents, request.from, request.to);
+    if (independents.empty()) return;
     int k = (int)independents.size();
     char equation[TEXT_SIZE];
     snprintf(equation, sizeof equation, "Logit Regression Equation: P(%s = 1) = F(a ",

@@ -726,27 +726,35 @@ StandardErrors standard_errors_named(const std::string& word) {
 
 const char* standard_errors_word(StandardErrors errors) { return ERROR_WORDS[errors]; }
 
-void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
-    host.state.show_status("Starting Regression ...");
-    RangeCommand command(wb, host, "regress", given, RANGE_NOT_BUSY);
-    RegressionRequest request = given;
-    request.from = command.from;
-    request.to = command.to;
+std::vector<int> checked_regressors(Host& host, int dependent, const std::vector<int>& chosen,
+                                    int from, int to) {
     std::vector<int> independents;
-    for (int v : request.independents)
-        if (v != request.dependent) independents.push_back(v);
+    for (int v : chosen)
+        if (v != dependent) independents.push_back(v);
     const char* refusal = nullptr;
-    if (request.from > request.to)
+    if (from > to)
         refusal = "From Value Greater than to Value!";
-    else if (request.dependent < 0)
+    else if (dependent < 0)
         refusal = "No Dependent Variable Selected!";
     else if (independents.empty())
         refusal = "No Independent Variables Selected!";
     if (refusal) {
         host.dialogs.alert(refusal, "", "");
         host.state.show_status("Waiting for Variable Selection");
-        return;
+        return {};
     }
+    return independents;
+}
+
+void regression_go(Workbench& wb, Host& host, const RegressionRequest& given) {
+    host.state.show_status("Starting Regression ...");
+    RangeCommand command(wb, host, "regress", given, RANGE_NOT_BUSY);
+    RegressionRequest request = given;
+    request.from = command.from;
+    request.to = command.to;
+    std::vector<int> independents =
+        checked_regressors(host, request.dependent, request.independents, request.from, request.to);
+    if (independents.empty()) return;
 
     char equation[TEXT_SIZE];
     snprintf(equation, sizeof equation, "OLS Regression Equation: %s = a ",

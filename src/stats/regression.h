@@ -122,5 +122,9 @@ void ols_regression(Workbench& wb, Host& host, int dependent, const int* indepen
                     int from, int to, const FittedTarget& fitted,
                     const InferenceOptions& inference = {});
 
+// The chosen regressors other than the dependent, or none after an alert (and the
+// waiting status) when the range is reversed or a variable is missing.
+std::vector<int> checked_regressors(Host& host, int dependent, const std::vector<int>& chosen,
+                                    int from, int to);
 // The Go button: validates the request, prints the equation and runs the fit.
 void regression_go(Workbench& wb, Host& host, const RegressionRequest& request);
