@@ -46,6 +46,13 @@ const double REFINE_CONDITION = 1e3;
 // Above this one the standard errors from the double R^-1 could lose a float's
 // last digits, and the factorisation is repeated in long double.
 const double LONG_DOUBLE_CONDITION = 1e6;
+// Up to this condition a tall fit is solved from the cross-products. Those
+// square the condition: the solution's error is about cond^2 eps relative to the
+// largest scaled coefficient, here at most 2^16 2^-53 = 2^-37 (7e-12), times a
+// modest factor for the sums of the blocks: more than ten correct digits, beyond
+// the float data's seven and the digits the tables print of any regression whose
+// numbers are not of wildly different sizes. Above it, QR.
+const double CROSS_PRODUCT_CONDITION = 256;
 const int MAX_REFINEMENTS = 10;
 
 void report(const OlsProgress& progress, OlsStage stage) {
@@ -112,9 +119,22 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
     x.scale.assign(p, 1);
     x.norm.assign(p, std::sqrt(0.25 * x.n));  // the intercept, scaled to 1/2
     x.scale[0] = 0.5;
-    // a column on each thread, each summed in order; its sum for its mean as well
     x.sum.assign(p, 0);
-    parallel_for(p - 1, [&](int c) {
+    return OLS_OK;
+}
+
+// The power of two that brings a column's largest |value| into [1/2, 1).
+double scale_for(float largest) {
+    int e = 0;
+    if (!(largest > 0 && std::isfinite(largest))) return 1;
+    std::frexp(largest, &e);
+    return std::ldexp(1.0, -e);
+}
+
+// Each column's scale, norm and sum, for the factorisation by QR: a column on each
+// thread, each summed in order.
+void column_statistics(Design& x) {
+    parallel_for(x.p - 1, [&](int c) {
         int j = c + 1;
         const float* col = x.columns[j];
         float largest = 0;
@@ -126,14 +146,9 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
             sum += col[i];
         }
         x.sum[j] = sum;
-        if (largest > 0 && std::isfinite(largest)) {
-            int e;
-            std::frexp(largest, &e);
-            x.scale[j] = std::ldexp(1.0, -e);
-        }
+        x.scale[j] = scale_for(largest);
         x.norm[j] = std::sqrt(squares) * x.scale[j];
     });
-    return OLS_OK;
 }
 
 // y - X b in long double for coefficients b in the units of the data; rows in
@@ -176,9 +191,11 @@ struct Solution {
     std::vector<double> inverse;     // the whole (X'X)^-1, row-major, for the inference
     double condition = 0;
     bool nearly_dependent = false;
-    bool settled = true;  // the refinement reached its limit of accuracy
-    bool regular = true;  // no zero on R's diagonal
-    int blocks = 0;       // the rows factored in this many blocks; 0: all at once
+    bool settled = true;          // the refinement reached its limit of accuracy
+    bool regular = true;          // no zero on R's diagonal
+    int blocks = 0;               // the rows factored in this many blocks; 0: all at once
+    bool cross_products = false;  // solved from the cross-products
+    std::vector<double> centred;  // each column's squares about its mean, when known
 };
 
 // What the p x p triangle R of the scaled columns says: near dependence, the
@@ -310,6 +327,94 @@ bool blocked_solve(const Design& x, double refine, int rows, Solution& s) {
     for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
     keep_inverse_diagonal(x, inverse, s);
     s.blocks = blocks;
+    return true;
+}
+
+// A tall fit from the cross-products of [1 X y]: a block of rows at a time
+// converted to double and its products added to its run's (the blocks and runs of
+// blocked_solve, cut by n and p alone, the runs' sums added in order, so the sums
+// are the same on any number of threads), then the Cholesky factor of the scaled
+// X'X, which is the R of QR up to rounding. A product of two floats is exact in
+// double, so the columns are scaled afterwards, exactly, by their powers of two.
+// The triangle gives, besides, each regressor's sum of squares about its mean: the
+// intercept comes first, so the rows below it are the factor of the centred X'X.
+// False when the fit is for QR after all: one block, no memory, or a condition
+// above what the squared condition leaves correct.
+bool cross_product_solve(Design& x, int rows, Solution& s) {
+    using Matrix = Eigen::MatrixXd;
+    int n = x.n, p = x.p, q = p + 1;
+    if (rows <= 0) rows = ols_block_rows(q);
+    int blocks = (int)(((long)n + rows - 1) / rows);
+    if (blocks < 2) return false;
+    int runs = std::min(blocks, MAX_RUNS);
+    std::vector<Matrix> sums(runs);
+    std::vector<std::vector<float>> largest(runs);  // of each column's |values|
+    std::atomic<bool> failed{false};
+    parallel_for(runs, [&](int run) {
+        try {
+            Matrix a(rows, q), g = Matrix::Zero(q, q);
+            std::vector<float> top(p, 0);
+            int b0 = (int)((long)blocks * run / runs), b1 = (int)((long)blocks * (run + 1) / runs);
+            for (int b = b0; b < b1; b++) {
+                int i0 = (int)std::min((long)n, (long)b * rows);
+                int i1 = (int)std::min((long)n, (long)(b + 1) * rows);
+                int m = i1 - i0;
+                a.col(0).head(m).setOnes();
+                for (int j = 1; j < p; j++) {
+                    const float* col = x.columns[j] + i0;
+                    double* to = &a(0, j);
+                    float t = top[j];
+                    for (int i = 0; i < m; i++) {
+                        t = std::max(t, std::fabs(col[i]));
+                        to[i] = col[i];
+                    }
+                    top[j] = t;
+                }
+                const float* y = x.y + i0;
+                double* to = &a(0, p);
+                for (int i = 0; i < m; i++) to[i] = y[i];
+                g.selfadjointView<Eigen::Lower>().rankUpdate(a.topRows(m).transpose());
+            }
+            sums[run] = std::move(g);
+            largest[run] = std::move(top);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed) return false;
+    Matrix& g = sums[0];
+    for (int run = 1; run < runs; run++) g += sums[run];
+    for (int j = 1; j < p; j++) {
+        float top = 0;
+        for (int run = 0; run < runs; run++) top = std::max(top, largest[run][j]);
+        x.scale[j] = scale_for(top);
+        x.norm[j] = std::sqrt(g(j, j)) * x.scale[j];
+        x.sum[j] = g(j, 0);
+    }
+    Matrix xx(p, p);
+    Eigen::VectorXd xy(p);
+    for (int j = 0; j < p; j++) {
+        for (int i = j; i < p; i++) xx(i, j) = g(i, j) * x.scale[i] * x.scale[j];
+        xy(j) = g(p, j) * x.scale[j];
+    }
+    Eigen::LLT<Matrix, Eigen::Lower> llt(xx);
+    if (llt.info() != Eigen::Success) return false;
+    Matrix r = llt.matrixU();
+    Matrix inverse;
+    examine(x, r, s, inverse);
+    if (!s.regular || s.nearly_dependent || !(s.condition <= CROSS_PRODUCT_CONDITION)) return false;
+    Eigen::VectorXd c = llt.solve(xy);
+    s.b.resize(p);
+    for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
+    keep_inverse_diagonal(x, inverse, s);
+    s.centred.assign(p, 0);  // the intercept's, about its own mean
+    for (int j = 1; j < p; j++) {
+        double sum = 0;
+        for (int i = 1; i <= j; i++) sum += r(i, j) * r(i, j);
+        s.centred[j] = sum / (x.scale[j] * x.scale[j]);
+    }
+    s.blocks = blocks;
+    s.cross_products = true;
     return true;
 }
 
@@ -501,7 +606,7 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
 
 OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* independents, int k,
                              int from, int to, OlsFit& fit, const OlsProgress& progress,
-                             RankTest rank_test, int block_rows) {
+                             RankTest rank_test, int block_rows, OlsMethod method) {
     int p = k + 1;
     int n = to - from + 1;
     if (n <= p) return OLS_MORE_VARIABLES;
@@ -510,7 +615,11 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     OlsOutcome outcome = design_matrix(data, dependent, independents, k, from, to, x, progress);
     if (outcome != OLS_OK) return outcome;
     report(progress, OLS_BUILDING_SYSTEM);
-    Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION, block_rows);
+    Solution s;
+    if (!(method == OLS_CROSS_PRODUCTS_WHEN_SAFE && cross_product_solve(x, block_rows, s))) {
+        column_statistics(x);
+        s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION, block_rows);
+    }
     report(progress, OLS_ELIMINATING);
     fit.exact_rank_test = s.nearly_dependent || rank_test == RANK_TEST_ALWAYS;
     if (fit.exact_rank_test && (outcome = rank_verdict(x)) != OLS_OK) return outcome;
@@ -522,6 +631,8 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     }
     fit.condition = s.condition;
     fit.blocks = s.blocks;
+    fit.cross_products = s.cross_products;
+    fit.centred_squares = s.centred;
     fit_statistics(x, s, fit);
     fit.rows.n = x.n;
     fit.rows.p = x.p;
@@ -535,10 +646,10 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
 
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test,
-                   int block_rows) {
+                   int block_rows, OlsMethod method) {
     try {
         return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
-                                 rank_test, block_rows);
+                                 rank_test, block_rows, method);
     } catch (const std::bad_alloc&) {
         return OLS_NO_MEMORY;
     }

@@ -76,6 +76,10 @@ struct OlsFit {
     bool exact_rank_test = false;
     bool long_double = false;
     int blocks = 0;  // the rows factored in this many blocks of rows; 0: all at once
+    bool cross_products = false;  // solved from the cross-products rather than by QR
+    // Per term, intercept first: the sum of squares of each regressor about its
+    // mean, when the fit found it on the way (empty: the inference sums it).
+    std::vector<double> centred_squares;
     std::vector<double> xtx_inverse;  // (X'X)^-1, p x p row-major, intercept first
     OlsRows rows;
 };
@@ -105,6 +109,10 @@ using OlsProgress = std::function<void(OlsStage)>;
 // dependent on those before it; a test can ask for it always, to compare verdicts.
 enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 
+// A tall, well-conditioned fit is solved from the cross-products of its columns,
+// which costs half the flops of QR; a test can ask for QR always, to compare.
+enum OlsMethod { OLS_CROSS_PRODUCTS_WHEN_SAFE, OLS_QR_ALWAYS };
+
 // The computation alone: no printing and no boxes; the caller turns the outcome and
 // fit.not_converged into what the user sees. progress, when given, hears each step
 // as it begins. block_rows sets the rows of a block of the factorisation (0: what
@@ -112,7 +120,8 @@ enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 // that compares the two.
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress = {},
-                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT, int block_rows = 0);
+                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT, int block_rows = 0,
+                   OlsMethod method = OLS_CROSS_PRODUCTS_WHEN_SAFE);
 
 // The rows of a block of the factorisation of this many columns (y's included).
 int ols_block_rows(int columns);

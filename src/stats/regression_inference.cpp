@@ -247,16 +247,21 @@ CoefficientTests coefficient_tests(const OlsFit& fit, StandardErrors errors, int
     for (int i = 0; i < n; i++) sst += (r.y[i] - y_mean) * (r.y[i] - y_mean);
     // Nothing to explain, or nothing left unexplained: the tests have no meaning.
     bool flat = !(sst > 0), exact = !(sse > 0);
-    // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j; a
-    // column on each thread.
+    // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j: the
+    // fit's own when it found them, else summed here, a column on each thread.
     std::vector<double> vif(p, NAN);
-    parallel_for(p - 1, [&](int c) {
-        int j = c + 1;
-        double mean = 0, sxx = 0;
-        for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
-        for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
-        vif[j] = fit.xtx_inverse[(size_t)j * p + j] * sxx;
-    });
+    if (!fit.centred_squares.empty()) {
+        for (int j = 1; j < p; j++)
+            vif[j] = fit.xtx_inverse[(size_t)j * p + j] * fit.centred_squares[j];
+    } else {
+        parallel_for(p - 1, [&](int c) {
+            int j = c + 1;
+            double mean = 0, sxx = 0;
+            for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
+            for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
+            vif[j] = fit.xtx_inverse[(size_t)j * p + j] * sxx;
+        });
+    }
     double q = t_quantile(0.975, df);
     for (int j = 0; j < p; j++) {
         double b = (double)fit.coefficient[j];
