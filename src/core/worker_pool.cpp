@@ -19,40 +19,30 @@ WorkerPool& worker_pool() {
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+    stopping_.store(true);
+    for (auto& w : workers_) {
+        w->call.fetch_add(1, std::memory_order_release);
+        w->call.notify_one();
     }
-    start_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    for (auto& w : workers_) w->thread.join();
 }
 
-// Jobs are handed out one at a time under the lock: a job is a block of rows or a
-// whole variable, so the lock is never what the threads wait for.
+// Jobs are handed out one at a time from a shared counter: a job is a block of
+// rows or a whole variable, so taking one costs nothing beside it.
 void WorkerPool::take_jobs() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (next_ < jobs_) {
-        int i = next_++;
-        lock.unlock();
-        in_batch = true;
-        (*job_)(i);
-        in_batch = false;
-        lock.lock();
-        if (++finished_ == jobs_) done_.notify_all();
-    }
+    in_batch = true;
+    for (int i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < jobs_;) (*job_)(i);
+    in_batch = false;
 }
 
-void WorkerPool::work(int index) {
-    long seen = 0;
+void WorkerPool::work(Worker& self) {
+    unsigned seen = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            start_.wait(lock, [&] { return stopping_ || batch_ != seen; });
-            if (stopping_) return;
-            seen = batch_;
-            if (index >= helpers_) continue;  // not wanted in this batch
-        }
+        self.call.wait(seen, std::memory_order_acquire);
+        seen = self.call.load(std::memory_order_acquire);
+        if (stopping_.load()) return;
         take_jobs();
+        if (helping_.fetch_sub(1, std::memory_order_acq_rel) == 1) helping_.notify_one();
     }
 }
 
@@ -66,25 +56,34 @@ void WorkerPool::run(int jobs, const std::function<void(int)>& job, int threads)
     std::lock_guard<std::mutex> batch(run_mutex_);
     try {
         while ((int)workers_.size() < helpers) {
-            int index = (int)workers_.size();
-            workers_.emplace_back([this, index] { work(index); });
+            auto w = std::make_unique<Worker>();
+            Worker& self = *w;
+            workers_.push_back(std::move(w));
+            try {
+                self.thread = std::thread([this, &self] { work(self); });
+            } catch (...) {
+                workers_.pop_back();
+                throw;
+            }
         }
     } catch (const std::system_error&) {
         // fewer workers: the caller's thread does the rest
+    } catch (const std::bad_alloc&) {
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        jobs_ = jobs;
-        helpers_ = std::min(helpers, (int)workers_.size());
-        next_ = 0;
-        finished_ = 0;
-        batch_++;
+    helpers = std::min(helpers, (int)workers_.size());
+    job_ = &job;
+    jobs_ = jobs;
+    next_.store(0, std::memory_order_relaxed);
+    helping_.store(helpers, std::memory_order_relaxed);
+    // A called worker has left its last batch, so its count moves from what it saw.
+    for (int w = 0; w < helpers; w++) {
+        workers_[w]->call.fetch_add(1, std::memory_order_release);
+        workers_[w]->call.notify_one();
     }
-    start_.notify_all();
     take_jobs();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return finished_ == jobs_; });
+    // Every job is handed out; the batch ends when the called workers have left it.
+    for (int left; (left = helping_.load(std::memory_order_acquire)) != 0;)
+        helping_.wait(left, std::memory_order_acquire);
     job_ = nullptr;
     jobs_ = 0;
 }

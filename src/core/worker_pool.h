@@ -5,8 +5,9 @@
 // when every job has ended, so it sees the batch as one ordinary call.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,27 +21,33 @@ public:
 
     // Calls job(i) once for every i from 0 to jobs - 1, in any order, on the
     // caller's thread and up to threads - 1 workers (started here when fewer
-    // exist; a system out of threads gives fewer, never a failure). A job that
-    // itself runs a batch, or a second caller while a batch runs, is served on
-    // its own thread alone or after the first, never deadlocked. A job must not
-    // throw.
+    // exist; a system out of threads gives fewer, never a failure). Only the
+    // workers a batch can use are woken: a batch of three jobs wakes two, however
+    // many the pool holds. A job that itself runs a batch, or a second caller
+    // while a batch runs, is served on its own thread alone or after the first,
+    // never deadlocked. A job must not throw.
     void run(int jobs, const std::function<void(int)>& job, int threads);
 
 private:
-    void work(int index);
+    struct Worker {
+        std::thread thread;
+        // Counts the batches this worker was called to: it sleeps until the count
+        // moves, so waking one worker wakes no other.
+        std::atomic<unsigned> call{0};
+    };
+
+    void work(Worker& self);
     void take_jobs();
 
-    std::vector<std::thread> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
     std::mutex run_mutex_;  // one batch at a time
-    std::mutex mutex_;
-    std::condition_variable start_, done_;
+    // The batch in hand. Set before its workers are called and kept until every
+    // one of them has left it, so a worker never sees the next batch's fields.
     const std::function<void(int)>* job_ = nullptr;
     int jobs_ = 0;
-    int helpers_ = 0;   // workers that take part in this batch
-    int next_ = 0;      // the next job to hand out
-    int finished_ = 0;  // jobs ended in this batch
-    long batch_ = 0;    // counts batches, so a worker sees each one once
-    bool stopping_ = false;
+    std::atomic<int> next_{0};     // the next job to hand out
+    std::atomic<int> helping_{0};  // called workers that have not yet left the batch
+    std::atomic<bool> stopping_{false};
 };
 
 // The pool behind parallel_for.

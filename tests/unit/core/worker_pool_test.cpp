@@ -34,4 +34,19 @@ TEST(WorkerPool, NestedBatchesAndConcurrentCallersFinish) {
     EXPECT_EQ(124750, b.load());
 }
 
+// Many short batches in a row, each calling a different number of workers: a
+// worker called again before it has slept, or one left out of several batches,
+// still sees each batch once (a lost or doubled call would hang or miscount).
+TEST(WorkerPool, ShortBatchesOfChangingWidthEachRunOnce) {
+    long total = 0, expected = 0;
+    for (int b = 0; b < 20000; b++) {
+        int jobs = 1 + b % 19, threads = 2 + (b * 7) % 15;
+        std::vector<std::atomic<int>> ran(jobs);
+        parallel_for(jobs, [&](int i) { ran[i]++; }, threads);
+        for (int i = 0; i < jobs; i++) total += ran[i].load() * (i + 1);
+        expected += (long)jobs * (jobs + 1) / 2;
+    }
+    EXPECT_EQ(expected, total);
+}
+
 }  // namespace
