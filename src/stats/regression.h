@@ -45,16 +45,19 @@ struct RegressionRequest {
 };
 
 // The rows a fit used and its residuals, for the inference that follows it: column
-// j at fit row i is columns[j][i] (column 0 null: the intercept), y[i] the
-// dependent. They point into the dataset or into kept, so they are valid until
-// the dataset changes.
+// j at fit row i is columns[j][e] (column 0 null: the intercept) and the dependent
+// y[e], where e is row[i], or i when row is empty. They point into the dataset or
+// into kept, so they are valid until the dataset changes.
 struct OlsRows {
     int n = 0, p = 0;
     std::vector<const float*> columns;
     const float* y = nullptr;
+    std::vector<int> row;
     std::vector<std::vector<float>> kept;
     std::vector<double> residual;  // y - X b
-    double at(int i, int j) const { return columns[j] ? (double)columns[j][i] : 1.0; }
+    int element(int i) const { return row.empty() ? i : row[i]; }
+    double at(int i, int j) const { return columns[j] ? (double)columns[j][element(i)] : 1.0; }
+    double y_at(int i) const { return y[element(i)]; }
 };
 
 // What the fit found, before the tables are printed. Sums of squares and the

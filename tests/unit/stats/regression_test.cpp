@@ -653,12 +653,14 @@ struct ThreadsGuard {
     }
 };
 
-// The Coefficients and Tests table of a fit as the output area shows it.
+// The Coefficients and Tests tables of a fit, classical and HC1 (which reads every
+// row of the fit again), as the output area shows them.
 std::vector<std::string> tests_table(RegressionTest& t, const OlsFit& fit, int k) {
     t.area.clear();
     std::vector<std::string> names;
     for (int j = 0; j < k; j++) names.push_back("x" + std::to_string(j));
-    print_coefficient_tests(t.wb.out, coefficient_tests(fit, SE_CLASSICAL, -1), names);
+    for (StandardErrors errors : {SE_CLASSICAL, SE_HC1})
+        print_coefficient_tests(t.wb.out, coefficient_tests(fit, errors, -1), names);
     return t.area.lines;
 }
 
@@ -666,7 +668,8 @@ std::vector<std::string> tests_table(RegressionTest& t, const OlsFit& fit, int k
 
 // A tall, well-conditioned fit is solved from the cross-products of its columns:
 // with correlated regressors of several scales and means, rows dropped for a
-// missing value in a regressor or in y, every printed number of the three tables
+// missing value in a regressor or in y or beyond a regressor's count (which that
+// solution reads where they are, without closing the columns up), every printed number of the three tables
 // and of the Coefficients and Tests (its variance inflation factors included, which
 // that solution finds from its triangle) is that of the QR factorisation, and the
 // fit is the same to the last bit on 1, 3 and 8 threads, with the cache's blocks
@@ -693,6 +696,7 @@ TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
     }
     for (int i = 5; i < n; i += 7001) x[3][i] = wb.prefs.missing_value;
     for (int i = 11; i < n; i += 9001) y[i] = wb.prefs.missing_value;
+    x[7].resize(n - 37);  // the last observations beyond its count
     std::vector<int> regressors;
     for (int j = 0; j < k; j++) regressors.push_back(add(("x" + std::to_string(j)).c_str(), x[j]));
     int dependent = add("y", y);
@@ -701,7 +705,7 @@ TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
     ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, qr, {},
                               RANK_TEST_WHEN_NEARLY_DEPENDENT, 0, OLS_QR_ALWAYS));
     ASSERT_FALSE(qr.cross_products);
-    ASSERT_EQ(n - 9 - 7, qr.observations);
+    ASSERT_EQ(n - 9 - 7 - 37, qr.observations);
     ASSERT_GT(qr.condition, 5);  // not trivially conditioned, yet well within the bound
     std::vector<std::string> qr_tests = tests_table(*this, qr, k);
 
@@ -715,6 +719,13 @@ TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
                                       RANK_TEST_WHEN_NEARLY_DEPENDENT, rows));
             EXPECT_TRUE(f.cross_products) << rows;
             EXPECT_GT(f.blocks, 8) << rows;
+            EXPECT_TRUE(f.rows.kept.empty());  // no copies of the columns
+            int differ = 0;  // the rows the inference reads are those QR's copies hold
+            for (int i = 0; i < f.rows.n; i++) {
+                differ += f.rows.y_at(i) != qr.rows.y_at(i);
+                for (int j = 0; j <= k; j++) differ += f.rows.at(i, j) != qr.rows.at(i, j);
+            }
+            EXPECT_EQ(0, differ);
             EXPECT_EQ(printed_numbers(qr), printed_numbers(f)) << rows << " " << threads;
             EXPECT_EQ(qr_tests, tests_table(*this, f, k)) << rows << " " << threads;
             for (int j = 0; j <= k; j++)
