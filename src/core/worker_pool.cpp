@@ -41,8 +41,12 @@ void WorkerPool::work(Worker& self) {
         self.call.wait(seen, std::memory_order_acquire);
         seen = self.call.load(std::memory_order_acquire);
         if (stopping_.load()) return;
-        take_jobs();
-        if (helping_.fetch_sub(1, std::memory_order_acq_rel) == 1) helping_.notify_one();
+        // Joined first, then open looked at: the caller closes first, then looks
+        // at joined, so one of the two sees the other (both sequentially
+        // consistent). A batch found closed is over, or not yet begun.
+        joined_.fetch_add(1);
+        if (open_.load()) take_jobs();
+        if (joined_.fetch_sub(1) == 1) joined_.notify_one();
     }
 }
 
@@ -71,19 +75,19 @@ void WorkerPool::run(int jobs, const std::function<void(int)>& job, int threads)
     } catch (const std::bad_alloc&) {
     }
     helpers = std::min(helpers, (int)workers_.size());
+    // No worker is in the pool's batch while it is closed: the fields are free.
     job_ = &job;
     jobs_ = jobs;
     next_.store(0, std::memory_order_relaxed);
-    helping_.store(helpers, std::memory_order_relaxed);
-    // A called worker has left its last batch, so its count moves from what it saw.
+    open_.store(true);
     for (int w = 0; w < helpers; w++) {
         workers_[w]->call.fetch_add(1, std::memory_order_release);
         workers_[w]->call.notify_one();
     }
     take_jobs();
-    // Every job is handed out; the batch ends when the called workers have left it.
-    for (int left; (left = helping_.load(std::memory_order_acquire)) != 0;)
-        helping_.wait(left, std::memory_order_acquire);
+    // Every job is handed out: closed, the batch ends when those in it have left.
+    open_.store(false);
+    for (int in; (in = joined_.load()) != 0;) joined_.wait(in);
     job_ = nullptr;
     jobs_ = 0;
 }

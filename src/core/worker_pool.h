@@ -31,8 +31,8 @@ public:
 private:
     struct Worker {
         std::thread thread;
-        // Counts the batches this worker was called to: it sleeps until the count
-        // moves, so waking one worker wakes no other.
+        // Counts the calls to this worker: it sleeps until the count moves, so
+        // waking one worker wakes no other.
         std::atomic<unsigned> call{0};
     };
 
@@ -41,12 +41,15 @@ private:
 
     std::vector<std::unique_ptr<Worker>> workers_;
     std::mutex run_mutex_;  // one batch at a time
-    // The batch in hand. Set before its workers are called and kept until every
-    // one of them has left it, so a worker never sees the next batch's fields.
+    // The batch in hand, set while it is closed. A called worker joins it only
+    // while it is open, counted in `joined_` before it looks: the caller closes
+    // the batch once every job is handed out and waits for the joined alone, so a
+    // worker that wakes late delays nothing.
     const std::function<void(int)>* job_ = nullptr;
     int jobs_ = 0;
-    std::atomic<int> next_{0};     // the next job to hand out
-    std::atomic<int> helping_{0};  // called workers that have not yet left the batch
+    std::atomic<int> next_{0};  // the next job to hand out
+    std::atomic<bool> open_{false};
+    std::atomic<int> joined_{0};  // workers in the batch now
     std::atomic<bool> stopping_{false};
 };
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
@@ -55,67 +58,279 @@ double row_square(const GaRows& rows, const GaModel& model, int r) {
     return d * d;
 }
 
-// The strings' errors, on every thread when there is more than one. Each error is
-// still one sum in row order: the threads fill a string's squared differences
-// chunk by chunk, and whichever ends the string's last chunk adds them up in
-// order, so the result does not depend on the number of threads.
+// A spin-wait's pause: lets the other hardware thread of the core run.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Waits until ready() holds: spinning first, since the waits here are a few
+// microseconds when every thread runs, then yielding, for a thread that was
+// preempted on a loaded machine.
+template <class Ready>
+void spin_until(const Ready& ready) {
+    for (int spins = 0; !ready(); spins++) {
+        if (spins < 4096)
+            relax();
+        else
+            std::this_thread::yield();
+    }
+}
+
+// The threads of a whole fit. A batch of the pool per cycle costs the wake-up of
+// every worker at its start and the caller's wake-up at its end, which together
+// come to a large part of a cycle at 10^4 observations; so the workers stay with
+// the fit from its first cycle to its last, in one batch of the pool. The
+// caller's thread leads: it runs the cycles' serial part (and polls and draws on
+// the toolkit's thread) and hands each cycle's jobs out by batch(); between
+// cycles the workers spin briefly and then sleep.
+//
+// The lead never waits for a worker to arrive: it takes the jobs itself, so a
+// cycle ends whichever workers are at hand (none, when the pool runs the batch
+// on one thread). That relies on the pool running one of the batch's jobs on the
+// caller's thread, as it does.
+class Crew {
+public:
+    explicit Crew(int threads) : threads_(threads) {}
+
+    // Calls lead() on this thread, with up to threads - 1 workers at hand for its
+    // batches, and returns when it has returned and every worker has left.
+    void run(const std::function<void()>& lead) {
+        if (threads_ <= 1) {
+            lead();
+            return;
+        }
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> led{false};
+        parallel_for(threads_, [&](int) {
+            if (std::this_thread::get_id() == caller && !led.exchange(true)) {
+                lead();
+                finished_.store(true);
+                epoch_.fetch_add(1);
+                epoch_.notify_all();
+            } else {
+                help();
+            }
+        }, threads_);
+    }
+
+    // From lead(): calls job(j) for every j below jobs on this thread and the
+    // workers at hand, and returns when every call has ended.
+    void batch(int jobs, const std::function<void(int)>& job) {
+        if (jobs <= 0) return;
+        if (threads_ <= 1) {
+            for (int j = 0; j < jobs; j++) job(j);
+            return;
+        }
+        job_ = &job;
+        done_.store(0, std::memory_order_relaxed);
+        // The count travels with the tickets, so a worker that takes one after
+        // this store, meaning the last batch's, is handed a ticket of this one.
+        tickets_.store((uint64_t)jobs << 32, std::memory_order_release);
+        epoch_.fetch_add(1);
+        if (sleepers_.load() > 0) epoch_.notify_all();
+        take();
+        // The last jobs end within a chunk's time unless their threads were
+        // preempted: spin, then sleep until the last of them wakes this thread.
+        auto since = std::chrono::steady_clock::now();
+        for (int spins = 0, done; (done = done_.load(std::memory_order_acquire)) != jobs; spins++) {
+            if (spins % 64 == 63 && std::chrono::steady_clock::now() - since > SPIN_TIME) {
+                lead_sleeping_.store(true);
+                done_.wait(done);
+                lead_sleeping_.store(false);
+            } else {
+                relax();
+            }
+        }
+    }
+
+private:
+    static constexpr auto SPIN_TIME = std::chrono::microseconds(200);
+
+    void take() {
+        for (;;) {
+            uint64_t ticket = tickets_.fetch_add(1, std::memory_order_acq_rel);
+            uint32_t j = (uint32_t)ticket, jobs = (uint32_t)(ticket >> 32);
+            if (j >= jobs) return;
+            (*job_)((int)j);
+            if (done_.fetch_add(1) == (int)jobs - 1 && lead_sleeping_.load()) done_.notify_one();
+        }
+    }
+
+    void help() {
+        unsigned seen = epoch_.load();
+        for (;;) {
+            if (finished_.load()) return;
+            take();
+            // The lead's serial part is short: spin through it, and sleep only
+            // when it lasts (the windows' drawing, a paused machine).
+            unsigned now;
+            auto since = std::chrono::steady_clock::now();
+            for (int spins = 0; (now = epoch_.load()) == seen; spins++) {
+                if (spins % 64 == 63 && std::chrono::steady_clock::now() - since > SPIN_TIME) {
+                    sleepers_.fetch_add(1);
+                    epoch_.wait(seen);
+                    sleepers_.fetch_sub(1);
+                } else {
+                    relax();
+                }
+            }
+            seen = now;
+        }
+    }
+
+    const int threads_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::atomic<uint64_t> tickets_{0};  // the batch's job count << 32 | the next job
+    std::atomic<int> done_{0};
+    std::atomic<unsigned> epoch_{0};  // moves at every batch and at the end
+    std::atomic<int> sleepers_{0};  // workers asleep until the next batch
+    std::atomic<bool> lead_sleeping_{false};
+    std::atomic<bool> finished_{false};
+};
+
+// The strings' errors, on every thread of the crew when it has more than one.
+// Each error is still one sum in row order, so it does not depend on the number
+// of threads: a string's rows are cut into chunks, one job each, whose squared
+// differences go to a slot of a ring; whichever thread readies the chunk next in
+// a string's order adds it and every readied chunk after it to the string's sum
+// and frees their slots. The chunks are handed out in order, so a string's sum
+// follows its jobs closely and the ring holds a few chunks per thread; the
+// cycle's last job is one chunk, and its sum one chunk's worth.
 class Evaluator {
 public:
     Evaluator(const GaRows& rows, int pool, int threads) : rows_(rows) {
-        if (threads > 1 && rows.count > CHUNK) {
-            squares_.reset(new (std::nothrow) double[(size_t)pool * rows.count]);
-            left_.reset(new (std::nothrow) std::atomic<int>[pool]);
-            if (squares_ && left_) threads_ = threads;
-        }
         models_.resize(pool);
+        if (threads > 1 && rows.count > CHUNK) {
+            slots_ = RING_PER_THREAD * threads;
+            squares_.reset(new (std::nothrow) Chunk[slots_]);
+            slot_state_.reset(new (std::nothrow) SlotState[slots_]);
+            progress_.reset(new (std::nothrow) Progress[pool]);
+            if (squares_ && slot_state_ && progress_) {
+                threads_ = threads;
+                // As if the tickets before the first had used and freed them.
+                for (int s = 0; s < slots_; s++) slot_state_[s].freed.store(s - slots_);
+            }
+        }
     }
+
+    int threads() const { return threads_; }
 
     // Also calls alongside(), when given, once: on the caller's thread after the
     // errors when there is one thread, otherwise as the first job beside theirs.
-    void evaluate(const unsigned char* bits, int length, const GaShape& shape, const Preferences& p,
-                  std::vector<double>& errors, std::vector<char>& changed,
+    // The preferences are read by the jobs, so nothing may change them while a
+    // batch runs: the window's counters do so between cycles, in the lead's poll.
+    void evaluate(Crew& crew, const unsigned char* bits, int length, const GaShape& shape,
+                  const Preferences& p, std::vector<double>& errors, std::vector<char>& changed,
                   const std::function<void()>& alongside) {
-        std::vector<int> strings;
+        strings_.clear();
         for (int i = 0; i < (int)changed.size(); i++)
             if (changed[i]) {
-                strings.push_back(i);
+                strings_.push_back(i);
                 changed[i] = 0;
-                // Decoding reads the preferences: on this thread, before the others start.
-                models_[i] = decode_ga_string(bits + (size_t)i * length, shape, p);
             }
-        if (threads_ == 1 || strings.empty()) {
-            for (int i : strings) errors[i] = ga_error(rows_, models_[i]);
+        if (threads_ == 1 || strings_.empty()) {
+            for (int i : strings_) {
+                models_[i] = decode_ga_string(bits + (size_t)i * length, shape, p);
+                errors[i] = ga_error(rows_, models_[i]);
+            }
             if (alongside) alongside();
             return;
         }
-        int chunks = (rows_.count + CHUNK - 1) / CHUNK;
-        for (int i : strings) left_[i].store(chunks, std::memory_order_relaxed);
+        const int chunks = (rows_.count + CHUNK - 1) / CHUNK;
+        for (int k = 0; k < (int)strings_.size(); k++) {
+            Progress& pr = progress_[k];
+            pr.decoded.store(0, std::memory_order_relaxed);
+            pr.adding.store(false, std::memory_order_relaxed);
+            pr.next = 0;
+            pr.sum = 0;
+        }
         const int first_job = alongside ? 1 : 0;
-        parallel_for(first_job + (int)strings.size() * chunks, [&](int job) {
+        const int64_t base = next_ticket_;
+        next_ticket_ += (int64_t)strings_.size() * chunks;
+        crew.batch(first_job + (int)strings_.size() * chunks, [&](int job) {
             if (job < first_job) {
                 alongside();
                 return;
             }
             job -= first_job;
-            int i = strings[job / chunks];
-            int first = job % chunks * CHUNK;
-            int end = std::min(first + CHUNK, rows_.count);
-            double* square = &squares_[(size_t)i * rows_.count];
-            for (int r = first; r < end; r++) square[r] = row_square(rows_, models_[i], r);
-            if (left_[i].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                double sum = 0;
-                for (int r = 0; r < rows_.count; r++) sum += square[r];
-                errors[i] = sum / rows_.count;
+            const int k = job / chunks, chunk = job % chunks;
+            const int64_t ticket = base + job;
+            Progress& pr = progress_[k];
+            // The first of a string's jobs decodes it; the others wait the moment
+            // that takes.
+            int expected = 0;
+            if (pr.decoded.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+                models_[k] = decode_ga_string(bits + (size_t)strings_[k] * length, shape, p);
+                pr.decoded.store(2, std::memory_order_release);
+            } else if (expected != 2) {
+                spin_until([&] { return pr.decoded.load(std::memory_order_acquire) == 2; });
             }
-        }, threads_);
+            SlotState& slot = slot_state_[ticket % slots_];
+            // Free unless a string's sum is far behind: the ticket a ring earlier.
+            spin_until([&] {
+                return slot.freed.load(std::memory_order_acquire) >= ticket - slots_;
+            });
+            double* square = squares_[ticket % slots_].value;
+            const int first = chunk * CHUNK, end = std::min(first + CHUNK, rows_.count);
+            for (int r = first; r < end; r++) square[r - first] = row_square(rows_, models_[k], r);
+            slot.ready.store(ticket);
+            add_readied(k, base + (int64_t)k * chunks, chunks, errors);
+        });
     }
 
 private:
     static constexpr int CHUNK = 512;
+    static constexpr int RING_PER_THREAD = 16;
+
+    struct alignas(64) Chunk {
+        double value[CHUNK];
+    };
+    struct alignas(64) SlotState {
+        std::atomic<int64_t> ready{-1};  // the ticket whose squares it holds
+        std::atomic<int64_t> freed{0};   // the last ticket added from it
+    };
+    struct alignas(64) Progress {  // of the cycle's k-th string
+        std::atomic<int> decoded{0};   // 0, 1 while one job decodes, 2
+        std::atomic<bool> adding{false};
+        int next = 0;  // its first chunk not yet added
+        double sum = 0;
+    };
+
+    // Adds string k's readied chunks, from its next, in order. One thread adds at
+    // a time; a thread that finds another adding leaves its chunk to it, and the
+    // adder looks once more after it stops, so no readied chunk is left behind.
+    void add_readied(int k, int64_t first_ticket, int chunks, std::vector<double>& errors) {
+        Progress& pr = progress_[k];
+        for (;;) {
+            if (pr.adding.exchange(true)) return;
+            for (; pr.next < chunks; pr.next++) {
+                const int64_t ticket = first_ticket + pr.next;
+                SlotState& slot = slot_state_[ticket % slots_];
+                if (slot.ready.load() != ticket) break;
+                const double* square = squares_[ticket % slots_].value;
+                const int rows = std::min(CHUNK, rows_.count - pr.next * CHUNK);
+                for (int r = 0; r < rows; r++) pr.sum += square[r];
+                slot.freed.store(ticket, std::memory_order_release);
+            }
+            const int next = pr.next;
+            if (next == chunks) errors[strings_[k]] = pr.sum / rows_.count;
+            pr.adding.store(false);
+            if (next == chunks) return;
+            const int64_t ticket = first_ticket + next;
+            if (slot_state_[ticket % slots_].ready.load() != ticket) return;
+        }
+    }
+
     const GaRows& rows_;
-    int threads_ = 1;  // more only with the scratch the threads share
-    std::unique_ptr<double[]> squares_;
-    std::unique_ptr<std::atomic<int>[]> left_;
+    int threads_ = 1;  // more only with the ring the threads share
+    int slots_ = 0;
+    std::unique_ptr<Chunk[]> squares_;
+    std::unique_ptr<SlotState[]> slot_state_;
+    std::unique_ptr<Progress[]> progress_;
+    int64_t next_ticket_ = 0;  // a chunk's ticket counts every chunk of the fit
+    std::vector<int> strings_;
     std::vector<GaModel> models_;
 };
 
@@ -338,39 +553,43 @@ GaResult run_ga_fit(Workbench& wb, CommandState& state, GaView* view, const GaRe
     for (size_t b = 0; b < (size_t)pool * length; b++) bits[b] = rand() % 1000 <= 499;
     auto string = [&](int i) { return &bits[(size_t)i * length]; };
     Evaluator evaluator(rows, pool, request.threads > 0 ? request.threads : parallel_threads());
+    Crew crew(evaluator.threads());
     Variation variation;
 
     AbortScope abort(state, wb.abort_requested, "Abort GAFit");
     // The preferences are read at every use: the window's counters that stay
     // active change the running fit.
-    for (int c = 0; c < p.ga_cycles; c++) {
-        if (abort.aborted()) {
-            result.status = GA_ABORTED;
-            result.cycle = c + 1;
-            return result;
+    crew.run([&] {
+        for (int c = 0; c < p.ga_cycles; c++) {
+            if (abort.aborted()) {
+                result.status = GA_ABORTED;
+                result.cycle = c + 1;
+                return;
+            }
+            // The draws wait for the errors only where those can end the run
+            // early: a tolerance above zero, which no error but a smaller one meets.
+            bool draw_alongside = c < p.ga_cycles - 1 && !(p.ga_tolerance > 0);
+            std::function<void()> draw;
+            if (draw_alongside) draw = [&] { variation.draw(p, shape, pool); };
+            evaluator.evaluate(crew, bits.get(), length, shape, p, errors, changed, draw);
+            int best = best_string(errors);
+            // Cycles lowered below the cycle reached also makes this the last one,
+            // so that no string changes after its error was computed.
+            bool last = c >= p.ga_cycles - 1;
+            if (view && (c == 0 || (c + 1) % at_least(p.ga_update, 1) == 0 || last))
+                view->show_ga_progress(best, errors.data(), pool, c, p.ga_cycles);
+            for (int s = 0; s < p.ga_swap; s++) {
+                int worst = worst_string(errors);
+                if (worst != best) memcpy(string(worst), string(best), length);
+                errors[worst] = errors[best];
+            }
+            if (errors[best] < (double)p.ga_tolerance) c = p.ga_cycles - 1;
+            if (c >= p.ga_cycles - 1) continue;
+            if (!draw_alongside) variation.draw(p, shape, pool);
+            variation.apply(string, shape, changed);
         }
-        // The draws wait for the errors only where those can end the run early: a
-        // tolerance above zero, which no error but a smaller one meets.
-        bool draw_alongside = c < p.ga_cycles - 1 && !(p.ga_tolerance > 0);
-        std::function<void()> draw;
-        if (draw_alongside) draw = [&] { variation.draw(p, shape, pool); };
-        evaluator.evaluate(bits.get(), length, shape, p, errors, changed, draw);
-        int best = best_string(errors);
-        // Cycles lowered below the cycle reached also makes this the last one, so
-        // that no string changes after its error was computed.
-        bool last = c >= p.ga_cycles - 1;
-        if (view && (c == 0 || (c + 1) % at_least(p.ga_update, 1) == 0 || last))
-            view->show_ga_progress(best, errors.data(), pool, c, p.ga_cycles);
-        for (int s = 0; s < p.ga_swap; s++) {
-            int worst = worst_string(errors);
-            if (worst != best) memcpy(string(worst), string(best), length);
-            errors[worst] = errors[best];
-        }
-        if (errors[best] < (double)p.ga_tolerance) c = p.ga_cycles - 1;
-        if (c >= p.ga_cycles - 1) continue;
-        if (!draw_alongside) variation.draw(p, shape, pool);
-        variation.apply(string, shape, changed);
-    }
+    });
+    if (result.status == GA_ABORTED) return result;
     int best = best_string(errors);
     result.model = decode_ga_string(string(best), shape, p);
     result.error = errors[best];

@@ -46,51 +46,80 @@ const double REFINE_CONDITION = 1e3;
 // Above this one the standard errors from the double R^-1 could lose a float's
 // last digits, and the factorisation is repeated in long double.
 const double LONG_DOUBLE_CONDITION = 1e6;
+// Up to this condition a tall fit is solved from the cross-products. Those
+// square the condition: the solution's error is about cond^2 eps relative to the
+// largest scaled coefficient, here at most 2^16 2^-53 = 2^-37 (7e-12), times a
+// modest factor for the sums of the blocks: more than ten correct digits, beyond
+// the float data's seven and the digits the tables print of any regression whose
+// numbers are not of wildly different sizes. Above it, QR.
+const double CROSS_PRODUCT_CONDITION = 256;
 const int MAX_REFINEMENTS = 10;
 
 void report(const OlsProgress& progress, OlsStage stage) {
     if (progress) progress(stage);
 }
 
-// The fit rows (observations without a missing value) of each column, n values
-// in a row: column 0 is the intercept (null), then the regressors; y the
-// dependent. They are the dataset's own values when no observation in the range
-// was dropped, else copies closed up to the rows kept.
+// The fit rows (observations without a missing value) of each column, n values:
+// column 0 is the intercept (null), then the regressors; y the dependent. Fit row
+// i is element i of each, or element row[i] when row is given. The columns are
+// the dataset's own values when no observation in the range was dropped or when
+// row says which were kept, else copies closed up to the rows kept (what QR needs).
 struct Design {
     int n = 0, p = 0;
     std::vector<const float*> columns;
     const float* y = nullptr;
+    std::vector<int> row;
     std::vector<std::vector<float>> kept;  // the copies, when there are any
     std::vector<double> scale;             // brings each column's largest |value| into [1/2, 1)
     std::vector<double> norm;              // of each scaled column
     std::vector<Real> sum;                 // of each column, in long double
 
-    FitColumns fit_columns() const { return {n, p, columns.data(), nullptr}; }
+    FitColumns fit_columns() const {
+        return {n, p, columns.data(), row.empty() ? nullptr : row.data()};
+    }
+    float y_at(int i) const { return y[row.empty() ? i : row[i]]; }
 };
 
-OlsOutcome design_matrix(const DataView& data, int dependent, const int* independents, int k,
-                         int from, int to, Design& x, const OlsProgress& progress) {
-    int p = k + 1;
-    report(progress, OLS_BUILDING_MATRIX);
-    std::vector<std::span<const float>> vars(p);
+// The fit's variables in the dataset: the regressors, then the dependent.
+std::vector<std::span<const float>> fit_variables(const DataView& data, int dependent,
+                                                  const int* independents, int k) {
+    std::vector<std::span<const float>> vars(k + 1);
     for (int j = 0; j < k; j++) vars[j] = data.values(independents[j]);
     vars[k] = data.values(dependent);
-    report(progress, OLS_ZAPPING_MISSINGS);
-    // Blocks of observations on several threads, a variable at a time within each,
-    // so that each is read in order; an observation beyond a variable's count is
-    // missing.
-    std::vector<char> keep(to - from + 1, 1);
-    const float missing = data.missing;  // is_missing's exact comparison
-    const int span = 1 << 16;
-    parallel_for((to - from) / span + 1, [&](int block) {
-        int q0 = from + block * span, q1 = std::min(to, q0 + span - 1);
-        for (std::span<const float> v : vars) {
-            int last = std::min(q1, (int)v.size());
-            for (int q = std::max(q0, last + 1); q <= q1; q++) keep[q - from] = 0;
-            const float* values = v.data();
-            for (int q = q0; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
-        }
-    });
+    return vars;
+}
+
+// Clears keep[q - from] for each observation q from q0 to q1 that is missing in a
+// variable, a variable at a time so that each is read in order; an observation
+// beyond a variable's count is missing.
+void mark_missing(const std::vector<std::span<const float>>& vars, float missing, int from, int q0,
+                  int q1, char* keep) {
+    for (std::span<const float> v : vars) {
+        int last = std::min(q1, (int)v.size());
+        for (int q = std::max(q0, last + 1); q <= q1; q++) keep[q - from] = 0;
+        const float* values = v.data();
+        for (int q = q0; q <= last; q++) keep[q - from] &= values[q - 1] != missing;
+    }
+}
+
+// keep: which observations of the range have no missing value, when already known
+// (then the steps were reported with it); else found here.
+OlsOutcome design_matrix(const DataView& data, int dependent, const int* independents, int k,
+                         int from, int to, Design& x, const OlsProgress& progress,
+                         std::vector<char> keep = {}) {
+    int p = k + 1;
+    if (keep.empty()) report(progress, OLS_BUILDING_MATRIX);
+    std::vector<std::span<const float>> vars = fit_variables(data, dependent, independents, k);
+    if (keep.empty()) {
+        report(progress, OLS_ZAPPING_MISSINGS);
+        // blocks of observations on several threads
+        keep.assign(to - from + 1, 1);
+        const int span = 1 << 16;
+        parallel_for((to - from) / span + 1, [&](int block) {
+            int q0 = from + block * span, q1 = std::min(to, q0 + span - 1);
+            mark_missing(vars, data.missing, from, q0, q1, keep.data());
+        });
+    }
     std::vector<int> rows;
     for (int q = from; q <= to; q++)
         if (keep[q - from]) rows.push_back(q - 1);
@@ -112,9 +141,22 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
     x.scale.assign(p, 1);
     x.norm.assign(p, std::sqrt(0.25 * x.n));  // the intercept, scaled to 1/2
     x.scale[0] = 0.5;
-    // a column on each thread, each summed in order; its sum for its mean as well
     x.sum.assign(p, 0);
-    parallel_for(p - 1, [&](int c) {
+    return OLS_OK;
+}
+
+// The power of two that brings a column's largest |value| into [1/2, 1).
+double scale_for(float largest) {
+    int e = 0;
+    if (!(largest > 0 && std::isfinite(largest))) return 1;
+    std::frexp(largest, &e);
+    return std::ldexp(1.0, -e);
+}
+
+// Each column's scale, norm and sum, for the factorisation by QR: a column on each
+// thread, each summed in order.
+void column_statistics(Design& x) {
+    parallel_for(x.p - 1, [&](int c) {
         int j = c + 1;
         const float* col = x.columns[j];
         float largest = 0;
@@ -126,14 +168,39 @@ OlsOutcome design_matrix(const DataView& data, int dependent, const int* indepen
             sum += col[i];
         }
         x.sum[j] = sum;
-        if (largest > 0 && std::isfinite(largest)) {
-            int e;
-            std::frexp(largest, &e);
-            x.scale[j] = std::ldexp(1.0, -e);
-        }
+        x.scale[j] = scale_for(largest);
         x.norm[j] = std::sqrt(squares) * x.scale[j];
     });
-    return OLS_OK;
+}
+
+// y - X b on fit rows i0 .. i1 - 1, fit row i being element(i) of each column.
+template <class Element>
+void residual_rows(const Design& x, const std::vector<Real>& b, std::vector<Real>& r, int i0,
+                   int i1, Element element) {
+    Real b0 = b[0];  // the intercept's column is the first and holds no values
+    for (int i = i0; i < i1; i++) r[i] = (Real)x.y[element(i)] - b0;
+    // four columns in a sweep, subtracted one after the other as one at a time
+    // would, so that a row is read and written once for four
+    int j = 1;
+    for (; j + 4 <= x.p; j += 4) {
+        Real b1 = b[j], b2 = b[j + 1], b3 = b[j + 2], b4 = b[j + 3];
+        const float *c1 = x.columns[j], *c2 = x.columns[j + 1], *c3 = x.columns[j + 2],
+                    *c4 = x.columns[j + 3];
+        for (int i = i0; i < i1; i++) {
+            int e = element(i);
+            Real v = r[i];
+            v -= b1 * c1[e];
+            v -= b2 * c2[e];
+            v -= b3 * c3[e];
+            v -= b4 * c4[e];
+            r[i] = v;
+        }
+    }
+    for (; j < x.p; j++) {
+        Real bj = b[j];
+        const float* col = x.columns[j];
+        for (int i = i0; i < i1; i++) r[i] -= bj * col[element(i)];
+    }
 }
 
 // y - X b in long double for coefficients b in the units of the data; rows in
@@ -143,28 +210,11 @@ void residuals(const Design& x, const std::vector<Real>& b, std::vector<Real>& r
     const int rows = 4096;
     parallel_for((x.n + rows - 1) / rows, [&](int block) {
         int i0 = block * rows, i1 = std::min(x.n, i0 + rows);
-        Real b0 = b[0];  // the intercept's column is the first and holds no values
-        for (int i = i0; i < i1; i++) r[i] = (Real)x.y[i] - b0;
-        // four columns in a sweep, subtracted one after the other as one at a time
-        // would, so that a row is read and written once for four
-        int j = 1;
-        for (; j + 4 <= x.p; j += 4) {
-            Real b1 = b[j], b2 = b[j + 1], b3 = b[j + 2], b4 = b[j + 3];
-            const float *c1 = x.columns[j], *c2 = x.columns[j + 1], *c3 = x.columns[j + 2],
-                        *c4 = x.columns[j + 3];
-            for (int i = i0; i < i1; i++) {
-                Real v = r[i];
-                v -= b1 * c1[i];
-                v -= b2 * c2[i];
-                v -= b3 * c3[i];
-                v -= b4 * c4[i];
-                r[i] = v;
-            }
-        }
-        for (; j < x.p; j++) {
-            Real bj = b[j];
-            const float* col = x.columns[j];
-            for (int i = i0; i < i1; i++) r[i] -= bj * col[i];
+        if (x.row.empty()) {
+            residual_rows(x, b, r, i0, i1, [](int i) { return i; });
+        } else {
+            const int* row = x.row.data();
+            residual_rows(x, b, r, i0, i1, [row](int i) { return row[i]; });
         }
     });
 }
@@ -176,9 +226,11 @@ struct Solution {
     std::vector<double> inverse;     // the whole (X'X)^-1, row-major, for the inference
     double condition = 0;
     bool nearly_dependent = false;
-    bool settled = true;  // the refinement reached its limit of accuracy
-    bool regular = true;  // no zero on R's diagonal
-    int blocks = 0;       // the rows factored in this many blocks; 0: all at once
+    bool settled = true;          // the refinement reached its limit of accuracy
+    bool regular = true;          // no zero on R's diagonal
+    int blocks = 0;               // the rows factored in this many blocks; 0: all at once
+    bool cross_products = false;  // solved from the cross-products
+    std::vector<double> centred;  // each column's squares about its mean, when known
 };
 
 // What the p x p triangle R of the scaled columns says: near dependence, the
@@ -313,6 +365,139 @@ bool blocked_solve(const Design& x, double refine, int rows, Solution& s) {
     return true;
 }
 
+// A tall fit from the cross-products of [1 X y], read straight from the dataset:
+// each block of the range's observations is marked for its missing values, and
+// its other rows converted to double and their products added to its run's. The
+// blocks are cut by the range and p alone, in runs of consecutive blocks as in
+// blocked_solve, and the runs' sums added in order, so the sums are the same on any
+// number of threads. Then the Cholesky factor of the scaled X'X, which is the R of
+// QR up to rounding. A product of two floats is exact in double, so the columns
+// are scaled afterwards, exactly, by their powers of two. The triangle gives,
+// besides, each regressor's sum of squares about its mean: the intercept comes
+// first, so the rows below it are the factor of the centred X'X.
+// The fit is left to QR (s not solved from the cross-products) when the kept rows
+// are a block or less, when there is no memory for the sums, or when the condition
+// is above what the squared condition leaves correct; keep then tells which
+// observations the pass kept, when it ran.
+OlsOutcome cross_product_fit(const DataView& data, int dependent, const int* independents, int k,
+                             int from, int to, int rows, const OlsProgress& progress, Design& x,
+                             Solution& s, std::vector<char>& keep) {
+    using Matrix = Eigen::MatrixXd;
+    int p = k + 1, q = p + 1;
+    if (rows <= 0) rows = ols_block_rows(q);
+    int range = to - from + 1;
+    int blocks = (int)(((long)range + rows - 1) / rows);
+    if (blocks < 2) return OLS_OK;
+    report(progress, OLS_BUILDING_MATRIX);
+    std::vector<std::span<const float>> vars = fit_variables(data, dependent, independents, k);
+    report(progress, OLS_ZAPPING_MISSINGS);
+    keep.assign(range, 1);
+    int runs = std::min(blocks, MAX_RUNS);
+    std::vector<Matrix> sums(runs);
+    std::vector<std::vector<float>> largest(runs);  // of each column's |values|
+    std::atomic<bool> failed{false};
+    parallel_for(runs, [&](int run) {
+        try {
+            Matrix a(rows, q), g = Matrix::Zero(q, q);
+            std::vector<float> top(q, 0);
+            std::vector<int> kept(rows);
+            int b0 = (int)((long)blocks * run / runs), b1 = (int)((long)blocks * (run + 1) / runs);
+            for (int b = b0; b < b1; b++) {
+                int q0 = from + b * rows, q1 = std::min(to, q0 + rows - 1);
+                mark_missing(vars, data.missing, from, q0, q1, keep.data());
+                int m = 0;
+                for (int o = q0; o <= q1; o++)
+                    if (keep[o - from]) kept[m++] = o - 1;
+                if (m == 0) continue;
+                a.col(0).head(m).setOnes();
+                for (int j = 1; j < q; j++) {
+                    const float* values = vars[j - 1].data();
+                    double* column = &a(0, j);
+                    float t = top[j];
+                    if (m == q1 - q0 + 1) {
+                        values += q0 - 1;
+                        for (int i = 0; i < m; i++) {
+                            t = std::max(t, std::fabs(values[i]));
+                            column[i] = values[i];
+                        }
+                    } else {
+                        for (int i = 0; i < m; i++) {
+                            float v = values[kept[i]];
+                            t = std::max(t, std::fabs(v));
+                            column[i] = v;
+                        }
+                    }
+                    top[j] = t;
+                }
+                g.selfadjointView<Eigen::Lower>().rankUpdate(a.topRows(m).transpose());
+            }
+            sums[run] = std::move(g);
+            largest[run] = std::move(top);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        keep.clear();  // not every block was marked
+        return OLS_OK;
+    }
+    Matrix& g = sums[0];
+    for (int run = 1; run < runs; run++) g += sums[run];
+    int n = (int)std::llround(g(0, 0));  // the kept rows, counted exactly
+    if (n <= p) return OLS_TOO_FEW_ROWS;
+    if (n <= rows) return OLS_OK;
+    x.n = n;
+    x.p = p;
+    if (n < range) {
+        x.row.reserve(n);
+        for (int o = from; o <= to; o++)
+            if (keep[o - from]) x.row.push_back(o - 1);
+    }
+    int first = n < range ? 0 : from - 1;  // the element of fit row 0, when none was dropped
+    x.columns.push_back(nullptr);
+    for (int j = 0; j < k; j++) x.columns.push_back(vars[j].data() + first);
+    x.y = vars[k].data() + first;
+    x.scale.assign(p, 1);
+    x.norm.assign(p, std::sqrt(0.25 * n));  // the intercept, scaled to 1/2
+    x.scale[0] = 0.5;
+    x.sum.assign(p, 0);
+    for (int j = 1; j < p; j++) {
+        float top = 0;
+        for (int run = 0; run < runs; run++) top = std::max(top, largest[run][j]);
+        x.scale[j] = scale_for(top);
+        x.norm[j] = std::sqrt(g(j, j)) * x.scale[j];
+        x.sum[j] = g(j, 0);
+    }
+    Matrix xx(p, p);
+    Eigen::VectorXd xy(p);
+    for (int j = 0; j < p; j++) {
+        for (int i = j; i < p; i++) xx(i, j) = g(i, j) * x.scale[i] * x.scale[j];
+        xy(j) = g(p, j) * x.scale[j];
+    }
+    Eigen::LLT<Matrix, Eigen::Lower> llt(xx);
+    if (llt.info() != Eigen::Success) return OLS_OK;
+    Matrix r = llt.matrixU();
+    Matrix inverse;
+    examine(x, r, s, inverse);
+    if (!s.regular || s.nearly_dependent || !(s.condition <= CROSS_PRODUCT_CONDITION)) {
+        s = Solution();
+        return OLS_OK;
+    }
+    Eigen::VectorXd c = llt.solve(xy);
+    s.b.resize(p);
+    for (int j = 0; j < p; j++) s.b[j] = (Real)c(j) * x.scale[j];
+    keep_inverse_diagonal(x, inverse, s);
+    s.centred.assign(p, 0);  // the intercept's, about its own mean
+    for (int j = 1; j < p; j++) {
+        double sum = 0;
+        for (int i = 1; i <= j; i++) sum += r(i, j) * r(i, j);
+        s.centred[j] = sum / (x.scale[j] * x.scale[j]);
+    }
+    s.blocks = blocks;
+    s.cross_products = true;
+    return OLS_OK;
+}
+
 // The factorisation in precision S and the solution from it. A condition above
 // give_up leaves the solution empty for a longer precision to find; above refine
 // the solution is refined. block_rows: the rows of a block, 0 for the cache's.
@@ -442,14 +627,14 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
     };
     auto [y_sum, sse] = in_blocks([&](int i0, int i1, Real& y_sum, Real& sse) {
         for (int i = i0; i < i1; i++) {
-            y_sum += x.y[i];
+            y_sum += x.y_at(i);
             sse += r[i] * r[i];
         }
     });
     Real y_mean = y_sum / n;
     auto [sst, ssr] = in_blocks([&](int i0, int i1, Real& sst, Real& ssr) {
         for (int i = i0; i < i1; i++) {
-            Real y = x.y[i];
+            Real y = x.y_at(i);
             sst += (y - y_mean) * (y - y_mean);
             ssr += (y - r[i] - y_mean) * (y - r[i] - y_mean);
         }
@@ -501,16 +686,29 @@ void fit_statistics(const Design& x, const Solution& s, OlsFit& fit) {
 
 OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* independents, int k,
                              int from, int to, OlsFit& fit, const OlsProgress& progress,
-                             RankTest rank_test, int block_rows) {
+                             RankTest rank_test, int block_rows, OlsMethod method) {
     int p = k + 1;
     int n = to - from + 1;
     if (n <= p) return OLS_MORE_VARIABLES;
     if (n - p - 1 <= 0) return OLS_TOO_FEW_POSITIONS;
     Design x;
-    OlsOutcome outcome = design_matrix(data, dependent, independents, k, from, to, x, progress);
+    Solution s;
+    std::vector<char> keep;
+    OlsOutcome outcome = OLS_OK;
+    if (method == OLS_CROSS_PRODUCTS_WHEN_SAFE)
+        outcome = cross_product_fit(data, dependent, independents, k, from, to, block_rows,
+                                    progress, x, s, keep);
     if (outcome != OLS_OK) return outcome;
+    if (!s.cross_products) {
+        x = Design();
+        outcome = design_matrix(data, dependent, independents, k, from, to, x, progress,
+                                std::move(keep));
+        if (outcome != OLS_OK) return outcome;
+        column_statistics(x);
+    }
     report(progress, OLS_BUILDING_SYSTEM);
-    Solution s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION, block_rows);
+    if (!s.cross_products)
+        s = factor_and_solve<double>(x, REFINE_CONDITION, LONG_DOUBLE_CONDITION, block_rows);
     report(progress, OLS_ELIMINATING);
     fit.exact_rank_test = s.nearly_dependent || rank_test == RANK_TEST_ALWAYS;
     if (fit.exact_rank_test && (outcome = rank_verdict(x)) != OLS_OK) return outcome;
@@ -522,11 +720,14 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     }
     fit.condition = s.condition;
     fit.blocks = s.blocks;
+    fit.cross_products = s.cross_products;
+    fit.centred_squares = s.centred;
     fit_statistics(x, s, fit);
     fit.rows.n = x.n;
     fit.rows.p = x.p;
     fit.rows.columns = std::move(x.columns);
     fit.rows.y = x.y;
+    fit.rows.row = std::move(x.row);
     fit.rows.kept = std::move(x.kept);  // the columns' copies move with their pointers
     return OLS_OK;
 }
@@ -535,10 +736,10 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
 
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test,
-                   int block_rows) {
+                   int block_rows, OlsMethod method) {
     try {
         return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
-                                 rank_test, block_rows);
+                                 rank_test, block_rows, method);
     } catch (const std::bad_alloc&) {
         return OLS_NO_MEMORY;
     }

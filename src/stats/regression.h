@@ -45,16 +45,19 @@ struct RegressionRequest {
 };
 
 // The rows a fit used and its residuals, for the inference that follows it: column
-// j at fit row i is columns[j][i] (column 0 null: the intercept), y[i] the
-// dependent. They point into the dataset or into kept, so they are valid until
-// the dataset changes.
+// j at fit row i is columns[j][e] (column 0 null: the intercept) and the dependent
+// y[e], where e is row[i], or i when row is empty. They point into the dataset or
+// into kept, so they are valid until the dataset changes.
 struct OlsRows {
     int n = 0, p = 0;
     std::vector<const float*> columns;
     const float* y = nullptr;
+    std::vector<int> row;
     std::vector<std::vector<float>> kept;
     std::vector<double> residual;  // y - X b
-    double at(int i, int j) const { return columns[j] ? (double)columns[j][i] : 1.0; }
+    int element(int i) const { return row.empty() ? i : row[i]; }
+    double at(int i, int j) const { return columns[j] ? (double)columns[j][element(i)] : 1.0; }
+    double y_at(int i) const { return y[element(i)]; }
 };
 
 // What the fit found, before the tables are printed. Sums of squares and the
@@ -76,6 +79,10 @@ struct OlsFit {
     bool exact_rank_test = false;
     bool long_double = false;
     int blocks = 0;  // the rows factored in this many blocks of rows; 0: all at once
+    bool cross_products = false;  // solved from the cross-products rather than by QR
+    // Per term, intercept first: the sum of squares of each regressor about its
+    // mean, when the fit found it on the way (empty: the inference sums it).
+    std::vector<double> centred_squares;
     std::vector<double> xtx_inverse;  // (X'X)^-1, p x p row-major, intercept first
     OlsRows rows;
 };
@@ -105,6 +112,10 @@ using OlsProgress = std::function<void(OlsStage)>;
 // dependent on those before it; a test can ask for it always, to compare verdicts.
 enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 
+// A tall, well-conditioned fit is solved from the cross-products of its columns,
+// which costs half the flops of QR; a test can ask for QR always, to compare.
+enum OlsMethod { OLS_CROSS_PRODUCTS_WHEN_SAFE, OLS_QR_ALWAYS };
+
 // The computation alone: no printing and no boxes; the caller turns the outcome and
 // fit.not_converged into what the user sees. progress, when given, hears each step
 // as it begins. block_rows sets the rows of a block of the factorisation (0: what
@@ -112,7 +123,8 @@ enum RankTest { RANK_TEST_WHEN_NEARLY_DEPENDENT, RANK_TEST_ALWAYS };
 // that compares the two.
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress = {},
-                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT, int block_rows = 0);
+                   RankTest rank_test = RANK_TEST_WHEN_NEARLY_DEPENDENT, int block_rows = 0,
+                   OlsMethod method = OLS_CROSS_PRODUCTS_WHEN_SAFE);
 
 // The rows of a block of the factorisation of this many columns (y's included).
 int ols_block_rows(int columns);

@@ -186,8 +186,8 @@ DiagnosticTest reset_test(const OlsFit& fit) {
     z.leftCols(r.p) = design_of(r);
     Vector y(r.n);
     for (int i = 0; i < r.n; i++) {
-        y(i) = r.y[i];
-        double fitted = r.y[i] - r.residual[i];
+        y(i) = r.y_at(i);
+        double fitted = r.y_at(i) - r.residual[i];
         z(i, r.p) = fitted * fitted;
         z(i, r.p + 1) = fitted * fitted * fitted;
     }
@@ -243,20 +243,25 @@ CoefficientTests coefficient_tests(const OlsFit& fit, StandardErrors errors, int
     std::vector<double> v = coefficient_covariance(fit, errors, c.lags);
     double sse = sse_of(fit);
     double y_mean = 0, sst = 0;
-    for (int i = 0; i < n; i++) y_mean += r.y[i] / (double)n;
-    for (int i = 0; i < n; i++) sst += (r.y[i] - y_mean) * (r.y[i] - y_mean);
+    for (int i = 0; i < n; i++) y_mean += r.y_at(i) / (double)n;
+    for (int i = 0; i < n; i++) sst += (r.y_at(i) - y_mean) * (r.y_at(i) - y_mean);
     // Nothing to explain, or nothing left unexplained: the tests have no meaning.
     bool flat = !(sst > 0), exact = !(sse > 0);
-    // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j; a
-    // column on each thread.
+    // 1 / (1 - R_j^2) = [(X'X)^-1]_jj times the centred sum of squares of x_j: the
+    // fit's own when it found them, else summed here, a column on each thread.
     std::vector<double> vif(p, NAN);
-    parallel_for(p - 1, [&](int c) {
-        int j = c + 1;
-        double mean = 0, sxx = 0;
-        for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
-        for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
-        vif[j] = fit.xtx_inverse[(size_t)j * p + j] * sxx;
-    });
+    if (!fit.centred_squares.empty()) {
+        for (int j = 1; j < p; j++)
+            vif[j] = fit.xtx_inverse[(size_t)j * p + j] * fit.centred_squares[j];
+    } else {
+        parallel_for(p - 1, [&](int c) {
+            int j = c + 1;
+            double mean = 0, sxx = 0;
+            for (int i = 0; i < n; i++) mean += r.at(i, j) / n;
+            for (int i = 0; i < n; i++) sxx += (r.at(i, j) - mean) * (r.at(i, j) - mean);
+            vif[j] = fit.xtx_inverse[(size_t)j * p + j] * sxx;
+        });
+    }
     double q = t_quantile(0.975, df);
     for (int j = 0; j < p; j++) {
         double b = (double)fit.coefficient[j];

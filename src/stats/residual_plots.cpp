@@ -17,7 +17,7 @@ ResidualPoints residual_points(const OlsFit& fit) {
     for (double e : r.residual) sse += e * e;
     double s = std::sqrt(sse / (n - p));
     for (int i = 0; i < n; i++) {
-        pts.fitted.push_back(r.y[i] - r.residual[i]);
+        pts.fitted.push_back(r.y_at(i) - r.residual[i]);
         pts.residual.push_back(r.residual[i]);
         double h = 0;
         for (int j = 0; j < p; j++)

@@ -1,6 +1,7 @@
 #include "stats/summarize.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,52 +15,103 @@
 
 namespace {
 
-// A float's bits as an unsigned key in the floats' order (the two zeros as one).
+// A float's bits as an unsigned key in the floats' order (the two zeros as one:
+// adding +0 turns -0 into +0 and leaves every other value as it is).
 uint32_t order_key(float x) {
+    x += 0.0f;
     uint32_t u;
-    if (x == 0) x = 0;
     std::memcpy(&u, &x, sizeof u);
-    return u & 0x80000000u ? ~u : u | 0x80000000u;
+    return u ^ ((uint32_t)((int32_t)u >> 31) | 0x80000000u);
 }
 
-// The values at the given ranks (0-based, ascending) of the values as a full sort
-// would order them, without sorting: a count of the values by the top 16 bits of
-// their keys finds the bucket of each rank, and selection within the few buckets
-// gathered gives the value.
-void values_at_ranks(const std::vector<float>& s, const int* rank, int ranks, float* out) {
-    const int BUCKETS = 1 << 16;
-    std::vector<uint32_t> count(BUCKETS, 0);
-    for (float x : s) count[order_key(x) >> 16]++;
-    // The bucket of each rank and its rank within the bucket.
-    std::vector<int> bucket(ranks), within(ranks);
+// The values at the given ranks (0-based, ascending) of the n values at s as a
+// full sort would order them, from a count of the values in buckets that follow
+// their order (bucket_of never decreases as the value grows): the count finds
+// the bucket of each rank, and selection within the few buckets gathered gives
+// the value. False, with nothing found, when a wanted bucket holds more than
+// `most` values.
+template <class Bucket>
+bool select_ranks(const float* s, size_t n, const std::vector<uint32_t>& count, Bucket bucket_of,
+                  const int* rank, int ranks, float* out, size_t most) {
+    int bucket[6], within[6];
     uint32_t below = 0;
-    int b = 0;
-    for (int k = 0; k < ranks; k++) {
-        while (below + count[b] <= (uint32_t)rank[k]) below += count[b++];
-        bucket[k] = b;
-        within[k] = rank[k] - (int)below;
+    size_t b = 0;
+    for (int r = 0; r < ranks; r++) {
+        while (below + count[b] <= (uint32_t)rank[r]) below += count[b++];
+        if (count[b] > most) return false;
+        bucket[r] = (int)b;
+        within[r] = rank[r] - (int)below;
     }
     // Each wanted bucket's values, gathered in one pass.
-    std::vector<uint8_t> slot(BUCKETS, 0);
-    std::vector<std::vector<float>> gathered;
-    for (int k = 0; k < ranks; k++)
-        if (!slot[bucket[k]]) {
-            gathered.emplace_back().reserve(count[bucket[k]]);
-            slot[bucket[k]] = (uint8_t)gathered.size();
+    std::vector<uint8_t> slot(count.size(), 0);
+    std::vector<float> gathered[6];
+    int buckets = 0;
+    for (int r = 0; r < ranks; r++)
+        if (!slot[bucket[r]]) {
+            gathered[buckets].reserve(count[bucket[r]]);
+            slot[bucket[r]] = (uint8_t)++buckets;
         }
-    for (float x : s)
-        if (int g = slot[order_key(x) >> 16]) gathered[g - 1].push_back(x);
-    for (int k = 0; k < ranks; k++) {
-        std::vector<float>& values = gathered[slot[bucket[k]] - 1];
-        std::nth_element(values.begin(), values.begin() + within[k], values.end());
-        out[k] = values[within[k]];
+    for (size_t k = 0; k < n; k++)
+        if (int g = slot[bucket_of(s[k])]) gathered[g - 1].push_back(s[k]);
+    for (int r = 0; r < ranks; r++) {
+        std::vector<float>& values = gathered[slot[bucket[r]] - 1];
+        std::nth_element(values.begin(), values.begin() + within[r], values.end());
+        out[r] = values[within[r]];
     }
+    return true;
+}
+
+// Buckets of equal width from the smallest value to the largest, about one for
+// every four values: the ranks of the quartiles then fall in buckets of a few
+// values each, unless a few values lie far from the rest. Monotone, since the
+// difference, the product and the truncation all are.
+struct LinearBuckets {
+    double low = 0, scale = 0;
+    uint32_t last = 0;  // the number of buckets less one
+    LinearBuckets(float smallest, float largest, size_t n) {
+        last = (uint32_t)std::clamp<size_t>(n / 4, 16, 1 << 17) - 1;
+        low = smallest;
+        double width = (double)largest - low;
+        scale = width > 0 ? last / width : 0;
+    }
+    uint32_t operator()(float x) const {
+        double d = ((double)x - low) * scale;
+        return d < last ? (uint32_t)d : last;
+    }
+};
+
+// The same by buckets of equal ranges of the values' keys, for values that
+// linear buckets serve badly: wide apart, infinite or not numbers. The count goes
+// to four tables in turn: values of one bucket in a row would otherwise wait on
+// each other's increment. A value that is not a number lies beyond the smallest
+// and largest but not beyond the keys: with one (numbers false) the buckets cut
+// all the keys.
+void ranks_by_keys(const float* s, size_t n, float smallest, float largest, bool numbers,
+                   const int* rank, int ranks, float* out) {
+    const uint32_t low = numbers ? order_key(smallest) : 0;
+    const uint32_t span = numbers ? order_key(largest) - low : UINT32_MAX;
+    int bits = std::clamp((int)std::bit_width(n) - 4, 4, 16);
+    int shift = std::max(0, (int)std::bit_width(span) - bits);
+    const size_t BUCKETS = (size_t)(span >> shift) + 1;
+    auto bucket_of = [&](float x) { return (order_key(x) - low) >> shift; };
+    std::vector<uint32_t> counts(4 * BUCKETS, 0);
+    uint32_t* count[4] = {counts.data(), counts.data() + BUCKETS, counts.data() + 2 * BUCKETS,
+                          counts.data() + 3 * BUCKETS};
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int t = 0; t < 4; t++) count[t][bucket_of(s[k + t])]++;
+    for (; k < n; k++) count[0][bucket_of(s[k])]++;
+    for (size_t b = 0; b < BUCKETS; b++) count[0][b] += count[1][b] + count[2][b] + count[3][b];
+    counts.resize(BUCKETS);
+    select_ranks(s, n, counts, bucket_of, rank, ranks, out, SIZE_MAX);
 }
 
 // The median and the quartiles need at most six ranks of the sorted values: those
-// of m, q and t, and a neighbour of each when it falls between two.
-void order_statistics(std::vector<float>& s, VariableSummary& r) {
-    int n = (int)s.size();
+// of m, q and t, and a neighbour of each when it falls between two. `linear`
+// holds the count of the values in `buckets`, or nothing when they were not
+// counted so.
+void order_statistics(const float* s, int n, bool numbers, const LinearBuckets& buckets,
+                      const std::vector<uint32_t>& linear, VariableSummary& r) {
     if (n == 0) {
         r.median = r.first_quartile = r.third_quartile = NAN;
         return;
@@ -75,7 +127,11 @@ void order_statistics(std::vector<float>& s, VariableSummary& r) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     float found[6];
-    values_at_ranks(s, wanted.data(), (int)wanted.size(), found);
+    // Linear buckets give way to the keys' when a quartile's bucket is crowded.
+    if (linear.empty() || !select_ranks(s, (size_t)n, linear, buckets, wanted.data(),
+                                        (int)wanted.size(), found, 64 + (size_t)n / 64))
+        ranks_by_keys(s, (size_t)n, r.smallest, r.largest, numbers, wanted.data(),
+                      (int)wanted.size(), found);
     auto rank = [&](int k) {
         return found[std::lower_bound(wanted.begin(), wanted.end(), k) - wanted.begin()];
     };
@@ -87,6 +143,61 @@ void order_statistics(std::vector<float>& s, VariableSummary& r) {
         r.first_quartile = (float)(rank(q) + 0.25 * ((double)rank(q + 1) - rank(q)));
         r.third_quartile = (float)(rank(t - 1) + 0.75 * ((double)rank(t) - rank(t - 1)));
     }
+}
+
+// The count, sum and extremes of the values that are not `missing`, with no
+// branch on a value: a missing one adds +0 (the sum, begun at +0, is never -0,
+// so that changes no bit) and passes over the extremes.
+struct RealValues {
+    double sum = 0;
+    int count = 0;
+    bool numbers = true;  // none is a NaN
+    float smallest = INFINITY, largest = -INFINITY;
+};
+
+// Kept apart, so that the loop's sums stay in registers.
+[[gnu::noinline]] RealValues real_values(const float* values, int n, float missing) {
+    double sum = 0;
+    int count = 0;
+    bool numbers = true;
+    float smallest = INFINITY, largest = -INFINITY;
+    for (int k = 0; k < n; k++) {
+        float x = values[k];
+        bool real = x != missing;
+        count += real;
+        numbers &= x == x || !real;
+        sum += real ? (double)x : 0.0;
+        smallest = real && x < smallest ? x : smallest;
+        largest = real && x > largest ? x : largest;
+    }
+    return {sum, count, numbers, smallest, largest};
+}
+
+// The sums of the absolute, second, third and fourth powers of the deviations
+// about the mean, in order; with `in_bucket`, the same pass counts each value in
+// its bucket. Kept apart, so that the sums stay in registers.
+struct Moments {
+    double abs_dev = 0, squares = 0, cubes = 0, fourths = 0;
+};
+
+[[gnu::noinline]] Moments central_moments(const float* s, int n, double mean,
+                                          const LinearBuckets& buckets, uint32_t* in_bucket) {
+    double abs_dev = 0, squares = 0, cubes = 0, fourths = 0;
+    auto sums = [&](auto count_bucket) {
+        for (int k = 0; k < n; k++) {
+            double e = s[k] - mean, e2 = e * e;
+            abs_dev += std::fabs(e);
+            squares += e2;
+            cubes += e2 * e;
+            fourths += e2 * e2;
+            count_bucket(s[k]);
+        }
+    };
+    if (in_bucket)
+        sums([&](float x) { in_bucket[buckets(x)]++; });
+    else
+        sums([](float) {});
+    return {abs_dev, squares, cubes, fourths};
 }
 
 void print_counts(Output& out, const char* label, const std::vector<VariableSummary>& rows,
@@ -255,34 +366,40 @@ VariableSummary summarize_variable(const DataView& data, int v, int first, int l
     r.first = first;
     r.last = last;
     r.apparent = last - first + 1;
-    r.smallest = r.largest = values[first - 1];
 
     // The real values, their sum and extremes; then the central moments in one
     // pass about the mean, in double: the one-pass (sum of squares - n mean^2)
     // cancels away every digit once the values are large against their spread.
-    real.clear();
+    // The values are gathered apart only when some are missing.
     const float missing = data.missing;  // is_missing's exact comparison
-    double sum = 0;
-    for (int k = first; k <= last; k++) {
-        float x = values[k - 1];
-        if (x == missing) continue;
-        real.push_back(x);
-        sum += x;
-        if (x < r.smallest || r.smallest == missing) r.smallest = x;
-        if (x > r.largest || r.largest == missing) r.largest = x;
+    const RealValues pass = real_values(values + first - 1, r.apparent, missing);
+    const double sum = pass.sum;
+    const int count = pass.count;
+    const bool numbers = pass.numbers;
+    r.smallest = count > 0 ? pass.smallest : missing;
+    r.largest = count > 0 ? pass.largest : missing;
+    const float* s = values + first - 1;
+    if (count < r.apparent) {
+        real.clear();
+        for (int k = first; k <= last; k++)
+            if (values[k - 1] != missing) real.push_back(values[k - 1]);
+        s = real.data();
     }
-    r.real = (int)real.size();
+    r.real = count;
     double n = r.real;
     double d = divisor == DIVIDE_BY_N_MINUS_1 && r.real > 1 ? n - 1 : n;
     double mean = sum / n;
-    double abs_dev = 0, squares = 0, cubes = 0, fourths = 0;
-    for (float x : real) {
-        double e = x - mean, e2 = e * e;
-        abs_dev += std::fabs(e);
-        squares += e2;
-        cubes += e2 * e;
-        fourths += e2 * e2;
-    }
+    // The same pass counts the values in linear buckets for the quartiles, where
+    // those can cut them.
+    LinearBuckets buckets(r.smallest, r.largest, (size_t)count);
+    std::vector<uint32_t> in_bucket;
+    if (count > 0 && numbers && std::isfinite(buckets.scale) && std::isfinite(buckets.low))
+        in_bucket.assign(buckets.last + 1, 0);
+    const Moments about = in_bucket.empty() ? central_moments(s, count, mean, buckets, nullptr)
+                                            : central_moments(s, count, mean, buckets,
+                                                              in_bucket.data());
+    const double abs_dev = about.abs_dev, squares = about.squares, cubes = about.cubes,
+                 fourths = about.fourths;
     double variance = squares / d;
     double sd = std::sqrt(variance);
     r.sum = (float)sum;
@@ -292,7 +409,7 @@ VariableSummary summarize_variable(const DataView& data, int v, int first, int l
     r.mean_abs_dev = (float)(abs_dev / n);
     r.skewness = (float)(cubes / (variance * sd) / d);
     r.kurtosis = (float)(fourths / (variance * variance) / d - 3.0);
-    order_statistics(real, r);
+    order_statistics(s, count, numbers, buckets, in_bucket, r);
     return r;
 }
 

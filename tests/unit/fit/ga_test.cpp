@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/parallel.h"
 #include "fit/ga_fit.h"
 #include "unit/stats/stats_fixture.h"
 
@@ -409,6 +410,82 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
     EXPECT_EQ(stored[0], stored[2]);
     EXPECT_EQ(next_random[0], next_random[1]);
     EXPECT_EQ(next_random[0], next_random[2]);
+}
+
+// However a run ends, the threads change nothing: the same result, the same
+// cycles shown, and the random stream left at the same place. 2000 rows make
+// three whole chunks of a string and a short last one; a pool of 3 leaves most
+// of the threads without a string to work on.
+TEST_F(GaTest, EveryWayARunEndsIsTheSameOnAnyNumberOfThreads) {
+    smooth_data(2000);
+    struct Case {
+        const char* what;
+        int pool, tolerance, abort_at;
+        bool inside_batch;  // started from a job of a batch of the pool
+    };
+    const Case cases[] = {
+        {"every cycle", 100, 0, 0, false},
+        {"a tolerance ends it early", 100, 500, 0, false},
+        {"aborted in cycle 9", 100, 0, 9, false},
+        {"started inside a batch", 100, 0, 0, true},
+        {"three strings", 3, 0, 0, false},
+    };
+    struct Outcome {
+        GaResult result;
+        std::vector<int> cycles_shown;
+        int next_random;
+    };
+    for (const Case& c : cases) {
+        Preferences& p = wb.prefs;
+        p.ga_cycles = 25;
+        p.ga_update = 1;
+        p.ga_poolsize = c.pool;
+        p.ga_maxreal = 20;
+        p.ga_mutate = 50;
+        p.ga_tolerance = c.tolerance;
+        std::vector<Outcome> outcomes;
+        for (int threads : {1, 3, 8}) {
+            GaRequest r = request(1, 2000);
+            r.threads = threads;
+            GaRows rows = ga_rows(wb.view(), 0, r.independents, 1, 2000);
+            RecordingView view;
+            polls.polls = 0;
+            polls.abort_at = c.abort_at;
+            wb.abort_requested = 0;
+            srand(321);
+            GaResult result;
+            auto fit = [&] { result = run_ga_fit(wb, polls, &view, r, rows); };
+            if (c.inside_batch)
+                parallel_for(2, [&](int job) { if (job == 0) fit(); }, 2);
+            else
+                fit();
+            outcomes.push_back({result, view.cycles_shown, rand()});
+        }
+        const Outcome& one = outcomes[0];
+        // What makes each case the case it is named for.
+        if (c.abort_at) {
+            EXPECT_EQ(GA_ABORTED, one.result.status) << c.what;
+            EXPECT_EQ(9, one.result.cycle) << c.what;
+        } else {
+            ASSERT_EQ(GA_DONE, one.result.status) << c.what;
+            int last_shown = one.cycles_shown.back();
+            if (c.tolerance)
+                EXPECT_LT(last_shown, 24) << c.what;
+            else
+                EXPECT_EQ(24, last_shown) << c.what;
+        }
+        for (size_t t = 1; t < outcomes.size(); t++) {
+            const Outcome& other = outcomes[t];
+            EXPECT_EQ(one.result.status, other.result.status) << c.what << " " << t;
+            EXPECT_EQ(one.result.cycle, other.result.cycle) << c.what << " " << t;
+            EXPECT_EQ(one.result.error, other.result.error) << c.what << " " << t;
+            EXPECT_EQ(one.result.model.intercept, other.result.model.intercept) << c.what;
+            EXPECT_EQ(one.result.model.coefficient, other.result.model.coefficient) << c.what;
+            EXPECT_EQ(one.result.model.power, other.result.model.power) << c.what;
+            EXPECT_EQ(one.cycles_shown, other.cycles_shown) << c.what << " " << t;
+            EXPECT_EQ(one.next_random, other.next_random) << c.what << " " << t;
+        }
+    }
 }
 
 TEST_F(GaTest, ChartAndPollOncePerCycleAndToleranceEndsTheRun) {

@@ -3,6 +3,7 @@
 #include "beta_quadrature.h"
 #include "exact_least_squares.h"
 #include "stats/regression.h"
+#include "stats/regression_inference.h"
 #include "stats_fixture.h"
 
 namespace {
@@ -629,4 +630,161 @@ TEST_F(RegressionTest, BlocksOfRowsGiveTheDigitsOfTheWholeMatrix) {
         setenv("ZORVAT_THREADS", threads_before.c_str(), 1);
     else
         unsetenv("ZORVAT_THREADS");
+}
+
+namespace {
+
+// Sets ZORVAT_THREADS for the life of the guard, and puts back what was there.
+struct ThreadsGuard {
+    std::string before;
+    bool had = false;
+    ThreadsGuard() {
+        if (const char* saved = getenv("ZORVAT_THREADS")) {
+            had = true;
+            before = saved;
+        }
+    }
+    void set(const char* threads) { setenv("ZORVAT_THREADS", threads, 1); }
+    ~ThreadsGuard() {
+        if (had)
+            setenv("ZORVAT_THREADS", before.c_str(), 1);
+        else
+            unsetenv("ZORVAT_THREADS");
+    }
+};
+
+// The Coefficients and Tests tables of a fit, classical and HC1 (which reads every
+// row of the fit again), as the output area shows them.
+std::vector<std::string> tests_table(RegressionTest& t, const OlsFit& fit, int k) {
+    t.area.clear();
+    std::vector<std::string> names;
+    for (int j = 0; j < k; j++) names.push_back("x" + std::to_string(j));
+    for (StandardErrors errors : {SE_CLASSICAL, SE_HC1})
+        print_coefficient_tests(t.wb.out, coefficient_tests(fit, errors, -1), names);
+    return t.area.lines;
+}
+
+}  // namespace
+
+// A tall, well-conditioned fit is solved from the cross-products of its columns:
+// with correlated regressors of several scales and means, rows dropped for a
+// missing value in a regressor or in y or beyond a regressor's count (which that
+// solution reads where they are, without closing the columns up), every printed number of the three tables
+// and of the Coefficients and Tests (its variance inflation factors included, which
+// that solution finds from its triangle) is that of the QR factorisation, and the
+// fit is the same to the last bit on 1, 3 and 8 threads, with the cache's blocks
+// and with blocks of 97 rows.
+TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
+    const int n = 60000, k = 20;
+    std::vector<std::vector<float>> x(k, std::vector<float>(n));
+    std::vector<float> y(n);
+    uint32_t s = 4242;
+    auto uniform = [&s] {
+        s = s * 1103515245u + 12345u;
+        return (double)(s >> 8) / (1 << 24) - 0.5;
+    };
+    for (int i = 0; i < n; i++) {
+        double sum = 7 + uniform(), previous = 0;
+        for (int j = 0; j < k; j++) {
+            double u = uniform();
+            double scale = std::pow(10.0, j % 4 - 1);
+            x[j][i] = (float)(scale * (u + 0.4 * previous + 0.1 * (j % 3)));
+            previous = u;
+            sum += (j % 5 - 2) * x[j][i] / scale;
+        }
+        y[i] = (float)sum;
+    }
+    for (int i = 5; i < n; i += 7001) x[3][i] = wb.prefs.missing_value;
+    for (int i = 11; i < n; i += 9001) y[i] = wb.prefs.missing_value;
+    x[7].resize(n - 37);  // the last observations beyond its count
+    std::vector<int> regressors;
+    for (int j = 0; j < k; j++) regressors.push_back(add(("x" + std::to_string(j)).c_str(), x[j]));
+    int dependent = add("y", y);
+
+    OlsFit qr;
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, qr, {},
+                              RANK_TEST_WHEN_NEARLY_DEPENDENT, 0, OLS_QR_ALWAYS));
+    ASSERT_FALSE(qr.cross_products);
+    ASSERT_EQ(n - 9 - 7 - 37, qr.observations);
+    ASSERT_GT(qr.condition, 5);  // not trivially conditioned, yet well within the bound
+    std::vector<std::string> qr_tests = tests_table(*this, qr, k);
+
+    ThreadsGuard guard;
+    for (int rows : {0, 97}) {
+        std::vector<OlsFit> fits;
+        for (const char* threads : {"1", "3", "8"}) {
+            guard.set(threads);
+            OlsFit& f = fits.emplace_back();
+            ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, f, {},
+                                      RANK_TEST_WHEN_NEARLY_DEPENDENT, rows));
+            EXPECT_TRUE(f.cross_products) << rows;
+            EXPECT_GT(f.blocks, 8) << rows;
+            EXPECT_TRUE(f.rows.kept.empty());  // no copies of the columns
+            int differ = 0;  // the rows the inference reads are those QR's copies hold
+            for (int i = 0; i < f.rows.n; i++) {
+                differ += f.rows.y_at(i) != qr.rows.y_at(i);
+                for (int j = 0; j <= k; j++) differ += f.rows.at(i, j) != qr.rows.at(i, j);
+            }
+            EXPECT_EQ(0, differ);
+            EXPECT_EQ(printed_numbers(qr), printed_numbers(f)) << rows << " " << threads;
+            EXPECT_EQ(qr_tests, tests_table(*this, f, k)) << rows << " " << threads;
+            for (int j = 0; j <= k; j++)
+                EXPECT_NEAR(1, (double)(f.coefficient[j] / qr.coefficient[j]), 1e-10)
+                    << rows << " " << j;
+        }
+        for (const OlsFit& f : fits) {
+            EXPECT_EQ(fits[0].coefficient, f.coefficient) << rows;
+            EXPECT_EQ(fits[0].std_error, f.std_error) << rows;
+            EXPECT_EQ(fits[0].centred_squares, f.centred_squares) << rows;
+            EXPECT_EQ(fits[0].rows.residual, f.rows.residual) << rows;
+        }
+    }
+}
+
+// A tall fit whose regressor sits far from zero against its spread (a level of
+// 1000 plus a small variation, as a year or a temperature in kelvin would) has a
+// condition the cross-products would square beyond the printed digits: it is
+// factored by QR, and prints the exact solution's digits.
+TEST_F(RegressionTest, IllConditionedTallFitIsFactoredByQr) {
+    const int n = 40000;
+    std::vector<float> level(n), other(n), y(n);
+    uint32_t s = 31337;
+    auto uniform = [&s] {
+        s = s * 1103515245u + 12345u;
+        return (double)(s >> 8) / (1 << 24);
+    };
+    for (int i = 0; i < n; i++) {
+        level[i] = (float)(1000 + uniform());
+        other[i] = (float)(10 * uniform());
+        y[i] = (float)(3 + 2 * (level[i] - 1000) - 0.5 * other[i] + uniform());
+    }
+    add("level", level);
+    add("other", other);
+    add("y", y);
+    int regressors[] = {0, 1};
+    OlsFit fit;
+    ASSERT_EQ(OLS_OK, fit_ols(wb.view(), 2, regressors, 2, 1, n, fit));
+    EXPECT_FALSE(fit.cross_products);
+    EXPECT_GT(fit.condition, 1000);
+
+    ExactFit e = exact_fit({level, other}, y);
+    double mse = mpq_class(e.sse / (n - 3)).get_d();
+    ols_regression(wb, host, 2, regressors, 2, 1, n, {});
+    auto row = [&](const std::string& label) {
+        std::string start = "@f@Stbl>  " + label;
+        for (const std::string& l : area.lines)
+            if (l.rfind(start, 0) == 0) return l.substr(start.size());
+        return std::string("absent");
+    };
+    EXPECT_EQ(f14(e.b[0].get_d()) + blank14() + blank14() + blank14() + blank14(),
+              row(left20("(intcpt)")));
+    const char* names[] = {"level", "other"};
+    for (int j = 1; j <= 2; j++) {
+        double se = std::sqrt(mse * e.inverse_diag[j].get_d());
+        EXPECT_EQ(f14(e.b[j].get_d()) + f14(se) + f14(e.b[j].get_d() / se),
+                  row(left20(names[j - 1])).substr(0, 42))
+            << j;
+    }
+    EXPECT_EQ(f14(e.sse.get_d()), row("Residual ").substr(0, 14));
+    EXPECT_EQ(f14(e.ssr.get_d()), row("Model    ").substr(0, 14));
 }

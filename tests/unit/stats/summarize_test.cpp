@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "stats/summarize.h"
 #include "stats_fixture.h"
@@ -130,6 +131,54 @@ TEST_F(SummarizeTest, OrderStatisticsAreThoseOfTheSortedValues) {
         EXPECT_EQ((float)median, r.median) << n;
         EXPECT_EQ((float)q1, r.first_quartile) << n;
         EXPECT_EQ((float)q3, r.third_quartile) << n;
+    }
+}
+
+// The selection's buckets follow the values between the smallest and the largest;
+// where a few values lie far from the rest, or are infinite, the quartiles' buckets
+// are crowded and the keys' buckets take over. Each case against a full sort.
+TEST_F(SummarizeTest, OrderStatisticsHoldForOutliersInfinitiesAndNarrowRanges) {
+    uint32_t s = 7;
+    auto uniform = [&] {
+        s = s * 1103515245u + 12345u;
+        return (double)(s >> 8) / (1 << 24);
+    };
+    struct Case {
+        const char* name;
+        int n;
+        std::function<float(int)> value;
+    };
+    const Case cases[] = {
+        {"outlier", 20000, [&](int i) { return i == 777 ? 1e30f : (float)(uniform() - 0.5); }},
+        {"infinities", 5001,
+         [&](int i) { return i % 997 == 0 ? (i % 2 ? INFINITY : -INFINITY) : (float)uniform(); }},
+        {"narrow", 4002, [&](int) { return std::nextafter(1000.0f, 2000.0f) + (uniform() < 0.5 ? 0.0f : 0.0625f); }},
+        {"constant", 999, [&](int) { return -2.5f; }},
+        {"ulps", 30003,
+         [&](int) {
+             float x = 1.0f;
+             for (int k = (int)(uniform() * 40); k > 0; k--) x = std::nextafter(x, 2.0f);
+             return x;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values(c.n), real;
+        for (int i = 0; i < c.n; i++) values[i] = c.value(i);
+        real = values;
+        std::sort(real.begin(), real.end());
+        int m = c.n, h = m / 2, q = m / 4, t = 3 * m / 4;
+        double median = m % 2 ? real[h] : (real[h - 1] + (double)real[h]) / 2;
+        double q1 = real[q], q3 = real[t];
+        if ((m - 1) % 4 != 0) {
+            q1 = real[q] + 0.25 * ((double)real[q + 1] - real[q]);
+            q3 = real[t - 1] + 0.75 * ((double)real[t] - real[t - 1]);
+        }
+        VariableSummary r = summary(add(c.name, values), 1, c.n);
+        EXPECT_EQ((float)median, r.median) << c.name;
+        EXPECT_EQ((float)q1, r.first_quartile) << c.name;
+        EXPECT_EQ((float)q3, r.third_quartile) << c.name;
+        EXPECT_EQ(real.front(), r.smallest) << c.name;
+        EXPECT_EQ(real.back(), r.largest) << c.name;
     }
 }
 
