@@ -282,6 +282,31 @@ void for_each_item_start(const char* p, const char* end, bool before_space, Item
     }
 }
 
+// Where the item after the first k that start in [p, end) starts, or end when no
+// more than k do; before_space as for count_item_starts. Whole blocks of 64 bytes
+// are passed over by their count.
+inline const char* item_start_after(const char* p, const char* end, bool before_space, long k) {
+    uint64_t carry = before_space ? 0 : 1;
+    for (; end - p >= 64; p += 64) {
+        uint64_t in_item = ~space_bits64(p);
+        uint64_t starts = in_item & ~((in_item << 1) | carry);
+        carry = in_item >> 63;
+        long here = std::popcount(starts);
+        if (here > k) {
+            for (; k > 0; k--) starts &= starts - 1;
+            return p + std::countr_zero(starts);
+        }
+        k -= here;
+    }
+    before_space = carry == 0;
+    for (; p < end; p++) {
+        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
+        if (!space && before_space && k-- == 0) return p;
+        before_space = space;
+    }
+    return end;
+}
+
 // The number of items that start in [p, end), items separated by C-locale white
 // space; before_space tells whether the byte before p is space (or p begins the
 // text). Sixty-four bytes at a time.
