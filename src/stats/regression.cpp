@@ -1,6 +1,9 @@
 #include "stats/regression.h"
 
 #include <Eigen/Dense>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -365,6 +368,35 @@ bool blocked_solve(const Design& x, double refine, int rows, Solution& s) {
     return true;
 }
 
+// Converts m values to double into to, raising top to the largest |value| (a
+// value that is not a number aside); true when one of them is the missing value.
+bool convert_values(const float* values, int m, double* to, float missing, float& top) {
+    int i = 0;
+    bool any_missing = false;
+#if defined(__SSE2__)
+    // four at a time: the compiler keeps this loop scalar for its maximum
+    const __m128 sign = _mm_set1_ps(-0.0f), marker = _mm_set1_ps(missing);
+    __m128 largest = _mm_set1_ps(top), found = _mm_setzero_ps();
+    for (; i + 4 <= m; i += 4) {
+        __m128 v = _mm_loadu_ps(values + i);
+        largest = _mm_max_ps(largest, _mm_andnot_ps(sign, v));
+        found = _mm_or_ps(found, _mm_cmpeq_ps(v, marker));
+        _mm_storeu_pd(to + i, _mm_cvtps_pd(v));
+        _mm_storeu_pd(to + i + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, largest);
+    for (float l : lanes) top = std::max(top, l);
+    any_missing = _mm_movemask_ps(found) != 0;
+#endif
+    for (; i < m; i++) {
+        top = std::max(top, std::fabs(values[i]));
+        any_missing |= values[i] == missing;
+        to[i] = values[i];
+    }
+    return any_missing;
+}
+
 // A tall fit from the cross-products of [1 X y], read straight from the dataset:
 // each block of the range's observations is marked for its missing values, and
 // its other rows converted to double and their products added to its run's. The
@@ -399,36 +431,49 @@ OlsOutcome cross_product_fit(const DataView& data, int dependent, const int* ind
     parallel_for(runs, [&](int run) {
         try {
             Matrix a(rows, q), g = Matrix::Zero(q, q);
-            std::vector<float> top(q, 0);
+            std::vector<float> top(q, 0), trial;
             std::vector<int> kept(rows);
             int b0 = (int)((long)blocks * run / runs), b1 = (int)((long)blocks * (run + 1) / runs);
             for (int b = b0; b < b1; b++) {
                 int q0 = from + b * rows, q1 = std::min(to, q0 + rows - 1);
-                mark_missing(vars, data.missing, from, q0, q1, keep.data());
-                int m = 0;
-                for (int o = q0; o <= q1; o++)
-                    if (keep[o - from]) kept[m++] = o - 1;
-                if (m == 0) continue;
-                a.col(0).head(m).setOnes();
-                for (int j = 1; j < q; j++) {
-                    const float* values = vars[j - 1].data();
-                    double* column = &a(0, j);
-                    float t = top[j];
-                    if (m == q1 - q0 + 1) {
-                        values += q0 - 1;
-                        for (int i = 0; i < m; i++) {
-                            t = std::max(t, std::fabs(values[i]));
-                            column[i] = values[i];
-                        }
-                    } else {
+                // The next block's values are fetched while this one is multiplied,
+                // as its hundred short runs of memory are more than the processor
+                // foresees by itself.
+                if (b + 1 < b1)
+                    for (std::span<const float> v : vars) {
+                        int e0 = std::min(q1, (int)v.size()), e1 = std::min(q1 + rows, (int)v.size());
+                        for (int e = e0; e < e1; e += 16) __builtin_prefetch(v.data() + e, 0, 2);
+                    }
+                // Most blocks have no missing value: converted as they stand, and
+                // only a block that has one marked and its kept rows converted.
+                int m = q1 - q0 + 1;
+                bool whole = true;
+                for (std::span<const float> v : vars) whole &= (int)v.size() >= q1;
+                trial = top;  // the largest values count only the rows kept
+                for (int j = 1; j < q && whole; j++)
+                    whole = !convert_values(vars[j - 1].data() + (q0 - 1), m, &a(0, j),
+                                            data.missing, trial[j]);
+                if (whole) {
+                    std::swap(top, trial);
+                } else {
+                    mark_missing(vars, data.missing, from, q0, q1, keep.data());
+                    m = 0;
+                    for (int o = q0; o <= q1; o++)
+                        if (keep[o - from]) kept[m++] = o - 1;
+                    for (int j = 1; j < q; j++) {
+                        const float* values = vars[j - 1].data();
+                        double* column = &a(0, j);
+                        float t = top[j];
                         for (int i = 0; i < m; i++) {
                             float v = values[kept[i]];
                             t = std::max(t, std::fabs(v));
                             column[i] = v;
                         }
+                        top[j] = t;
                     }
-                    top[j] = t;
                 }
+                if (m == 0) continue;
+                a.col(0).head(m).setOnes();
                 g.selfadjointView<Eigen::Lower>().rankUpdate(a.topRows(m).transpose());
             }
             sums[run] = std::move(g);
