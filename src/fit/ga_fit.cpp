@@ -88,8 +88,9 @@ void spin_until(const Ready& ready) {
 //
 // The lead never waits for a worker to arrive: it takes the jobs itself, so a
 // cycle ends whichever workers are at hand (none, when the pool runs the batch
-// on one thread). That relies on the pool running one of the batch's jobs on the
-// caller's thread, as it does.
+// on one thread). A worker waits for the lead only a moment before it leaves,
+// and should the pool hand every job to workers, the caller leads alone after
+// the pool's batch: no order in which the pool runs the jobs can hang the fit.
 class Crew {
 public:
     explicit Crew(int threads) : threads_(threads) {}
@@ -102,9 +103,8 @@ public:
             return;
         }
         const std::thread::id caller = std::this_thread::get_id();
-        std::atomic<bool> led{false};
         parallel_for(threads_, [&](int) {
-            if (std::this_thread::get_id() == caller && !led.exchange(true)) {
+            if (std::this_thread::get_id() == caller && !leading_.exchange(true)) {
                 lead();
                 finished_.store(true);
                 epoch_.fetch_add(1);
@@ -113,6 +113,7 @@ public:
                 help();
             }
         }, threads_);
+        if (!leading_.exchange(true)) lead();
     }
 
     // From lead(): calls job(j) for every j below jobs on this thread and the
@@ -147,6 +148,7 @@ public:
 
 private:
     static constexpr auto SPIN_TIME = std::chrono::microseconds(50);
+    static constexpr auto LEAD_WAIT = std::chrono::milliseconds(5);
 
     void take() {
         for (;;) {
@@ -159,6 +161,13 @@ private:
     }
 
     void help() {
+        // The lead starts at once on the caller's thread, unless the pool gave
+        // that thread no job: then there is none to wait for.
+        auto arrived = std::chrono::steady_clock::now();
+        for (int spins = 0; !leading_.load(); spins++) {
+            if (spins % 64 == 63 && std::chrono::steady_clock::now() - arrived > LEAD_WAIT) return;
+            relax();
+        }
         unsigned seen = epoch_.load();
         for (;;) {
             if (finished_.load()) return;
@@ -187,6 +196,7 @@ private:
     std::atomic<unsigned> epoch_{0};  // moves at every batch and at the end
     std::atomic<int> sleepers_{0};  // workers asleep until the next batch
     std::atomic<bool> lead_sleeping_{false};
+    std::atomic<bool> leading_{false};
     std::atomic<bool> finished_{false};
 };
 
