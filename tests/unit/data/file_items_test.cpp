@@ -239,3 +239,28 @@ TEST(FileItems, PlainDecimalsRoundOnce) {
 }
 
 }  // namespace
+
+// A run of bytes that the window must hold whole widens it from heap memory past
+// the size where it becomes a mapping of its own, and on as a mapping, with every
+// byte kept where the kept pointer says.
+TEST(FileItems, AWindowWidenedPastTheMappedSizeKeepsItsBytes) {
+    std::string text(5u << 20, ' ');
+    for (size_t k = 0; k < text.size(); k++) text[k] = (char)('a' + (k * 7919) % 26);
+    FILE* f = tmpfile();
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(text.size(), fwrite(text.data(), 1, text.size(), f));
+    rewind(f);
+    ChunkedFile window(f, 64u << 10);
+    const char* keep = window.begin();
+    int refills = 0;
+    while (window.refill(keep)) refills++;
+    // The first fills the 64 KiB; then the window doubles, 128 KiB .. 8 MiB, seven
+    // times before the 5 MiB are all in.
+    EXPECT_EQ(8, refills);
+    EXPECT_TRUE(window.at_eof());
+    EXPECT_FALSE(window.failed());
+    EXPECT_EQ(window.begin(), keep);
+    ASSERT_EQ(text.size(), (size_t)(window.end() - window.begin()));
+    EXPECT_EQ(0, memcmp(text.data(), window.begin(), text.size()));
+    fclose(f);
+}
