@@ -451,11 +451,19 @@ void read_dataset_body(TokenReader& in, Dataset& d, float* missing, Dialogs& dia
 
 enum FileReading { FILE_READ, FILE_DECLINED, FILE_FAILED };
 
+// The size of an open file, for the threads its reading repays (0 when unknown:
+// one thread).
+double file_bytes(FILE* f) {
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? (double)st.st_size : 0;
+}
+
 // The whole file into d, after the variables already there, and the file's
 // missing code into *missing. Unless it is read, d may hold part of the file and
 // the command is over: the user declined the underscore question, or the reading
 // failed (after the alert).
 FileReading read_dataset_file(FILE* f, Dataset& d, float* missing, Host& host) {
+    ParallelShare share(file_bytes(f));
     TokenReader in(f);
     if (!in.whole()) {
         no_memory_for_file(host.dialogs);
@@ -693,6 +701,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     const std::string& path = request.path;
     FilePtr f = open_chosen(host, path);
     if (!f) return;
+    ParallelShare share(file_bytes(f.get()));
     TokenReader in(f.get());
     Dataset& d = wb.data;
     DatasetMark before;

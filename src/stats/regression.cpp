@@ -782,6 +782,7 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test,
                    int block_rows, OlsMethod method) {
+    ParallelShare share((double)(k + 1) * std::max(0, to - from + 1) * sizeof(float));
     try {
         return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
                                  rank_test, block_rows, method);
