@@ -421,7 +421,9 @@ OlsOutcome cross_product_fit(const DataView& data, int dependent, const int* ind
     if (rows <= 0) rows = ols_block_rows(q);
     int range = to - from + 1;
     int blocks = (int)(((long)range + rows - 1) / rows);
-    if (blocks < 2) return OLS_OK;
+    // |R| |R^-1| in the Frobenius norm is at least p for any R, so a fit of more
+    // columns than the bound could never pass it.
+    if (blocks < 2 || p > CROSS_PRODUCT_CONDITION) return OLS_OK;
     report(progress, OLS_BUILDING_MATRIX);
     std::vector<std::span<const float>> vars = fit_variables(data, dependent, independents, k);
     report(progress, OLS_ZAPPING_MISSINGS);
