@@ -1,4 +1,6 @@
 // zorvat: a statistics workbench for X11.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,12 @@
 #include "ui/widgets.h"
 
 int main(int argc, char** argv) {
+    // A procedure's scratch of a few megabytes (a block of rows on each thread) is
+    // taken and given back many times a command: kept in the heap, rather than
+    // mapped and unmapped each time, its pages are not faulted in again. Larger
+    // blocks are still mappings of their own, given back whole.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (check_info_options(argc, argv, stdout)) return 0;
 
     bool missing;

@@ -45,7 +45,7 @@ void WorkerPool::work(Worker& self) {
         // at joined, so one of the two sees the other (both sequentially
         // consistent). A batch found closed is over, or not yet begun.
         joined_.fetch_add(1);
-        if (open_.load()) take_jobs();
+        if (open_.load() && self.index < helpers_) take_jobs();
         if (joined_.fetch_sub(1) == 1) joined_.notify_one();
     }
 }
@@ -62,6 +62,7 @@ void WorkerPool::run(int jobs, const std::function<void(int)>& job, int threads)
         while ((int)workers_.size() < helpers) {
             auto w = std::make_unique<Worker>();
             Worker& self = *w;
+            self.index = (int)workers_.size();
             workers_.push_back(std::move(w));
             try {
                 self.thread = std::thread([this, &self] { work(self); });
@@ -78,6 +79,7 @@ void WorkerPool::run(int jobs, const std::function<void(int)>& job, int threads)
     // No worker is in the pool's batch while it is closed: the fields are free.
     job_ = &job;
     jobs_ = jobs;
+    helpers_ = helpers;
     next_.store(0, std::memory_order_relaxed);
     open_.store(true);
     for (int w = 0; w < helpers; w++) {

@@ -34,6 +34,7 @@ private:
         // Counts the calls to this worker: it sleeps until the count moves, so
         // waking one worker wakes no other.
         std::atomic<unsigned> call{0};
+        int index = 0;  // in workers_
     };
 
     void work(Worker& self);
@@ -42,11 +43,13 @@ private:
     std::vector<std::unique_ptr<Worker>> workers_;
     std::mutex run_mutex_;  // one batch at a time
     // The batch in hand, set while it is closed. A called worker joins it only
-    // while it is open, counted in `joined_` before it looks: the caller closes
-    // the batch once every job is handed out and waits for the joined alone, so a
-    // worker that wakes late delays nothing.
+    // while it is open and only if the batch may use it (one called to an earlier,
+    // wider batch may wake in this one), counted in `joined_` before it looks: the
+    // caller closes the batch once every job is handed out and waits for the
+    // joined alone, so a worker that wakes late delays nothing.
     const std::function<void(int)>* job_ = nullptr;
     int jobs_ = 0;
+    int helpers_ = 0;  // workers 0 .. helpers_ - 1 may join it
     std::atomic<int> next_{0};  // the next job to hand out
     std::atomic<bool> open_{false};
     std::atomic<int> joined_{0};  // workers in the batch now

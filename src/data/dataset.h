@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "core/data_view.h"
+#include "core/large_block.h"
 #include "core/text_buffer.h"
 #include "zorvat.h"
 
@@ -17,45 +18,62 @@ inline constexpr int OBSERVATION_LIMIT = INT_MAX / 2;
 inline constexpr int VARIABLE_LIMIT = INT_MAX / 2;
 
 // A variable's values: storage for `capacity()` floats, grown as observations are
-// added. Indexed and read as the plain block it is.
+// added. Indexed and read as the plain block it is. A block of megabytes is a
+// mapping of its own that huge pages may back (core/large_block.h); smaller ones
+// come from the heap.
 class Values {
 public:
+    // The size from which a block is mapped: it holds at least one huge page.
+    static constexpr size_t LARGE_BYTES = HUGE_PAGE_SIZE;
+
     Values() = default;
-    Values(Values&& other) noexcept : p_(other.p_), capacity_(other.capacity_) {
+    Values(Values&& other) noexcept
+        : p_(other.p_), capacity_(other.capacity_), mapped_(other.mapped_) {
         other.p_ = nullptr;
-        other.capacity_ = 0;
+        other.capacity_ = other.mapped_ = 0;
     }
     Values& operator=(Values&& other) noexcept {
         if (this != &other) {
-            std::free(p_);
+            release();
             p_ = other.p_;
             capacity_ = other.capacity_;
+            mapped_ = other.mapped_;
             other.p_ = nullptr;
-            other.capacity_ = 0;
+            other.capacity_ = other.mapped_ = 0;
         }
         return *this;
     }
     Values(const Values&) = delete;
     Values& operator=(const Values&) = delete;
-    ~Values() { std::free(p_); }
+    ~Values() { release(); }
 
     float& operator[](size_t k) { return p_[k]; }
     const float& operator[](size_t k) const { return p_[k]; }
     float* get() { return p_; }
     const float* get() const { return p_; }
     size_t capacity() const { return capacity_; }
+    // True when the block is a mapping of its own rather than heap memory.
+    bool mapped() const { return mapped_ != 0; }
     // Storage for exactly n values, keeping the first min(n, capacity) of them.
     // False when memory ran out: nothing changed.
     bool set_capacity(size_t n);
     void reset() {
-        std::free(p_);
+        release();
         p_ = nullptr;
-        capacity_ = 0;
+        capacity_ = mapped_ = 0;
     }
 
 private:
     float* p_ = nullptr;
     size_t capacity_ = 0;
+    size_t mapped_ = 0;  // the mapping's length in bytes; 0 for heap memory
+
+    void release() {
+        if (mapped_)
+            free_large_block(p_, mapped_);
+        else
+            std::free(p_);
+    }
 };
 
 struct Variable {

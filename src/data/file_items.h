@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,9 +25,57 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/large_block.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "zorvat.h"
+
+// The bytes of a file's window: heap memory when small, a large block
+// (core/large_block.h) when it spans megabytes.
+class WindowBytes {
+public:
+    WindowBytes() = default;
+    WindowBytes(const WindowBytes&) = delete;
+    WindowBytes& operator=(const WindowBytes&) = delete;
+    ~WindowBytes() { release(); }
+
+    char* get() const { return p_; }
+    // Room for capacity bytes, the first keep of the present ones kept. False when
+    // memory ran out: nothing changed.
+    bool resize(size_t capacity, size_t keep) {
+        if (capacity >= HUGE_PAGE_SIZE) {
+            size_t length = 0;
+            void* p = mapped_ ? resize_large_block(p_, mapped_, capacity, &length)
+                              : map_large_block(capacity, &length);
+            if (!p) return false;
+            if (!mapped_) {
+                if (keep) memcpy(p, p_, keep);
+                free(p_);
+            }
+            p_ = (char*)p;
+            mapped_ = length;
+            return true;
+        }
+        char* p = (char*)malloc(capacity);
+        if (!p) return false;
+        if (keep) memcpy(p, p_, keep);
+        release();
+        p_ = p;
+        mapped_ = 0;
+        return true;
+    }
+
+private:
+    char* p_ = nullptr;
+    size_t mapped_ = 0;  // the mapping's length; 0 for heap memory
+
+    void release() {
+        if (mapped_)
+            free_large_block(p_, mapped_);
+        else
+            free(p_);
+    }
+};
 
 // An open file read a window at a time from where it stood when this was made.
 // Only the window is in memory, never the whole file: a file cut short by another
@@ -34,7 +83,9 @@
 // would have faulted.
 class ChunkedFile {
 public:
-    static constexpr size_t DEFAULT_CHUNK = 32u << 20;
+    // Big enough that a window is read and parsed on every core; no bigger, for
+    // each of its pages is a fault the first time it is filled.
+    static constexpr size_t DEFAULT_CHUNK = 16u << 20;
 
     explicit ChunkedFile(FILE* f, size_t chunk = DEFAULT_CHUNK) : fd_(fileno(f)) {
         long at = ftell(f);
@@ -86,15 +137,12 @@ public:
 private:
     int fd_;
     off_t start_ = 0, offset_ = 0, size_ = 0;
-    std::unique_ptr<char[]> buffer_;
+    WindowBytes buffer_;
     size_t capacity_ = 0, filled_ = 0;
     bool eof_ = false, failed_ = false;
 
     bool grow(size_t capacity) {
-        char* more = new (std::nothrow) char[capacity];
-        if (!more) return false;
-        if (filled_) memcpy(more, buffer_.get(), filled_);
-        buffer_.reset(more);
+        if (!buffer_.resize(capacity, filled_)) return false;
         capacity_ = capacity;
         return true;
     }
@@ -232,6 +280,31 @@ void for_each_item_start(const char* p, const char* end, bool before_space, Item
         if (!space && before_space && !item(p)) return;
         before_space = space;
     }
+}
+
+// Where the item after the first k that start in [p, end) starts, or end when no
+// more than k do; before_space as for count_item_starts. Whole blocks of 64 bytes
+// are passed over by their count.
+inline const char* item_start_after(const char* p, const char* end, bool before_space, long k) {
+    uint64_t carry = before_space ? 0 : 1;
+    for (; end - p >= 64; p += 64) {
+        uint64_t in_item = ~space_bits64(p);
+        uint64_t starts = in_item & ~((in_item << 1) | carry);
+        carry = in_item >> 63;
+        long here = std::popcount(starts);
+        if (here > k) {
+            for (; k > 0; k--) starts &= starts - 1;
+            return p + std::countr_zero(starts);
+        }
+        k -= here;
+    }
+    before_space = carry == 0;
+    for (; p < end; p++) {
+        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
+        if (!space && before_space && k-- == 0) return p;
+        before_space = space;
+    }
+    return end;
 }
 
 // The number of items that start in [p, end), items separated by C-locale white

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,9 +20,9 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "core/recorder.h"
-#include "workbench/workbench.h"
 #include "data/data_file.h"
 #include "data/dataset.h"
+#include "workbench/workbench.h"
 
 TokenReader::TokenReader(FILE* f, size_t chunk) : file_(f, chunk), at_(file_.begin()) {
     // isspace once per byte value, so that the scan is a table lookup.
@@ -39,7 +39,7 @@ bool TokenReader::skip_space() {
         const char* end = file_.end();
         while (at_ < end && space_[(unsigned char)*at_]) at_++;
         if (at_ < end) return true;
-        if (!file_.refill(at_)) return false;
+        if (!refill()) return false;
     }
 }
 
@@ -54,13 +54,19 @@ bool TokenReader::next(char* out, size_t size) {
         memcpy(out + length, start, take);
         length += take;
         // What was copied is kept; the window may move on past the item's start.
-        if (at_ < end || !file_.refill(at_)) break;
+        if (at_ < end || !refill()) break;
     }
     out[length] = '\0';
     return true;
 }
 
 bool TokenReader::at_end() { return !skip_space(); }
+
+// The queued values point into the window: they are read before it moves.
+bool TokenReader::refill() {
+    finish();
+    return file_.refill(at_);
+}
 
 namespace {
 
@@ -81,7 +87,8 @@ long count_starts(const char* p, const char* end, bool before_space, const bool*
 // Where the item after the first k that start in [p, end) starts (end when there
 // are no more than k).
 const char* after_starts(const char* p, const char* end, bool before_space, long k,
-                         const bool* space) {
+                         const bool* space, bool c_space) {
+    if (c_space) return item_start_after(p, end, before_space, k);
     for (; p < end; p++) {
         bool is_space = space[(unsigned char)*p];
         if (!is_space && before_space && k-- == 0) return p;
@@ -92,9 +99,10 @@ const char* after_starts(const char* p, const char* end, bool before_space, long
 
 }  // namespace
 
-// The values that lie whole in the window, up to n: counted in pieces on several
-// threads, then read in the same pieces into var's storage. Returns how many
-// items were passed over; 0 when the first runs on past the window.
+// The values that lie whole in the window, up to n: counted now, in pieces on
+// several threads when they are many, and queued to be read in the same pieces
+// into var's storage. Returns how many items were passed over; 0 when the first
+// runs on past the window.
 long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long& store,
                                    float missing, bool* no_memory) {
     // Only items that end in the window: up to its last space, unless the file
@@ -106,60 +114,100 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         if (last == at_) return 0;
         end = last;
     }
+    if (end <= at_) return 0;
     const long PIECE = 64 << 10;
-    // A window may hold many variables: count no further than the n values wanted
-    // are likely to reach, so a block's count does not pass over the blocks after
-    // it. A guess too short only brings the caller back for the rest.
-    const long reach = n * 16 + PIECE;
-    if (end - at_ > reach) {
-        const char* last = at_ + reach;
-        while (last > at_ && !space_[(unsigned char)last[-1]]) last--;
-        if (last > at_) end = last;
+    // A window may hold many variables: count no further than the n values are
+    // likely to reach, by the last block's bytes per item, so that a block's count
+    // does not pass over the blocks after it; a guess too short counts on from
+    // where it stopped. Each span ends after a space, so no item is cut.
+    bounds_.assign(1, at_);
+    first_.assign(1, 0);
+    std::vector<char>& after_space = after_space_;
+    after_space.assign(1, 1);
+    long taken = 0;
+    const char* from = at_;
+    while (taken < n && from < end) {
+        long reach = (n - taken) * bytes_per_item_ + bytes_per_item_ / 8 + 64;
+        const char* to = end;
+        if (end - from > reach) {
+            to = from + reach;
+            while (to < end && !space_[(unsigned char)to[-1]]) to++;
+        }
+        const long length = to - from;
+        const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
+        const size_t base = bounds_.size() - 1;
+        for (int i = 1; i <= pieces; i++) {
+            bounds_.push_back(i == pieces ? to : from + length * i / pieces);
+            after_space.push_back(space_[(unsigned char)bounds_.back()[-1]]);
+            first_.push_back(0);
+        }
+        auto count = [&](int i) {
+            first_[base + i + 1] = count_starts(bounds_[base + i], bounds_[base + i + 1],
+                                                after_space[base + i], space_, c_space_);
+        };
+        if (pieces == 1)
+            count(0);
+        else
+            parallel_for(pieces, count);
+        for (int i = 0; i < pieces; i++) first_[base + i + 1] += first_[base + i];
+        taken = first_.back();
+        from = to;
     }
-    const long length = end - at_;
-    if (length <= 0) return 0;
-    const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
-    std::vector<const char*> bounds(pieces + 1);
-    for (int i = 0; i <= pieces; i++) bounds[i] = at_ + length * i / pieces;
-    std::vector<long> first(pieces + 1, 0);  // the index of each piece's first item
-    auto before_space = [&](int i) { return i == 0 || space_[(unsigned char)bounds[i][-1]]; };
-    auto count = [&](int i) {
-        first[i + 1] = count_starts(bounds[i], bounds[i + 1], before_space(i), space_, c_space_);
-    };
-    if (pieces == 1)
-        count(0);
-    else
-        parallel_for(pieces, count);
-    for (int i = 0; i < pieces; i++) first[i + 1] += first[i];
+    int used = (int)bounds_.size() - 1;
 
-    // More items than wanted: the window ends where item n + 1 starts.
-    int used = pieces;
-    long taken = first[pieces];
+    // More items than wanted: the values end where item n + 1 starts.
     if (taken > n) {
-        used = (int)(std::upper_bound(first.begin(), first.end(), n) - first.begin()) - 1;
-        const char* cut = after_starts(bounds[used], bounds[used + 1], before_space(used),
-                                       n - first[used], space_);
-        bounds[used + 1] = cut;
-        end = cut;
+        used = (int)(std::upper_bound(first_.begin(), first_.end(), n) - first_.begin()) - 1;
+        const char* cut = after_starts(bounds_[used], bounds_[used + 1], after_space[used],
+                                       n - first_[used], space_, c_space_);
+        bounds_[used + 1] = cut;
         used++;
         taken = n;
     }
+    end = bounds_[used];
+    if (taken > 0) bytes_per_item_ = std::clamp<long>((end - at_) / taken + 1, 2, 1 << 16);
 
     long keep = std::min(taken, store);
     if (keep > 0) {
-        // Storage as the values arrive, at most the count the block claimed.
+        // Storage as the values arrive: what this window holds when the block ends
+        // in it, else at most the count the block claimed.
         long want = var.count + keep, claimed = var.count + store;
         long have = (long)var.values.capacity();
         if (want > have) {
-            long grown = std::min(claimed, std::max(want, have + have / 2));
+            long grown = taken == n ? want : std::min(claimed, std::max(want, have + have / 2));
+            // Storage that moves must hold every value queued for it.
+            if (have > 0) finish();
             if (!make_room(d, var, grown) && !make_room(d, var, want)) {
                 *no_memory = true;
                 store = keep = 0;
             }
         }
     }
+    if (keep > 0) {
+        float* dest = var.values.get() + var.count;
+        try {
+            for (int i = 0; i < used && first_[i] < keep; i++)
+                jobs_.push_back({bounds_[i], bounds_[i + 1], end, dest + first_[i],
+                                 std::min(first_[i + 1], keep) - first_[i], missing,
+                                 after_space[i] != 0});
+        } catch (const std::bad_alloc&) {
+            // No room to queue them: the values read now, while their bytes are here.
+            for (int i = 0; i < used && first_[i] < keep; i++)
+                run({bounds_[i], bounds_[i + 1], end, dest + first_[i],
+                     std::min(first_[i + 1], keep) - first_[i], missing, after_space[i] != 0});
+        }
+        var.count += (int)keep;
+        store -= keep;
+    }
+    at_ = end;
+    return taken;
+}
+
+void TokenReader::run(const ReadJob& job) const {
+    const char* end = job.end;
     const char* file_end = file_.end();  // readable past an item that ends the values
-    float* dest = keep > 0 ? var.values.get() + var.count : nullptr;
+    const float missing = job.missing;
+    float* dest = job.dest;
     // Most items are plain decimals, read as the item is scanned; those are finite.
     auto value_at = [&](const char* item) __attribute__((always_inline)) {
         PlainDecimal decimal;
@@ -173,38 +221,36 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         while (stop < end && !space_[(unsigned char)*stop]) stop++;
         return known_or_missing(read_f_item(item, stop - item, missing), missing);
     };
-    auto read = [&](int i) {
-        const char* p = bounds[i];
-        const char* stop_at = bounds[i + 1];
-        if (c_space_) {
-            long k = first[i];
-            for_each_item_start(p, stop_at, before_space(i), [&](const char* item) {
-                if (k >= keep) return false;
-                dest[k++] = value_at(item);
-                return true;
-            });
-            return;
-        }
-        // A piece that starts inside an item leaves it to the piece before.
-        if (!before_space(i))
-            while (p < stop_at && !space_[(unsigned char)*p]) p++;
-        for (long k = first[i]; k < keep; k++) {
-            while (p < stop_at && space_[(unsigned char)*p]) p++;
-            if (p >= stop_at) break;
-            dest[k] = value_at(p);
-            while (p < end && !space_[(unsigned char)*p]) p++;
-        }
-    };
-    if (keep > 0) {
-        if (used == 1)
-            read(0);
-        else
-            parallel_for(used, read);
-        var.count += (int)keep;
-        store -= keep;
+    const char* p = job.from;
+    const char* stop_at = job.to;
+    const long count = job.count;
+    if (c_space_) {
+        long k = 0;
+        for_each_item_start(p, stop_at, job.before_space, [&](const char* item) {
+            if (k >= count) return false;
+            dest[k++] = value_at(item);
+            return true;
+        });
+        return;
     }
-    at_ = end;
-    return taken;
+    // A piece that starts inside an item leaves it to the piece before.
+    if (!job.before_space)
+        while (p < stop_at && !space_[(unsigned char)*p]) p++;
+    for (long k = 0; k < count; k++) {
+        while (p < stop_at && space_[(unsigned char)*p]) p++;
+        if (p >= stop_at) break;
+        dest[k] = value_at(p);
+        while (p < end && !space_[(unsigned char)*p]) p++;
+    }
+}
+
+void TokenReader::finish() {
+    if (jobs_.empty()) return;
+    if (jobs_.size() == 1)
+        run(jobs_[0]);
+    else
+        parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[j]); });
+    jobs_.clear();
 }
 
 long TokenReader::values(long n, const Dataset& d, Variable& var, long store, float missing,
@@ -217,6 +263,7 @@ long TokenReader::values(long n, const Dataset& d, Variable& var, long store, fl
             // An item across the window's end: read as a field holds it.
             char item[TEXT_SIZE];
             next(item, sizeof item);
+            finish();  // storage that may move holds no queued values
             if (store > 0 && make_room(d, var, var.count + 1L, true)) {
                 var.values[var.count++] =
                     known_or_missing(read_f_item(item, strlen(item), missing), missing);
@@ -229,7 +276,10 @@ long TokenReader::values(long n, const Dataset& d, Variable& var, long store, fl
         }
         passed += got;
     }
-    fit_storage(var);
+    if (var.values.capacity() > (size_t)var.count) {
+        finish();
+        fit_storage(var);
+    }
     return var.count - stored;
 }
 
@@ -372,6 +422,14 @@ bool merge_block(TokenReader& in, Dataset& d, float missing, Dialogs& dialogs) {
     return read;
 }
 
+// The blocks to the end of the file, or to the first that ends the reading; every
+// value in place on return.
+void read_blocks(TokenReader& in, Dataset& d, float missing, Dialogs& dialogs) {
+    while (!in.at_end())
+        if (!read_block(in, d, missing, dialogs)) break;
+    in.finish();
+}
+
 void all_to_memory_form(Dataset& d) {
     for (int v = 0; v < d.variable_count; v++) {
         from_file_form(d.variables[v].name);
@@ -386,8 +444,7 @@ void read_dataset_body(TokenReader& in, Dataset& d, float* missing, Dialogs& dia
     char item[TEXT_SIZE];
     if (in.next(item, sizeof item))
         *missing = known_or_missing(parse_f_item(item, *missing), *missing);
-    while (!in.at_end())
-        if (!read_block(in, d, *missing, dialogs)) break;
+    read_blocks(in, d, *missing, dialogs);
     from_file_form(d.label);
     all_to_memory_form(d);
 }
@@ -546,11 +603,19 @@ bool write_dataset_text(FILE* f, const Workbench& wb) {
 }  // namespace
 
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
-    return read_block(in, wb.data, wb.prefs.missing_value, dialogs);
+    bool read = read_block(in, wb.data, wb.prefs.missing_value, dialogs);
+    in.finish();
+    return read;
+}
+
+void read_variable_blocks(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
+    read_blocks(in, wb.data, wb.prefs.missing_value, dialogs);
 }
 
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs) {
-    return merge_block(in, wb.data, wb.prefs.missing_value, dialogs);
+    bool read = merge_block(in, wb.data, wb.prefs.missing_value, dialogs);
+    in.finish();
+    return read;
 }
 
 void load_command(Workbench& wb, Host& host) {
@@ -645,6 +710,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
         blocks++;
         if (!merge_block(in, d, wb.prefs.missing_value, host.dialogs)) break;
     }
+    in.finish();
     // Half an append is taken back whole.
     if (refuse_failed_reading(in, host.dialogs)) {
         take_back(d, before);

@@ -18,11 +18,16 @@ struct Variable;
 
 // Reads whitespace-separated items (isspace) from a file, never more than a field
 // holds: the rest of a longer item is read and dropped. The file is read a window
-// at a time (ChunkedFile), and the values of a variable are counted and read on
-// several threads, a window at a time.
+// at a time (ChunkedFile). The values of the variables a window holds are counted
+// as each block is read, and read into their variables together, on several
+// threads, before the window moves on.
 class TokenReader {
 public:
     explicit TokenReader(FILE* f, size_t chunk = ChunkedFile::DEFAULT_CHUNK);
+    // Reads what is still queued: the variables read into must outlive the reader.
+    ~TokenReader() { finish(); }
+    TokenReader(const TokenReader&) = delete;
+    TokenReader& operator=(const TokenReader&) = delete;
     // False when there was no memory for the window: the file then reads as empty.
     bool whole() const { return !(file_.failed() && file_.end() == file_.begin()); }
     // False at the end of the file.
@@ -34,8 +39,12 @@ public:
     // being missing. var's storage grows as the values arrive, never beyond what
     // has been read: a count that claims more than the file holds costs nothing.
     // When it cannot grow, *no_memory is set and the rest is passed over.
+    // var.count counts the values at once; they are in place once the reader has
+    // moved its window on, or after finish().
     long values(long n, const Dataset& d, Variable& var, long store, float missing,
                 bool* no_memory);
+    // Reads the values still queued, all together.
+    void finish();
     // The file ended before the size it had when it was opened, or a read failed.
     bool cut_short() const { return file_.shrunk() || file_.failed(); }
     // Variable blocks read so far.
@@ -44,11 +53,29 @@ public:
     bool out_of_memory = false;
 
 private:
+    // Items that start in [from, to) read into dest, at most count of them; the
+    // bytes stay in the window until the job has run.
+    struct ReadJob {
+        const char* from;
+        const char* to;
+        const char* end;  // where the values end: no item reaches past it
+        float* dest;
+        long count;
+        float missing;
+        bool before_space;  // the byte before from is space, or from starts the text
+    };
     ChunkedFile file_;
     const char* at_;
     bool space_[256];
     bool c_space_;  // isspace is the C locale's: items may be counted by words
+    std::vector<ReadJob> jobs_;
+    std::vector<const char*> bounds_;
+    std::vector<long> first_;
+    std::vector<char> after_space_;
+    long bytes_per_item_ = 16;  // of the last block read, to guess how far the next reaches
     bool skip_space();
+    bool refill();
+    void run(const ReadJob& job) const;
     long values_in_window(long n, const Dataset& d, Variable& var, long& store, float missing,
                           bool* no_memory);
 };
@@ -77,6 +104,9 @@ bool load_from_argument(Workbench& wb, Host& host, const char* path, int* error 
 // One variable block into a new slot; false when the rest of the file is skipped
 // (in.out_of_memory tells whether memory ran out).
 bool read_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
+// The blocks to the end of the file, or to the first that ends the reading, their
+// values read a window at a time.
+void read_variable_blocks(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 // One variable block for Append: observations of an existing name go after its own.
 bool merge_variable_block(TokenReader& in, Workbench& wb, Dialogs& dialogs);
 

@@ -146,7 +146,7 @@ public:
     }
 
 private:
-    static constexpr auto SPIN_TIME = std::chrono::microseconds(200);
+    static constexpr auto SPIN_TIME = std::chrono::microseconds(50);
 
     void take() {
         for (;;) {
@@ -196,14 +196,21 @@ private:
 // differences go to a slot of a ring; whichever thread readies the chunk next in
 // a string's order adds it and every readied chunk after it to the string's sum
 // and frees their slots. The chunks are handed out in order, so a string's sum
-// follows its jobs closely and the ring holds a few chunks per thread; the
-// cycle's last job is one chunk, and its sum one chunk's worth.
+// follows its jobs closely, its squares are still in the cache when they are
+// added, and the ring's size does not grow with the rows; the cycle's last job is
+// one chunk, and its sum one chunk's worth.
 class Evaluator {
 public:
     Evaluator(const GaRows& rows, int pool, int threads) : rows_(rows) {
         models_.resize(pool);
         if (threads > 1 && rows.count > CHUNK) {
-            slots_ = RING_PER_THREAD * threads;
+            // Room for a usual cycle's chunks at 10^4 rows (some 40 strings of 20
+            // chunks), so that a thread preempted in a chunk holds up no other
+            // before the cycle ends; 256 KB a thread, at most 16 MB, whatever the
+            // rows. Past that a job waits for its slot, which changes no sum.
+            const int64_t chunks = (rows.count + CHUNK - 1) / CHUNK;
+            slots_ = (int)std::min<int64_t>({(int64_t)pool * chunks,
+                                             (int64_t)RING_PER_THREAD * threads, MAX_SLOTS});
             squares_.reset(new (std::nothrow) Chunk[slots_]);
             slot_state_.reset(new (std::nothrow) SlotState[slots_]);
             progress_.reset(new (std::nothrow) Progress[pool]);
@@ -282,7 +289,8 @@ public:
 
 private:
     static constexpr int CHUNK = 512;
-    static constexpr int RING_PER_THREAD = 16;
+    static constexpr int RING_PER_THREAD = 64;
+    static constexpr int MAX_SLOTS = 4096;
 
     struct alignas(64) Chunk {
         double value[CHUNK];

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -47,6 +51,25 @@ TEST(WorkerPool, ShortBatchesOfChangingWidthEachRunOnce) {
         expected += (long)jobs * (jobs + 1) / 2;
     }
     EXPECT_EQ(expected, total);
+}
+
+// A batch runs on no more threads than it asked for, even right after a wider
+// one whose workers were called but woke only once it had ended: a caller may
+// count on taking one of its own jobs.
+TEST(WorkerPool, ANarrowBatchAfterAWideOneKeepsToItsThreads) {
+    int widest = 0;
+    for (int b = 0; b < 300; b++) {
+        parallel_for(16, [](int) {}, 16);
+        std::mutex m;
+        std::set<std::thread::id> ran;
+        parallel_for(3, [&](int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard<std::mutex> lock(m);
+            ran.insert(std::this_thread::get_id());
+        }, 2);
+        widest = std::max(widest, (int)ran.size());
+    }
+    EXPECT_LE(widest, 2);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(FileItems, SkippingItemsByWordsMatchesByteByByte) {
 }
 
 // Texts of every length around the 64-byte blocks, at every alignment, from an
-// alphabet with each kind of space and bytes that only look like one.
+// alphabet with each kind of space and bytes that only look like one: items
+// counted, and the start after the first k found, as byte by byte.
 TEST(FileItems, CountingItemStartsMatchesByteByByte) {
     const std::string alphabet = std::string(" \t\n\v\f\ra1.-_\x85\xa0\xff\x08\x0e\x1f!") + '\0';
     std::mt19937 random(29);
@@ -101,6 +102,21 @@ TEST(FileItems, CountingItemStartsMatchesByteByByte) {
         }
         ASSERT_EQ(want, count_item_starts(p, p + length, before_space))
             << "round " << round << ", " << length << " bytes";
+        // The start of the item after the first k, found byte by byte.
+        long k = random() % (want + 2);
+        const char* want_at = p + length;
+        long seen = 0;
+        after_space = before_space;
+        for (size_t i = 0; i < length; i++) {
+            bool space = isspace((unsigned char)p[i]) != 0;
+            if (!space && after_space && seen++ == k) {
+                want_at = p + i;
+                break;
+            }
+            after_space = space;
+        }
+        ASSERT_EQ(want_at - p, item_start_after(p, p + length, before_space, k) - p)
+            << "round " << round << ", item " << k;
     }
 }
 

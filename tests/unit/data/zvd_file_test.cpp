@@ -14,10 +14,10 @@
 #include <random>
 #include <sstream>
 
-#include "workbench/workbench.h"
 #include "core_fixture.h"
 #include "data/zvd_file.h"
 #include "testutil.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -320,6 +320,23 @@ TEST_F(ZvdTest, AppendMergesByName) {
     EXPECT_EQ("apnd>\tRead/Appended 2 variable(s) into memory from " + path, area.lines.back());
 }
 
+// A name twice in one file: the second block's values go after the first's,
+// though the first's may still be waiting to be read when the storage grows (the
+// first block fills x's storage to the last float, so the second must move it).
+TEST_F(ZvdTest, AppendMergesANameTwiceInOneFile) {
+    fit_storage(wb.data.variables[add("x", "", {100})]);
+    std::string path =
+        file("twice.zvd", "a_b\n0\n" + block("x", 3) + block("y", 2) + block("x", 4000));
+    dialogs.expect_file("Append a Dataset", path);
+    append_command(wb, host);
+    ASSERT_EQ(2, wb.data.variable_count);
+    ASSERT_EQ(4004, var(0).count);
+    EXPECT_EQ(100.0f, var(0).values[0]);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(i + 0.5f, var(0).values[1 + i]);
+    for (int i = 0; i < 4000; i++) ASSERT_EQ(i + 0.5f, var(0).values[4 + i]);
+    EXPECT_EQ(1.5f, var(1).values[1]);
+}
+
 TEST_F(ZvdTest, AppendNeverGrowsAVariablePastTheLimit) {
     wb.data.observation_limit = 10;
     int v = add("x", "", {});
@@ -368,12 +385,12 @@ TEST_F(ZvdTest, ADirectoryIsNoDatasetFile) {
     add("x", "", {1});
     wb.data.saved = 1;
     dialogs.expect_file("Load a Dataset", dir)
-        .expect_alert("Could not open requested file for reading",
-                      "(" + dir + ": Is a directory)", "");
+        .expect_alert("Could not open requested file for reading", "(" + dir + ": Is a directory)",
+                      "");
     load_command(wb, host);
     dialogs.expect_file("Append a Dataset", dir)
-        .expect_alert("Could not open requested file for reading",
-                      "(" + dir + ": Is a directory)", "");
+        .expect_alert("Could not open requested file for reading", "(" + dir + ": Is a directory)",
+                      "");
     append_command(wb, host);
     EXPECT_EQ(1, wb.data.variable_count);  // Load dropped nothing
     EXPECT_EQ(1, wb.data.saved);
@@ -713,16 +730,22 @@ TEST_F(ZvdTest, BinaryGarbageLoadsWithoutHarm) {
 namespace {
 
 // The variables read from path by TokenReader windows of chunk bytes, as
-// name:label:v1,v2,...
+// name:label:v1,v2,...: a block at a time, or all blocks with the values of a
+// window read together.
 std::vector<std::string> read_in_windows(Workbench& wb, Dialogs& dialogs, const std::string& path,
-                                         size_t chunk) {
+                                         size_t chunk, bool together = false) {
     FILE* f = fopen(path.c_str(), "r");
-    TokenReader in(f, chunk);
-    char item[TEXT_SIZE];
-    in.next(item, sizeof item);  // the dataset's label
-    in.next(item, sizeof item);  // its missing code
-    while (!in.at_end())
-        if (!read_variable_block(in, wb, dialogs)) break;
+    {
+        TokenReader in(f, chunk);
+        char item[TEXT_SIZE];
+        in.next(item, sizeof item);  // the dataset's label
+        in.next(item, sizeof item);  // its missing code
+        if (together)
+            read_variable_blocks(in, wb, dialogs);
+        else
+            while (!in.at_end())
+                if (!read_variable_block(in, wb, dialogs)) break;
+    }
     fclose(f);
     std::vector<std::string> out;
     for (int v = 0; v < wb.data.variable_count; v++) {
@@ -768,14 +791,15 @@ TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
     text += "long\n_\n2\n" + std::string(3000, '7') + " 4.5\n";
     want.push_back("long:_:-1,4.5");
     std::string path = file("windows.zvd", text);
-    for (size_t chunk : {64, 100, 257, 4096, 1 << 20}) {
-        Workbench fresh;
-        set_default_preferences(fresh.prefs);
-        fresh.prefs.missing_value = -1;
-        ScriptedDialogs quiet;
-        std::vector<std::string> got = read_in_windows(fresh, quiet, path, chunk);
-        EXPECT_EQ(want, got) << chunk;
-    }
+    for (size_t chunk : {64, 100, 257, 4096, 1 << 20})
+        for (bool together : {false, true}) {
+            Workbench fresh;
+            set_default_preferences(fresh.prefs);
+            fresh.prefs.missing_value = -1;
+            ScriptedDialogs quiet;
+            std::vector<std::string> got = read_in_windows(fresh, quiet, path, chunk, together);
+            EXPECT_EQ(want, got) << chunk << (together ? " together" : "");
+        }
 }
 
 // Blocks that claim 10^9, 2^31 - 1 and 2^31 observations but hold three cost
@@ -783,8 +807,8 @@ TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
 // beyond any variable's limit, and are truncated as such.
 TEST_F(ZvdTest, AHostileCountAllocatesOnlyWhatIsRead) {
     for (const char* count : {"1000000000", "2147483647", "2147483648"}) {
-        std::string path = file("hostile.zvd", std::string("hostile_count\n0\nv\n_\n") + count +
-                                                   "\n1\n2\n3\n");
+        std::string path =
+            file("hostile.zvd", std::string("hostile_count\n0\nv\n_\n") + count + "\n1\n2\n3\n");
         if (count[0] == '2')
             dialogs.expect_warn("The Following Variable Contains Too Many Observations", "v",
                                 "(I'm truncating it)");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "core/parallel.h"
 #include "fit/ga_fit.h"
@@ -193,6 +195,15 @@ struct RecordingView : GaView {
     void show_ga_progress(int, const double*, int pool, int cycle, int) override {
         cycles_shown.push_back(cycle);
         calls.push_back("chart " + std::to_string(pool));
+    }
+};
+
+struct SlowView : RecordingView {
+    bool slow = false;
+    void show_ga_progress(int best, const double* errors, int pool, int cycle,
+                          int cycles) override {
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        RecordingView::show_ga_progress(best, errors, pool, cycle, cycles);
     }
 };
 
@@ -415,13 +426,16 @@ TEST_F(GaTest, EveryThreadCountGivesTheSameBytes) {
 // However a run ends, the threads change nothing: the same result, the same
 // cycles shown, and the random stream left at the same place. 2000 rows make
 // three whole chunks of a string and a short last one; a pool of 3 leaves most
-// of the threads without a string to work on.
+// of the threads without a string to work on; a chart slow to draw sends the
+// waiting threads to sleep between cycles, to be woken for the next one and for
+// the end.
 TEST_F(GaTest, EveryWayARunEndsIsTheSameOnAnyNumberOfThreads) {
     smooth_data(2000);
     struct Case {
         const char* what;
         int pool, tolerance, abort_at;
         bool inside_batch;  // started from a job of a batch of the pool
+        bool slow_chart = false;
     };
     const Case cases[] = {
         {"every cycle", 100, 0, 0, false},
@@ -429,6 +443,7 @@ TEST_F(GaTest, EveryWayARunEndsIsTheSameOnAnyNumberOfThreads) {
         {"aborted in cycle 9", 100, 0, 9, false},
         {"started inside a batch", 100, 0, 0, true},
         {"three strings", 3, 0, 0, false},
+        {"a slow chart", 100, 0, 0, false, true},
     };
     struct Outcome {
         GaResult result;
@@ -448,7 +463,8 @@ TEST_F(GaTest, EveryWayARunEndsIsTheSameOnAnyNumberOfThreads) {
             GaRequest r = request(1, 2000);
             r.threads = threads;
             GaRows rows = ga_rows(wb.view(), 0, r.independents, 1, 2000);
-            RecordingView view;
+            SlowView view;
+            view.slow = c.slow_chart;
             polls.polls = 0;
             polls.abort_at = c.abort_at;
             wb.abort_requested = 0;

@@ -1,0 +1,26 @@
+// Blocks of memory of megabytes straight from the kernel, aligned to 2 MiB: grown
+// by moving their pages rather than copying them, given back whole when freed.
+// With ZORVAT_HUGE_PAGES=1 they are also marked for transparent huge pages, so
+// that one page fault maps 2 MiB instead of 4 KiB. That is not the default: where
+// the kernel must first clear or reclaim free 2 MiB blocks for them (a virtual
+// machine that hands free memory back to its host, say) a huge page costs more
+// to fault than the small pages it replaces. Where huge pages are off or unknown
+// the hint is refused and the block works the same.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr size_t HUGE_PAGE_SIZE = size_t(2) << 20;
+
+// A block of at least bytes (more than zero), or null when memory ran out. The
+// mapping's length, which free_large_block and resize_large_block need, goes
+// into *length: bytes rounded up to the page, or, with huge pages, to the huge
+// page when that wastes at most an eighth of the block. Its pages read as zeros until written.
+void* map_large_block(size_t bytes, size_t* length);
+
+// The block p of length grown or shrunk to hold bytes, its first min(bytes, old
+// bytes) kept; it may move (its pages are moved, not copied). The new length goes
+// into *length. Null when memory ran out: p is then as it was.
+void* resize_large_block(void* p, size_t length, size_t bytes, size_t* new_length);
+
+void free_large_block(void* p, size_t length);
