@@ -261,27 +261,6 @@ inline uint64_t space_bits64(const char* p) {
 #endif
 }
 
-// Calls item(start) for each item that starts in [p, end), in order, until it
-// returns false; before_space as for count_item_starts. The starts come from the
-// bits of 64 bytes at a time, so reading one item waits for no other.
-template <class Item>
-void for_each_item_start(const char* p, const char* end, bool before_space, Item item) {
-    uint64_t carry = before_space ? 0 : 1;
-    for (; end - p >= 64; p += 64) {
-        uint64_t in_item = ~space_bits64(p);
-        uint64_t starts = in_item & ~((in_item << 1) | carry);
-        carry = in_item >> 63;
-        for (; starts; starts &= starts - 1)
-            if (!item(p + std::countr_zero(starts))) return;
-    }
-    before_space = carry == 0;
-    for (; p < end; p++) {
-        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
-        if (!space && before_space && !item(p)) return;
-        before_space = space;
-    }
-}
-
 // Where the item after the first k that start in [p, end) starts, or end when no
 // more than k do; before_space as for count_item_starts. Whole blocks of 64 bytes
 // are passed over by their count.
@@ -487,6 +466,45 @@ inline bool plain_to_float(const PlainDecimal& d, float& out) {
     if ((bits & ((1ULL << 29) - 1)) == 1ULL << 28) return false;
     out = (float)v;
     return true;
+}
+
+// Reads the values of the items that start in [p, end), at most count of them,
+// into dest, and returns how many it read; before_space as for count_item_starts,
+// readable_end the end of the bytes that may be read ahead of an item. A short
+// plain decimal is read here, any other item by other(item), which the caller
+// keeps out of line. The starts come from the bits of 64 bytes at a time, and
+// each value is read in one straight pass, so that reading one item waits for no
+// other.
+template <class Other>
+long read_float_items(const char* p, const char* end, bool before_space, const char* readable_end,
+                      float* dest, long count, Other other) {
+    long k = 0;
+    // scan_short_decimal reads 32 bytes from the item on.
+    const char* short_end = readable_end - std::min<ptrdiff_t>(readable_end - p, 32);
+    uint64_t carry = before_space ? 0 : 1;
+    for (; end - p >= 64; p += 64) {
+        uint64_t in_item = ~space_bits64(p);
+        uint64_t starts = in_item & ~((in_item << 1) | carry);
+        carry = in_item >> 63;
+        for (; starts; starts &= starts - 1) {
+            if (k >= count) return k;
+            const char* item = p + std::countr_zero(starts);
+            PlainDecimal decimal;
+            float v;
+            if (item < short_end && scan_short_decimal(item, readable_end, decimal) &&
+                plain_to_float(decimal, v)) [[likely]]
+                dest[k++] = v;
+            else
+                dest[k++] = other(item);
+        }
+    }
+    before_space = carry == 0;
+    for (; p < end && k < count; p++) {
+        bool space = *p == ' ' || (unsigned)(unsigned char)*p - 9u < 5u;
+        if (!space && before_space) dest[k++] = other(p);
+        before_space = space;
+    }
+    return k;
 }
 
 // parse_f_item on an item as the field of TEXT_SIZE would hold it. A plain decimal

@@ -207,9 +207,9 @@ void TokenReader::run(const ReadJob& job) const {
     const char* end = job.end;
     const char* file_end = file_.end();  // readable past an item that ends the values
     const float missing = job.missing;
-    float* dest = job.dest;
-    // Most items are plain decimals, read as the item is scanned; those are finite.
-    auto value_at = [&](const char* item) __attribute__((always_inline)) {
+    // An item that is no short plain decimal: a longer one is still read as it is
+    // scanned (those are finite), anything else as a field holds it.
+    auto other = [&](const char* item) __attribute__((noinline)) {
         PlainDecimal decimal;
         float v;
         const char* stop = scan_short_decimal(item, file_end, decimal);
@@ -221,25 +221,19 @@ void TokenReader::run(const ReadJob& job) const {
         while (stop < end && !space_[(unsigned char)*stop]) stop++;
         return known_or_missing(read_f_item(item, stop - item, missing), missing);
     };
-    const char* p = job.from;
-    const char* stop_at = job.to;
-    const long count = job.count;
     if (c_space_) {
-        long k = 0;
-        for_each_item_start(p, stop_at, job.before_space, [&](const char* item) {
-            if (k >= count) return false;
-            dest[k++] = value_at(item);
-            return true;
-        });
+        read_float_items(job.from, job.to, job.before_space, file_end, job.dest, job.count, other);
         return;
     }
     // A piece that starts inside an item leaves it to the piece before.
+    const char* p = job.from;
+    const char* stop_at = job.to;
     if (!job.before_space)
         while (p < stop_at && !space_[(unsigned char)*p]) p++;
-    for (long k = 0; k < count; k++) {
+    for (long k = 0; k < job.count; k++) {
         while (p < stop_at && space_[(unsigned char)*p]) p++;
         if (p >= stop_at) break;
-        dest[k] = value_at(p);
+        job.dest[k] = other(p);
         while (p < end && !space_[(unsigned char)*p]) p++;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +184,51 @@ TEST(FileItems, ImportItemsAreReadAsAtofReadsThem) {
     }
 }
 
+// The items of a text, each after a random run of white space, read in pieces cut
+// at random (inside items too) as the load cuts its window: every value is
+// strtof's, whether read on the fast path or passed to the caller's reader, and
+// nothing is read past the text (it ends its own allocation). A count short of
+// the items stops the reading there.
+TEST(FileItems, ItemsInPiecesAreReadAsStrtofReadsThem) {
+    std::vector<std::string> items = items_to_read();
+    std::mt19937 random(41);
+    std::string joined;
+    std::vector<float> want;
+    for (const std::string& item : items) {
+        if (item.find('\0') != std::string::npos) continue;  // a NUL is an item's byte, not its end
+        joined += std::string(1 + random() % 3, " \n\t\r\v\f"[random() % 6]) + item;
+        want.push_back(strtof_rule(item, -999999));
+    }
+    std::vector<char> text(joined.begin(), joined.end());
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto other = [&](const char* item) {
+        const char* stop = item;
+        while (stop < end && !isspace((unsigned char)*stop)) stop++;
+        return read_f_item(item, stop - item, -999999);
+    };
+    auto starts_before = [&](const char* at) { return count_item_starts(begin, at, true); };
+    std::vector<float> got(want.size() + 1, 12345.0f);
+    for (const char* p = begin; p < end;) {
+        const char* to = std::min(end, p + 1 + random() % 3000);
+        bool before_space = p == begin || isspace((unsigned char)p[-1]);
+        long first = starts_before(p), items_here = starts_before(to) - first;
+        ASSERT_EQ(items_here, read_float_items(p, to, before_space, end, got.data() + first,
+                                               items_here + 5, other));
+        p = to;
+    }
+    EXPECT_EQ(12345.0f, got.back());  // nothing past the last item
+    got.pop_back();
+    for (size_t k = 0; k < want.size(); k++)
+        ASSERT_TRUE(same(want[k], got[k])) << k << ": " << want[k] << " " << got[k];
+
+    std::fill(got.begin(), got.end(), 12345.0f);
+    long short_count = (long)want.size() - 3;
+    EXPECT_EQ(short_count, read_float_items(begin, end, true, end, got.data(), short_count, other));
+    EXPECT_TRUE(same(want[short_count - 1], got[short_count - 1]));
+    EXPECT_EQ(12345.0f, got[short_count]);
+}
+
 // The three rounding paths of a plain decimal, and a double on a float midpoint
 // that must not decide by itself.
 TEST(FileItems, PlainDecimalsRoundOnce) {
@@ -193,3 +239,28 @@ TEST(FileItems, PlainDecimalsRoundOnce) {
 }
 
 }  // namespace
+
+// A run of bytes that the window must hold whole widens it from heap memory past
+// the size where it becomes a mapping of its own, and on as a mapping, with every
+// byte kept where the kept pointer says.
+TEST(FileItems, AWindowWidenedPastTheMappedSizeKeepsItsBytes) {
+    std::string text(5u << 20, ' ');
+    for (size_t k = 0; k < text.size(); k++) text[k] = (char)('a' + (k * 7919) % 26);
+    FILE* f = tmpfile();
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(text.size(), fwrite(text.data(), 1, text.size(), f));
+    rewind(f);
+    ChunkedFile window(f, 64u << 10);
+    const char* keep = window.begin();
+    int refills = 0;
+    while (window.refill(keep)) refills++;
+    // The first fills the 64 KiB; then the window doubles, 128 KiB .. 8 MiB, seven
+    // times before the 5 MiB are all in.
+    EXPECT_EQ(8, refills);
+    EXPECT_TRUE(window.at_eof());
+    EXPECT_FALSE(window.failed());
+    EXPECT_EQ(window.begin(), keep);
+    ASSERT_EQ(text.size(), (size_t)(window.end() - window.begin()));
+    EXPECT_EQ(0, memcmp(text.data(), window.begin(), text.size()));
+    fclose(f);
+}
