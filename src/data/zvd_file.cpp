@@ -152,6 +152,8 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         for (int i = 0; i < pieces; i++) first_[base + i + 1] += first_[base + i];
         taken = first_.back();
         from = to;
+        // A guess too short: these values' own bytes per item say how far the rest reach.
+        if (taken > 0) bytes_per_item_ = std::clamp<long>((from - at_) / taken + 1, 2, 1 << 16);
     }
     int used = (int)bounds_.size() - 1;
 
