@@ -254,7 +254,14 @@ long TokenReader::values(long n, const Dataset& d, Variable& var, long store, fl
     store = std::min(store, n);
     long passed = 0, stored = var.count;
     while (passed < n && skip_space()) {
-        long got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        long got;
+        try {
+            got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        } catch (const std::bad_alloc&) {
+            // No memory even for the count's pieces: the reading fails here.
+            *no_memory = true;
+            break;
+        }
         if (got == 0) {
             // An item across the window's end: read as a field holds it.
             char item[TEXT_SIZE];
