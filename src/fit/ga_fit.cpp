@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "core/busy_scope.h"
 #include "core/parallel.h"
@@ -88,8 +91,9 @@ void spin_until(const Ready& ready) {
 //
 // The lead never waits for a worker to arrive: it takes the jobs itself, so a
 // cycle ends whichever workers are at hand (none, when the pool runs the batch
-// on one thread). That relies on the pool running one of the batch's jobs on the
-// caller's thread, as it does.
+// on one thread). A worker waits for the lead only a moment before it leaves,
+// and should the pool hand every job to workers, the caller leads alone after
+// the pool's batch: no order in which the pool runs the jobs can hang the fit.
 class Crew {
 public:
     explicit Crew(int threads) : threads_(threads) {}
@@ -102,10 +106,16 @@ public:
             return;
         }
         const std::thread::id caller = std::this_thread::get_id();
-        std::atomic<bool> led{false};
+        std::exception_ptr failure;
         parallel_for(threads_, [&](int) {
-            if (std::this_thread::get_id() == caller && !led.exchange(true)) {
-                lead();
+            if (std::this_thread::get_id() == caller && !leading_.exchange(true)) {
+                // A job must not throw: what the lead throws (no memory) is
+                // thrown again once the pool's batch is over.
+                try {
+                    lead();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
                 finished_.store(true);
                 epoch_.fetch_add(1);
                 epoch_.notify_all();
@@ -113,6 +123,15 @@ public:
                 help();
             }
         }, threads_);
+        if (failure) std::rethrow_exception(failure);
+        if (!leading_.exchange(true)) lead();
+    }
+
+    // From a job of batch(): what it threw, for batch() to throw on the lead's
+    // thread once every job has ended.
+    void fail(std::exception_ptr e) {
+        std::lock_guard<std::mutex> lock(failure_mutex_);
+        if (!job_failure_) job_failure_ = e;
     }
 
     // From lead(): calls job(j) for every j below jobs on this thread and the
@@ -143,10 +162,12 @@ public:
                 relax();
             }
         }
+        if (job_failure_) std::rethrow_exception(std::exchange(job_failure_, nullptr));
     }
 
 private:
     static constexpr auto SPIN_TIME = std::chrono::microseconds(50);
+    static constexpr auto LEAD_WAIT = std::chrono::milliseconds(5);
 
     void take() {
         for (;;) {
@@ -159,6 +180,13 @@ private:
     }
 
     void help() {
+        // The lead starts at once on the caller's thread, unless the pool gave
+        // that thread no job: then there is none to wait for.
+        auto arrived = std::chrono::steady_clock::now();
+        for (int spins = 0; !leading_.load(); spins++) {
+            if (spins % 64 == 63 && std::chrono::steady_clock::now() - arrived > LEAD_WAIT) return;
+            relax();
+        }
         unsigned seen = epoch_.load();
         for (;;) {
             if (finished_.load()) return;
@@ -187,7 +215,10 @@ private:
     std::atomic<unsigned> epoch_{0};  // moves at every batch and at the end
     std::atomic<int> sleepers_{0};  // workers asleep until the next batch
     std::atomic<bool> lead_sleeping_{false};
+    std::atomic<bool> leading_{false};
     std::atomic<bool> finished_{false};
+    std::mutex failure_mutex_;
+    std::exception_ptr job_failure_;
 };
 
 // The strings' errors, on every thread of the crew when it has more than one.
@@ -258,7 +289,11 @@ public:
         next_ticket_ += (int64_t)strings_.size() * chunks;
         crew.batch(first_job + (int)strings_.size() * chunks, [&](int job) {
             if (job < first_job) {
-                alongside();
+                try {
+                    alongside();
+                } catch (...) {
+                    crew.fail(std::current_exception());
+                }
                 return;
             }
             job -= first_job;
@@ -267,12 +302,23 @@ public:
             Progress& pr = progress_[k];
             // The first of a string's jobs decodes it; the others wait the moment
             // that takes.
-            int expected = 0;
-            if (pr.decoded.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
-                models_[k] = decode_ga_string(bits + (size_t)strings_[k] * length, shape, p);
-                pr.decoded.store(2, std::memory_order_release);
-            } else if (expected != 2) {
-                spin_until([&] { return pr.decoded.load(std::memory_order_acquire) == 2; });
+            int decoded = 0;
+            if (pr.decoded.compare_exchange_strong(decoded, 1, std::memory_order_acq_rel)) {
+                // Out of memory, the string's chunks still go through, computing
+                // nothing, so that no job waits for them; the batch throws at its
+                // end.
+                decoded = DECODED;
+                try {
+                    models_[k] = decode_ga_string(bits + (size_t)strings_[k] * length, shape, p);
+                } catch (...) {
+                    crew.fail(std::current_exception());
+                    decoded = NOT_DECODED;
+                }
+                pr.decoded.store(decoded, std::memory_order_release);
+            } else if (decoded == 1) {
+                spin_until([&] {
+                    return (decoded = pr.decoded.load(std::memory_order_acquire)) > 1;
+                });
             }
             SlotState& slot = slot_state_[ticket % slots_];
             // Free unless a string's sum is far behind: the ticket a ring earlier.
@@ -281,7 +327,9 @@ public:
             });
             double* square = squares_[ticket % slots_].value;
             const int first = chunk * CHUNK, end = std::min(first + CHUNK, rows_.count);
-            for (int r = first; r < end; r++) square[r - first] = row_square(rows_, models_[k], r);
+            if (decoded == DECODED)
+                for (int r = first; r < end; r++)
+                    square[r - first] = row_square(rows_, models_[k], r);
             slot.ready.store(ticket);
             add_readied(k, base + (int64_t)k * chunks, chunks, errors);
         });
@@ -291,6 +339,7 @@ private:
     static constexpr int CHUNK = 512;
     static constexpr int RING_PER_THREAD = 64;
     static constexpr int MAX_SLOTS = 4096;
+    static constexpr int DECODED = 2, NOT_DECODED = 3;
 
     struct alignas(64) Chunk {
         double value[CHUNK];
@@ -300,7 +349,7 @@ private:
         std::atomic<int64_t> freed{0};   // the last ticket added from it
     };
     struct alignas(64) Progress {  // of the cycle's k-th string
-        std::atomic<int> decoded{0};   // 0, 1 while one job decodes, 2
+        std::atomic<int> decoded{0};   // 0, 1 while one job decodes, then one of:
         std::atomic<bool> adding{false};
         int next = 0;  // its first chunk not yet added
         double sum = 0;

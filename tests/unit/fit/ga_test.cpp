@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <thread>
 
 #include "core/parallel.h"
@@ -501,6 +503,45 @@ TEST_F(GaTest, EveryWayARunEndsIsTheSameOnAnyNumberOfThreads) {
             EXPECT_EQ(one.cycles_shown, other.cycles_shown) << c.what << " " << t;
             EXPECT_EQ(one.next_random, other.next_random) << c.what << " " << t;
         }
+    }
+}
+
+// Running out of memory in the middle of a fit reaches the caller as it does on
+// one thread, where a script makes it an alert, and leaves the threads free for
+// the next fit.
+TEST_F(GaTest, NoMemoryInACycleIsThrownToTheCallerOnAnyNumberOfThreads) {
+    smooth_data(2000);
+    wb.prefs.ga_cycles = 10;
+    wb.prefs.ga_update = 1;
+    struct FailingView : RecordingView {
+        void show_ga_progress(int, const double*, int, int cycle, int) override {
+            if (cycle == 4) throw std::bad_alloc();
+        }
+    };
+    // Two jobs of a batch that each wait for the other: they meet only on two
+    // threads, which a pool still held by the failed fit cannot give.
+    auto two_threads_meet = [] {
+        std::atomic<int> started{0};
+        std::atomic<bool> met{true};
+        parallel_for(2, [&](int) {
+            started++;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (started.load() < 2 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            if (started.load() < 2) met = false;
+        }, 2);
+        return met.load();
+    };
+    GaRows rows = ga_rows(wb.view(), 0, {1, 2}, 1, 2000);
+    for (int threads : {1, 4}) {
+        GaRequest r = request(1, 2000);
+        r.threads = threads;
+        FailingView failing;
+        EXPECT_THROW(run_ga_fit(wb, polls, &failing, r, rows), std::bad_alloc) << threads;
+        EXPECT_TRUE(two_threads_meet()) << threads;
+        RecordingView view;
+        EXPECT_EQ(GA_DONE, run_ga_fit(wb, polls, &view, r, rows).status) << threads;
+        EXPECT_EQ(9, view.cycles_shown.back()) << threads;
     }
 }
 
