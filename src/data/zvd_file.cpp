@@ -152,6 +152,8 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         for (int i = 0; i < pieces; i++) first_[base + i + 1] += first_[base + i];
         taken = first_.back();
         from = to;
+        // A guess too short: these values' own bytes per item say how far the rest reach.
+        if (taken > 0) bytes_per_item_ = std::clamp<long>((from - at_) / taken + 1, 2, 1 << 16);
     }
     int used = (int)bounds_.size() - 1;
 
@@ -252,7 +254,14 @@ long TokenReader::values(long n, const Dataset& d, Variable& var, long store, fl
     store = std::min(store, n);
     long passed = 0, stored = var.count;
     while (passed < n && skip_space()) {
-        long got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        long got;
+        try {
+            got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        } catch (const std::bad_alloc&) {
+            // No memory even for the count's pieces: the reading fails here.
+            *no_memory = true;
+            break;
+        }
         if (got == 0) {
             // An item across the window's end: read as a field holds it.
             char item[TEXT_SIZE];
