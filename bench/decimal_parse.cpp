@@ -1,7 +1,8 @@
 // The load's number reading alone, at 10^6 observations of 100 variables as
 // bench/make_data.c writes them ("%f" of normal deviates): the hand-written plain
 // decimal path in front of std::from_chars against std::from_chars for every item,
-// one thread, best of five. Build and run:
+// then the load's own loop over a window's piece (read_float_items), one thread,
+// best of five. Build and run:
 //   g++ -O2 -std=c++20 -Isrc -o /tmp/decimal_parse bench/decimal_parse.cpp && /tmp/decimal_parse
 #include <charconv>
 #include <chrono>
@@ -56,4 +57,24 @@ int main(int argc, char** argv) {
     for (long i = 0; i < n; i++) differ += first[i] != out[i];
     printf("%ld items (%.0f MB): plain-decimal path %.3f s, from_chars %.3f s, ratio %.2f, %ld differ\n",
            n, text.size() / 1e6, fast, plain, plain / fast, differ);
+
+    // The load's own loop over a piece of its window: the item starts found 64
+    // bytes at a time, the short decimals read inline, anything else by from_chars.
+    text.append(32, '\n');  // the window's bytes after the last item
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto other = [&](const char* item) __attribute__((noinline)) {
+        float v = 0;
+        std::from_chars(item, end, v);
+        return v;
+    };
+    double loop = 1e9;
+    for (int r = 0; r < 5; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (read_float_items(begin, end, true, end, out.data(), n, other) != n) return 1;
+        loop = std::min(loop, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    differ = 0;
+    for (long i = 0; i < n; i++) differ += first[i] != out[i];
+    printf("the load's loop: %.3f s, %.2f ns per item, %ld differ\n", loop, loop / n * 1e9, differ);
 }

@@ -152,6 +152,8 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         for (int i = 0; i < pieces; i++) first_[base + i + 1] += first_[base + i];
         taken = first_.back();
         from = to;
+        // A guess too short: these values' own bytes per item say how far the rest reach.
+        if (taken > 0) bytes_per_item_ = std::clamp<long>((from - at_) / taken + 1, 2, 1 << 16);
     }
     int used = (int)bounds_.size() - 1;
 
@@ -252,7 +254,14 @@ long TokenReader::values(long n, const Dataset& d, Variable& var, long store, fl
     store = std::min(store, n);
     long passed = 0, stored = var.count;
     while (passed < n && skip_space()) {
-        long got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        long got;
+        try {
+            got = values_in_window(n - passed, d, var, store, missing, no_memory);
+        } catch (const std::bad_alloc&) {
+            // No memory even for the count's pieces: the reading fails here.
+            *no_memory = true;
+            break;
+        }
         if (got == 0) {
             // An item across the window's end: read as a field holds it.
             char item[TEXT_SIZE];
@@ -445,11 +454,19 @@ void read_dataset_body(TokenReader& in, Dataset& d, float* missing, Dialogs& dia
 
 enum FileReading { FILE_READ, FILE_DECLINED, FILE_FAILED };
 
+// The size of an open file, for the threads its reading repays (0 when unknown:
+// one thread).
+double file_bytes(FILE* f) {
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? (double)st.st_size : 0;
+}
+
 // The whole file into d, after the variables already there, and the file's
 // missing code into *missing. Unless it is read, d may hold part of the file and
 // the command is over: the user declined the underscore question, or the reading
 // failed (after the alert).
 FileReading read_dataset_file(FILE* f, Dataset& d, float* missing, Host& host) {
+    ParallelShare share(file_bytes(f));
     TokenReader in(f);
     if (!in.whole()) {
         no_memory_for_file(host.dialogs);
@@ -687,6 +704,7 @@ void append_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request
     const std::string& path = request.path;
     FilePtr f = open_chosen(host, path);
     if (!f) return;
+    ParallelShare share(file_bytes(f.get()));
     TokenReader in(f.get());
     Dataset& d = wb.data;
     DatasetMark before;

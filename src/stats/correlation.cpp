@@ -232,6 +232,7 @@ CorrelationTable correlation_table(const DataView& data, const std::vector<int>&
     CorrelationTable table;
     table.variables = variables;
     size_t k = variables.size();
+    ParallelShare share((double)k * std::max(0, to - from + 1) * sizeof(float));
     table.cells.resize(k * k);
     std::vector<Complete> complete(k);  // a variable on each thread
     parallel_for((int)k, [&](int v) { complete[v] = complete_over(data, variables[v], from, to); });
@@ -240,7 +241,7 @@ CorrelationTable correlation_table(const DataView& data, const std::vector<int>&
         for (size_t j = 0; j < i; j++) pairs.push_back({(int)i, (int)j});
     // The cells are independent: each thread takes every n-th, with scratch of its
     // own for the pairs that must be gathered.
-    int threads = std::max(1, std::min(parallel_threads(), (int)pairs.size()));
+    int threads = std::max(1, std::min(parallel_threads_here(), (int)pairs.size()));
     std::vector<std::vector<float>> x(threads), y(threads);
     bool gathering = false;
     for (const Complete& c : complete) gathering = gathering || !c.values;

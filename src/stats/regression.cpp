@@ -23,11 +23,13 @@
 
 // Least squares by a Householder QR factorisation of the data matrix itself (Eigen's
 // blocked one, in double; a tall matrix in blocks of rows on several threads): the
-// cross-products of the normal equations would square the condition number. Each
-// column is scaled by a power of two, which adds no rounding and makes the
-// diagonal of R comparable across columns. From that diagonal and from R^-1
-// (which the standard errors need anyway) comes the condition estimate that
-// decides the rest:
+// cross-products of the normal equations would square the condition number. Only
+// a tall matrix whose condition is small enough that its square costs no printed
+// digit is solved from its cross-products and their Cholesky factor, at half the
+// flops and in one pass over the data; any other goes to QR. Each column is scaled
+// by a power of two, which adds no rounding and makes the diagonal of R comparable
+// across columns. From that diagonal and from R^-1 (which the standard errors need
+// anyway) comes the condition estimate that decides the rest:
 // - a column nearly dependent on those before it sends the fit to the exact rank
 //   test, so that singular means exactly collinear and nothing else;
 // - a large condition refines the solution on the least-squares problem itself
@@ -419,7 +421,9 @@ OlsOutcome cross_product_fit(const DataView& data, int dependent, const int* ind
     if (rows <= 0) rows = ols_block_rows(q);
     int range = to - from + 1;
     int blocks = (int)(((long)range + rows - 1) / rows);
-    if (blocks < 2) return OLS_OK;
+    // |R| |R^-1| in the Frobenius norm is at least p for any R, so a fit of more
+    // columns than the bound could never pass it.
+    if (blocks < 2 || p > CROSS_PRODUCT_CONDITION) return OLS_OK;
     report(progress, OLS_BUILDING_MATRIX);
     std::vector<std::span<const float>> vars = fit_variables(data, dependent, independents, k);
     report(progress, OLS_ZAPPING_MISSINGS);
@@ -441,7 +445,8 @@ OlsOutcome cross_product_fit(const DataView& data, int dependent, const int* ind
                 // foresees by itself.
                 if (b + 1 < b1)
                     for (std::span<const float> v : vars) {
-                        int e0 = std::min(q1, (int)v.size()), e1 = std::min(q1 + rows, (int)v.size());
+                        int e0 = std::min(q1, (int)v.size()),
+                            e1 = std::min(q1 + rows, (int)v.size());
                         for (int e = e0; e < e1; e += 16) __builtin_prefetch(v.data() + e, 0, 2);
                     }
                 // Most blocks have no missing value: converted as they stand, and
@@ -746,8 +751,8 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
     if (outcome != OLS_OK) return outcome;
     if (!s.cross_products) {
         x = Design();
-        outcome = design_matrix(data, dependent, independents, k, from, to, x, progress,
-                                std::move(keep));
+        outcome =
+            design_matrix(data, dependent, independents, k, from, to, x, progress, std::move(keep));
         if (outcome != OLS_OK) return outcome;
         column_statistics(x);
     }
@@ -782,6 +787,7 @@ OlsOutcome fit_ols_unguarded(const DataView& data, int dependent, const int* ind
 OlsOutcome fit_ols(const DataView& data, int dependent, const int* independents, int k, int from,
                    int to, OlsFit& fit, const OlsProgress& progress, RankTest rank_test,
                    int block_rows, OlsMethod method) {
+    ParallelShare share((double)(k + 1) * std::max(0, to - from + 1) * sizeof(float));
     try {
         return fit_ols_unguarded(data, dependent, independents, k, from, to, fit, progress,
                                  rank_test, block_rows, method);

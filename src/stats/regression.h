@@ -78,7 +78,7 @@ struct OlsFit {
     double condition = 0;
     bool exact_rank_test = false;
     bool long_double = false;
-    int blocks = 0;  // the rows factored in this many blocks of rows; 0: all at once
+    int blocks = 0;               // the rows factored in this many blocks of rows; 0: all at once
     bool cross_products = false;  // solved from the cross-products rather than by QR
     // Per term, intercept first: the sum of squares of each regressor about its
     // mean, when the fit found it on the way (empty: the inference sums it).

@@ -441,7 +441,9 @@ void summarize(Workbench& wb, Host& host, const SummarizeRequest& given) {
     }
     // The variables are independent: each thread takes every n-th, with scratch
     // allocated here for the longest of them.
-    int threads = std::min(parallel_threads(), (int)rows.size());
+    double bytes = 0;
+    for (const VariableSummary& r : rows) bytes += (r.last - request.from + 1) * sizeof(float);
+    int threads = std::min(parallel_threads_for(bytes), (int)rows.size());
     std::vector<std::vector<float>> scratch(threads);
     for (int t = 0; t < threads; t++) {
         int longest = 0;

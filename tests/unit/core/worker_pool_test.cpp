@@ -5,6 +5,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,41 @@ TEST(WorkerPool, ANarrowBatchAfterAWideOneKeepsToItsThreads) {
         widest = std::max(widest, (int)ran.size());
     }
     EXPECT_LE(widest, 2);
+}
+
+// Small data is shared among few threads: a MiB for each, at least one; the cap
+// holds for the share's life and nested shares keep their own. The cores of the
+// machine bound it all, and ZORVAT_THREADS, when set, is the count at any size.
+TEST(ParallelShare, CapsTheThreadsByTheDataSize) {
+    const char* given = getenv("ZORVAT_THREADS");
+    std::string saved = given ? given : "";
+    unsetenv("ZORVAT_THREADS");
+    int cores = parallel_threads();
+    EXPECT_EQ(1, parallel_threads_for(0));
+    EXPECT_EQ(std::min(cores, 3), parallel_threads_for(3.5 * (1 << 20)));
+    EXPECT_EQ(cores, parallel_threads_for(1e15));
+    EXPECT_EQ(cores, parallel_threads_here());
+    {
+        ParallelShare small(100);
+        EXPECT_EQ(1, parallel_threads_here());
+        std::set<std::thread::id> ran;
+        std::mutex m;
+        parallel_for(64, [&](int) {
+            std::lock_guard<std::mutex> lock(m);
+            ran.insert(std::this_thread::get_id());
+        });
+        EXPECT_EQ(1u, ran.size());
+        {
+            ParallelShare large(1e15);
+            EXPECT_EQ(cores, parallel_threads_here());
+        }
+        EXPECT_EQ(1, parallel_threads_here());
+        setenv("ZORVAT_THREADS", "5", 1);
+        EXPECT_EQ(5, parallel_threads_here());
+        unsetenv("ZORVAT_THREADS");
+    }
+    EXPECT_EQ(cores, parallel_threads_here());
+    if (given) setenv("ZORVAT_THREADS", saved.c_str(), 1);
 }
 
 }  // namespace

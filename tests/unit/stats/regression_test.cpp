@@ -669,11 +669,11 @@ std::vector<std::string> tests_table(RegressionTest& t, const OlsFit& fit, int k
 // A tall, well-conditioned fit is solved from the cross-products of its columns:
 // with correlated regressors of several scales and means, rows dropped for a
 // missing value in a regressor or in y or beyond a regressor's count (which that
-// solution reads where they are, without closing the columns up), every printed number of the three tables
-// and of the Coefficients and Tests (its variance inflation factors included, which
-// that solution finds from its triangle) is that of the QR factorisation, and the
-// fit is the same to the last bit on 1, 3 and 8 threads, with the cache's blocks
-// and with blocks of 97 rows.
+// solution reads where they are, without closing the columns up), every printed
+// number of the three tables and of the Coefficients and Tests (its variance
+// inflation factors included, which that solution finds from its triangle) is that
+// of the QR factorisation, and the fit is the same to the last bit on 1, 3 and 8
+// threads, with the cache's blocks and with blocks of 97 rows.
 TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
     const int n = 60000, k = 20;
     std::vector<std::vector<float>> x(k, std::vector<float>(n));
@@ -787,4 +787,12 @@ TEST_F(RegressionTest, IllConditionedTallFitIsFactoredByQr) {
     }
     EXPECT_EQ(f14(e.sse.get_d()), row("Residual ").substr(0, 14));
     EXPECT_EQ(f14(e.ssr.get_d()), row("Model    ").substr(0, 14));
+
+    // an exact dependence on as many rows is singular, as it is on few
+    std::vector<float> twice(n);
+    for (int i = 0; i < n; i++) twice[i] = 2 * other[i];
+    add("twice", twice);
+    int dependent[] = {0, 1, 3};
+    OlsFit singular;
+    EXPECT_EQ(OLS_SINGULAR_LAST, fit_ols(wb.view(), 2, dependent, 3, 1, n, singular));
 }
