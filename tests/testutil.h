@@ -9,6 +9,16 @@
 
 #include <unistd.h>
 
+// Defined in a build with the address sanitizer, which reserves more address space
+// than the tests that limit it leave.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
 inline std::string make_temp_dir() {
     char path[] = "/tmp/zorvat-test-XXXXXX";
     if (!mkdtemp(path)) abort();

@@ -13,14 +13,7 @@
 #include <utility>
 
 #include "data/dataset.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
+#include "testutil.h"
 
 namespace {
 

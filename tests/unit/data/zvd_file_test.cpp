@@ -912,14 +912,6 @@ TEST_F(ZvdTest, AReadingThatFailsHalfWayKeepsTheDataInMemory) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // The child of the test below, in a fresh process so that no memory freed by other

@@ -788,14 +788,6 @@ TEST_F(BatchTest, FromAndToAreAppliedTogether) {
     EXPECT_EQ("s.zb:2: expected from N no greater than to N after generate\n", wrong.err);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
 // The child of the test below, in a fresh process: its address space nearly full,
 // the script of ZORVAT_RANGE_SCRIPT run and what it wrote left in ZORVAT_RANGE_OUT.
 TEST(GenerateRange, DISABLED_OutOfMemoryChild) {

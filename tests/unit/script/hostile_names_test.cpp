@@ -20,6 +20,7 @@
 #include "script/script_recorder.h"
 #include "stats/correlation.h"
 #include "stats/summarize.h"
+#include "testutil.h"
 
 namespace {
 
@@ -234,14 +235,6 @@ TEST(HostileBatch, AnEndlessScriptStopsAtItsCapBeforeAnythingRuns) {
     EXPECT_EQ(3, parsed.lines[0].number);
     EXPECT_EQ("  describe  # and more", parsed.text);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
 
 // The child of the test below, in a fresh process so that no memory freed by other
 // tests is at hand: its address space nearly full, a script it cannot hold.
