@@ -150,3 +150,38 @@ void free_large_block(void* p, size_t length) {
     unmark_block(p, length);
     munmap(p, length);
 }
+
+bool Block::resize(size_t bytes, size_t keep) {
+    size_t length = 0;
+    if (bytes >= LARGE_BYTES) {
+        void* p = mapped_ ? resize_large_block(p_, mapped_, bytes, &length)
+                          : map_large_block(bytes, &length);
+        if (!p) return false;
+        if (!mapped_) {
+            if (keep) memcpy(p, p_, keep);
+            std::free(p_);
+        }
+        p_ = p;
+        mapped_ = length;
+        return true;
+    }
+    if (mapped_) {
+        void* p = std::malloc(bytes);
+        if (!p) {
+            p = resize_large_block(p_, mapped_, bytes, &length);
+            if (!p) return false;
+            p_ = p;
+            mapped_ = length;
+            return true;
+        }
+        if (keep) memcpy(p, p_, keep);
+        free_large_block(p_, mapped_);
+        p_ = p;
+        mapped_ = 0;
+        return true;
+    }
+    void* p = std::realloc(p_, bytes);
+    if (!p) return false;
+    p_ = p;
+    return true;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 
 inline constexpr size_t HUGE_PAGE_SIZE = size_t(2) << 20;
 
@@ -24,3 +25,56 @@ void* map_large_block(size_t bytes, size_t* length);
 void* resize_large_block(void* p, size_t length, size_t bytes, size_t* new_length);
 
 void free_large_block(void* p, size_t length);
+
+// Bytes that are heap memory while small and a large block from LARGE_BYTES on,
+// moved between the two as they are resized: a variable's values, a file's
+// window.
+class Block {
+public:
+    // The size from which a block is mapped: it holds at least one huge page.
+    static constexpr size_t LARGE_BYTES = HUGE_PAGE_SIZE;
+
+    Block() = default;
+    Block(Block&& other) noexcept : p_(other.p_), mapped_(other.mapped_) {
+        other.p_ = nullptr;
+        other.mapped_ = 0;
+    }
+    Block& operator=(Block&& other) noexcept {
+        if (this != &other) {
+            release();
+            p_ = other.p_;
+            mapped_ = other.mapped_;
+            other.p_ = nullptr;
+            other.mapped_ = 0;
+        }
+        return *this;
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { release(); }
+
+    void* get() const { return p_; }
+    // True when the block is a mapping of its own rather than heap memory.
+    bool mapped() const { return mapped_ != 0; }
+    // Room for exactly bytes (more than zero), the first keep of the present ones
+    // kept (keep no more than either size). False when memory ran out: nothing
+    // changed. A mapping shrunk below LARGE_BYTES goes back to the heap, or, with
+    // no heap memory to spare, is cut down in place, so a shrink never fails.
+    bool resize(size_t bytes, size_t keep);
+    void reset() {
+        release();
+        p_ = nullptr;
+        mapped_ = 0;
+    }
+
+private:
+    void* p_ = nullptr;
+    size_t mapped_ = 0;  // the mapping's length in bytes; 0 for heap memory
+
+    void release() {
+        if (mapped_)
+            free_large_block(p_, mapped_);
+        else
+            std::free(p_);
+    }
+};

@@ -41,44 +41,7 @@ bool Values::set_capacity(size_t n) {
         return true;
     }
     if (n > SIZE_MAX / 2 / sizeof(float)) return false;
-    size_t bytes = n * sizeof(float);
-    if (bytes >= LARGE_BYTES) {
-        size_t length = 0;
-        void* p = mapped_ ? resize_large_block(p_, mapped_, bytes, &length)
-                          : map_large_block(bytes, &length);
-        if (!p) return false;
-        if (!mapped_) {
-            if (p_) memcpy(p, p_, std::min(capacity_, n) * sizeof(float));
-            std::free(p_);
-        }
-        p_ = (float*)p;
-        capacity_ = n;
-        mapped_ = length;
-        return true;
-    }
-    if (mapped_) {
-        // Below the mapped size: back to the heap, or, with no heap memory to
-        // spare, the mapping cut down in place (which needs none).
-        void* p = std::malloc(bytes);
-        if (!p) {
-            size_t length = 0;
-            p = resize_large_block(p_, mapped_, bytes, &length);
-            if (!p) return false;
-            p_ = (float*)p;
-            capacity_ = n;
-            mapped_ = length;
-            return true;
-        }
-        memcpy(p, p_, bytes);
-        free_large_block(p_, mapped_);
-        p_ = (float*)p;
-        capacity_ = n;
-        mapped_ = 0;
-        return true;
-    }
-    void* p = std::realloc(p_, bytes);
-    if (!p) return false;
-    p_ = (float*)p;
+    if (!block_.resize(n * sizeof(float), std::min(capacity_, n) * sizeof(float))) return false;
     capacity_ = n;
     return true;
 }

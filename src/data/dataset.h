@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 #include "core/data_view.h"
 #include "core/large_block.h"
@@ -23,57 +24,43 @@ inline constexpr int VARIABLE_LIMIT = INT_MAX / 2;
 // come from the heap.
 class Values {
 public:
-    // The size from which a block is mapped: it holds at least one huge page.
-    static constexpr size_t LARGE_BYTES = HUGE_PAGE_SIZE;
+    // The size from which a block is mapped.
+    static constexpr size_t LARGE_BYTES = Block::LARGE_BYTES;
 
     Values() = default;
     Values(Values&& other) noexcept
-        : p_(other.p_), capacity_(other.capacity_), mapped_(other.mapped_) {
-        other.p_ = nullptr;
-        other.capacity_ = other.mapped_ = 0;
+        : block_(std::move(other.block_)), capacity_(other.capacity_) {
+        other.capacity_ = 0;
     }
     Values& operator=(Values&& other) noexcept {
         if (this != &other) {
-            release();
-            p_ = other.p_;
+            block_ = std::move(other.block_);
             capacity_ = other.capacity_;
-            mapped_ = other.mapped_;
-            other.p_ = nullptr;
-            other.capacity_ = other.mapped_ = 0;
+            other.capacity_ = 0;
         }
         return *this;
     }
     Values(const Values&) = delete;
     Values& operator=(const Values&) = delete;
-    ~Values() { release(); }
 
-    float& operator[](size_t k) { return p_[k]; }
-    const float& operator[](size_t k) const { return p_[k]; }
-    float* get() { return p_; }
-    const float* get() const { return p_; }
+    float& operator[](size_t k) { return get()[k]; }
+    const float& operator[](size_t k) const { return get()[k]; }
+    float* get() { return (float*)block_.get(); }
+    const float* get() const { return (const float*)block_.get(); }
     size_t capacity() const { return capacity_; }
     // True when the block is a mapping of its own rather than heap memory.
-    bool mapped() const { return mapped_ != 0; }
+    bool mapped() const { return block_.mapped(); }
     // Storage for exactly n values, keeping the first min(n, capacity) of them.
     // False when memory ran out: nothing changed.
     bool set_capacity(size_t n);
     void reset() {
-        release();
-        p_ = nullptr;
-        capacity_ = mapped_ = 0;
+        block_.reset();
+        capacity_ = 0;
     }
 
 private:
-    float* p_ = nullptr;
+    Block block_;
     size_t capacity_ = 0;
-    size_t mapped_ = 0;  // the mapping's length in bytes; 0 for heap memory
-
-    void release() {
-        if (mapped_)
-            free_large_block(p_, mapped_);
-        else
-            std::free(p_);
-    }
 };
 
 struct Variable {

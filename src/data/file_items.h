@@ -30,53 +30,6 @@
 #include "core/parallel.h"
 #include "zorvat.h"
 
-// The bytes of a file's window: heap memory when small, a large block
-// (core/large_block.h) when it spans megabytes.
-class WindowBytes {
-public:
-    WindowBytes() = default;
-    WindowBytes(const WindowBytes&) = delete;
-    WindowBytes& operator=(const WindowBytes&) = delete;
-    ~WindowBytes() { release(); }
-
-    char* get() const { return p_; }
-    // Room for capacity bytes, the first keep of the present ones kept. False when
-    // memory ran out: nothing changed.
-    bool resize(size_t capacity, size_t keep) {
-        if (capacity >= HUGE_PAGE_SIZE) {
-            size_t length = 0;
-            void* p = mapped_ ? resize_large_block(p_, mapped_, capacity, &length)
-                              : map_large_block(capacity, &length);
-            if (!p) return false;
-            if (!mapped_) {
-                if (keep) memcpy(p, p_, keep);
-                free(p_);
-            }
-            p_ = (char*)p;
-            mapped_ = length;
-            return true;
-        }
-        char* p = (char*)malloc(capacity);
-        if (!p) return false;
-        if (keep) memcpy(p, p_, keep);
-        release();
-        p_ = p;
-        mapped_ = 0;
-        return true;
-    }
-
-private:
-    char* p_ = nullptr;
-    size_t mapped_ = 0;  // the mapping's length; 0 for heap memory
-
-    void release() {
-        if (mapped_)
-            free_large_block(p_, mapped_);
-        else
-            free(p_);
-    }
-};
-
 // An open file read a window at a time from where it stood when this was made.
 // Only the window is in memory, never the whole file: a file cut short by another
 // process while it is read simply ends sooner (shrunk() tells), where a mapping
@@ -100,8 +53,8 @@ public:
     ChunkedFile(const ChunkedFile&) = delete;
     ChunkedFile& operator=(const ChunkedFile&) = delete;
 
-    const char* begin() const { return buffer_.get(); }
-    const char* end() const { return buffer_.get() + filled_; }
+    const char* begin() const { return bytes(); }
+    const char* end() const { return bytes() + filled_; }
     // True once the file's end is in the window.
     bool at_eof() const { return eof_; }
     // No memory for the window, or a read failed: the text ends early.
@@ -115,7 +68,7 @@ public:
     bool refill(const char*& keep) {
         if (eof_ || failed_) return false;
         size_t kept = filled_ - (size_t)(keep - begin());
-        memmove(buffer_.get(), keep, kept);
+        memmove(bytes(), keep, kept);
         filled_ = kept;
         keep = begin();
         if (filled_ == capacity_ && !grow(capacity_ * 2)) {
@@ -137,9 +90,11 @@ public:
 private:
     int fd_;
     off_t start_ = 0, offset_ = 0, size_ = 0;
-    WindowBytes buffer_;
+    Block buffer_;  // heap memory when small, a mapping when megabytes
     size_t capacity_ = 0, filled_ = 0;
     bool eof_ = false, failed_ = false;
+
+    char* bytes() const { return (char*)buffer_.get(); }
 
     bool grow(size_t capacity) {
         if (!buffer_.resize(capacity, filled_)) return false;
@@ -159,7 +114,7 @@ private:
         std::vector<int> errors(pieces, 0);
         auto read_piece = [&](int i) {
             size_t from = (size_t)i * each, to = std::min(room, from + each);
-            char* dest = buffer_.get() + filled_;
+            char* dest = bytes() + filled_;
             while (from + got[i] < to) {
                 ssize_t n = pread(fd_, dest + from + got[i], to - from - got[i],
                                   offset_ + (off_t)(from + got[i]));
