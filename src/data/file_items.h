@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // Big enough that a window is read and parsed on every core; no bigger, for
     // each of its pages is a fault the first time it is filled.
     static constexpr size_t DEFAULT_CHUNK = 16u << 20;
+    static constexpr size_t PIECE_ALIGN = 64u << 10;
+    using PieceRead = std::function<void(size_t from, size_t to)>;
 
     explicit ChunkedFile(FILE* f, size_t chunk = DEFAULT_CHUNK) : fd_(fileno(f)) {
         long at = ftell(f);
@@ -61,11 +64,16 @@ public:
     bool failed() const { return failed_; }
     // The file ended before the size it had when it was opened.
     bool shrunk() const { return eof_ && size_ > offset_; }
+    size_t capacity() const { return capacity_; }
 
     // Drops the window's bytes before keep, moves the rest to its front and reads
     // after them. A window that keep fills whole grows to take more. Returns false
     // when nothing more could be read; keep then points where its bytes now are.
-    bool refill(const char*& keep) {
+    // on_read, when given, is called for each piece just read, on the thread that
+    // read it, with the piece's place in the window [from, to) (offsets from
+    // begin()). The pieces after the first begin at multiples of PIECE_ALIGN, so
+    // that blocks of that size, counted from begin(), are each read by one thread.
+    bool refill(const char*& keep, const PieceRead* on_read = nullptr) {
         if (eof_ || failed_) return false;
         size_t kept = filled_ - (size_t)(keep - begin());
         memmove(bytes(), keep, kept);
@@ -76,7 +84,7 @@ public:
             return false;
         }
         size_t before = filled_;
-        read_window();
+        read_window(on_read);
         keep = begin();
         return filled_ > before;
     }
@@ -104,20 +112,26 @@ private:
 
     // The free part of the window in pieces of at least a megabyte, each read by
     // its own thread; what is read ends at the first piece that came back short.
-    void read_window() {
+    // Pieces after the first begin at multiples of PIECE_ALIGN in the window.
+    void read_window(const PieceRead* on_read) {
         const size_t PIECE = 1u << 20;
-        size_t room = capacity_ - filled_;
+        const size_t base = filled_, room = capacity_ - filled_;
         int pieces = (int)std::min<size_t>((room + PIECE - 1) / PIECE, 64);
         if (pieces < 1) pieces = 1;
-        size_t each = (room + pieces - 1) / pieces;
+        const size_t each = (room + pieces - 1) / pieces;
+        auto bound = [&](int i) {  // where piece i begins in the window
+            if (i == 0) return base;
+            if (i == pieces) return capacity_;
+            size_t at = base + (size_t)i * each;
+            return std::min(capacity_, (at + PIECE_ALIGN - 1) / PIECE_ALIGN * PIECE_ALIGN);
+        };
         std::vector<size_t> got(pieces, 0);
         std::vector<int> errors(pieces, 0);
         auto read_piece = [&](int i) {
-            size_t from = (size_t)i * each, to = std::min(room, from + each);
-            char* dest = bytes() + filled_;
+            const size_t from = bound(i), to = bound(i + 1);
             while (from + got[i] < to) {
-                ssize_t n = pread(fd_, dest + from + got[i], to - from - got[i],
-                                  offset_ + (off_t)(from + got[i]));
+                ssize_t n = pread(fd_, bytes() + from + got[i], to - from - got[i],
+                                  offset_ + (off_t)(from - base + got[i]));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) {
                     errors[i] = n < 0;
@@ -125,6 +139,7 @@ private:
                 }
                 got[i] += (size_t)n;
             }
+            if (on_read && got[i] > 0) (*on_read)(from, from + got[i]);
         };
         if (pieces == 1)
             read_piece(0);
@@ -133,8 +148,7 @@ private:
         size_t total = 0;
         for (int i = 0; i < pieces; i++) {
             total += got[i];
-            size_t to = std::min(room, (size_t)(i + 1) * each);
-            if ((size_t)i * each + got[i] < to) {
+            if (bound(i) + got[i] < bound(i + 1)) {
                 eof_ = true;
                 failed_ = failed_ || errors[i];
                 break;

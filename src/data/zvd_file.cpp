@@ -17,6 +17,7 @@
 #include "core/busy_scope.h"
 #include "core/file_ptr.h"
 #include "core/files.h"
+#include "core/large_block.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "core/recorder.h"
@@ -24,7 +25,10 @@
 #include "data/dataset.h"
 #include "workbench/workbench.h"
 
-TokenReader::TokenReader(FILE* f, size_t chunk) : file_(f, chunk), at_(file_.begin()) {
+TokenReader::TokenReader(FILE* f, size_t chunk)
+    : file_(f, chunk),
+      at_(file_.begin()),
+      count_blocks_([this](size_t from, size_t to) { count_blocks(from, to); }) {
     // isspace once per byte value, so that the scan is a table lookup.
     c_space_ = true;
     for (int c = 0; c < 256; c++) {
@@ -65,7 +69,20 @@ bool TokenReader::at_end() { return !skip_space(); }
 // The queued values point into the window: they are read before it moves.
 bool TokenReader::refill() {
     finish();
-    return file_.refill(at_);
+    const size_t kept = (size_t)(file_.end() - at_);
+    try {
+        // Room for the blocks of a window that doubles to take a long item.
+        block_starts_.resize(2 * file_.capacity() / BLOCK + 2);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+        return false;
+    }
+    bool more = file_.refill(at_, &count_blocks_);
+    // The blocks of the bytes kept moved with them.
+    if (kept > 0)
+        count_blocks(
+            0, std::min((kept + BLOCK - 1) / BLOCK * BLOCK, (size_t)(file_.end() - file_.begin())));
+    return more;
 }
 
 namespace {
@@ -99,10 +116,19 @@ const char* after_starts(const char* p, const char* end, bool before_space, long
 
 }  // namespace
 
-// The values that lie whole in the window, up to n: counted now, in pieces on
-// several threads when they are many, and queued to be read in the same pieces
-// into var's storage. Returns how many items were passed over; 0 when the first
-// runs on past the window.
+// The items of every block that holds bytes of [from, to), counted from the
+// block's start to its end or to, whichever comes first; on the thread that read
+// them, while they are in its cache.
+void TokenReader::count_blocks(size_t from, size_t to) {
+    const char* base = file_.begin();
+    for (size_t b = from / BLOCK; b * BLOCK < to; b++)
+        block_starts_[b] = count_starts(base + b * BLOCK, base + std::min((b + 1) * BLOCK, to),
+                                        true, space_, c_space_);
+}
+
+// The values that lie whole in the window, up to n: counted by the window's
+// blocks, and queued to be read block by block into var's storage. Returns how
+// many items were passed over; 0 when the first runs on past the window.
 long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long& store,
                                    float missing, bool* no_memory) {
     // Only items that end in the window: up to its last space, unless the file
@@ -115,45 +141,28 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         end = last;
     }
     if (end <= at_) return 0;
-    const long PIECE = 64 << 10;
-    // A window may hold many variables: count no further than the n values are
-    // likely to reach, by the last block's bytes per item, so that a block's count
-    // does not pass over the blocks after it; a guess too short counts on from
-    // where it stopped. Each span ends after a space, so no item is cut.
+    // The items block by block from at_, up to n: a block whole in [at_, end) by
+    // its count, the first and the last in part by counting them here.
+    const char* base = file_.begin();
     bounds_.assign(1, at_);
     first_.assign(1, 0);
     std::vector<char>& after_space = after_space_;
     after_space.assign(1, 1);
     long taken = 0;
-    const char* from = at_;
-    while (taken < n && from < end) {
-        long reach = (n - taken) * bytes_per_item_ + bytes_per_item_ / 8 + 64;
-        const char* to = end;
-        if (end - from > reach) {
-            to = from + reach;
-            while (to < end && !space_[(unsigned char)to[-1]]) to++;
-        }
-        const long length = to - from;
-        const int pieces = (int)std::clamp<long>(length / PIECE, 1, 512);
-        const size_t base = bounds_.size() - 1;
-        for (int i = 1; i <= pieces; i++) {
-            bounds_.push_back(i == pieces ? to : from + length * i / pieces);
-            after_space.push_back(space_[(unsigned char)bounds_.back()[-1]]);
-            first_.push_back(0);
-        }
-        auto count = [&](int i) {
-            first_[base + i + 1] = count_starts(bounds_[base + i], bounds_[base + i + 1],
-                                                after_space[base + i], space_, c_space_);
-        };
-        if (pieces == 1)
-            count(0);
+    for (const char* from = at_; taken < n && from < end;) {
+        const size_t b = (size_t)(from - base) / BLOCK;
+        const char* block = base + b * BLOCK;
+        const char* block_end = std::min(block + BLOCK, file_.end());
+        const char* to = std::min(block_end, end);
+        const bool before_space = after_space.back() != 0;
+        if (from == block && to == block_end)
+            taken += block_starts_[b] - (!before_space && !space_[(unsigned char)*block]);
         else
-            parallel_for(pieces, count);
-        for (int i = 0; i < pieces; i++) first_[base + i + 1] += first_[base + i];
-        taken = first_.back();
+            taken += count_starts(from, to, before_space, space_, c_space_);
+        bounds_.push_back(to);
+        after_space.push_back(space_[(unsigned char)to[-1]]);
+        first_.push_back(taken);
         from = to;
-        // A guess too short: these values' own bytes per item say how far the rest reach.
-        if (taken > 0) bytes_per_item_ = std::clamp<long>((from - at_) / taken + 1, 2, 1 << 16);
     }
     int used = (int)bounds_.size() - 1;
 
@@ -167,7 +176,6 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
         taken = n;
     }
     end = bounds_[used];
-    if (taken > 0) bytes_per_item_ = std::clamp<long>((end - at_) / taken + 1, 2, 1 << 16);
 
     long keep = std::min(taken, store);
     if (keep > 0) {
@@ -242,8 +250,31 @@ void TokenReader::run(const ReadJob& job) const {
 
 void TokenReader::finish() {
     if (jobs_.empty()) return;
-    if (jobs_.size() == 1)
+    if (jobs_.size() == 1) {
         run(jobs_[0]);
+        jobs_.clear();
+        return;
+    }
+    // The jobs in turn from each 2 MiB of their destinations (one page table's
+    // worth of memory), so that the threads fault in pages under different locks.
+    // Jobs into one variable follow each other, so a region's jobs are a run.
+    order_.clear();
+    try {
+        std::vector<size_t> runs;  // where each region's run of jobs begins
+        uintptr_t region = UINTPTR_MAX;
+        for (size_t j = 0; j < jobs_.size(); j++) {
+            uintptr_t here = (uintptr_t)jobs_[j].dest / HUGE_PAGE_SIZE;
+            if (here != region) runs.push_back(j), region = here;
+        }
+        runs.push_back(jobs_.size());
+        for (size_t k = 0; order_.size() < jobs_.size(); k++)
+            for (size_t r = 0; r + 1 < runs.size(); r++)
+                if (runs[r] + k < runs[r + 1]) order_.push_back((int)(runs[r] + k));
+    } catch (const std::bad_alloc&) {
+        order_.clear();  // no memory for the order: the jobs as they came
+    }
+    if (order_.size() == jobs_.size())
+        parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[order_[j]]); });
     else
         parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[j]); });
     jobs_.clear();

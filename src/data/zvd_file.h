@@ -18,12 +18,16 @@ struct Variable;
 
 // Reads whitespace-separated items (isspace) from a file, never more than a field
 // holds: the rest of a longer item is read and dropped. The file is read a window
-// at a time (ChunkedFile). The values of the variables a window holds are counted
-// as each block is read, and read into their variables together, on several
+// at a time (ChunkedFile), whose items are counted as it is read. The values of
+// the variables a window holds are read into their variables together, on several
 // threads, before the window moves on.
 class TokenReader {
 public:
-    explicit TokenReader(FILE* f, size_t chunk = ChunkedFile::DEFAULT_CHUNK);
+    // The window: twice a CSV import's, so that the values read together fill
+    // many pages of memory, and the threads reading them seldom fault in the same
+    // page table at once.
+    static constexpr size_t WINDOW = 32u << 20;
+    explicit TokenReader(FILE* f, size_t chunk = WINDOW);
     // Reads what is still queued: the variables read into must outlive the reader.
     ~TokenReader() { finish(); }
     TokenReader(const TokenReader&) = delete;
@@ -69,12 +73,18 @@ private:
     bool space_[256];
     bool c_space_;  // isspace is the C locale's: items may be counted by words
     std::vector<ReadJob> jobs_;
+    std::vector<int> order_;  // the jobs in the order they are handed out
     std::vector<const char*> bounds_;
     std::vector<long> first_;
     std::vector<char> after_space_;
-    long bytes_per_item_ = 16;  // of the last block read, to guess how far the next reaches
+    // The items that start in each BLOCK of the window, counted as it is read, as
+    // if the byte before the block were space.
+    static constexpr size_t BLOCK = ChunkedFile::PIECE_ALIGN;
+    std::vector<long> block_starts_;
+    ChunkedFile::PieceRead count_blocks_;
     bool skip_space();
     bool refill();
+    void count_blocks(size_t from, size_t to);
     void run(const ReadJob& job) const;
     long values_in_window(long n, const Dataset& d, Variable& var, long& store, float missing,
                           bool* no_memory);

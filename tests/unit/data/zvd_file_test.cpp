@@ -769,8 +769,10 @@ std::vector<std::string> read_in_windows(Workbench& wb, Dialogs& dialogs, const 
 TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
     std::string text = "windows\n-1\n";
     std::vector<std::string> want;
-    for (int v = 0; v < 7; v++) {
-        int n = v * 37 + 1;
+    // The last variable spans several of the reader's 64 KiB blocks of counted
+    // items, and windows of a few of them.
+    for (int v = 0; v < 8; v++) {
+        int n = v < 7 ? v * 37 + 1 : 60000;
         std::string name = "var" + std::to_string(v), values;
         text += name + "\nlabel_" + std::to_string(v) + "\n" + std::to_string(n) + "\n";
         for (int k = 0; k < n; k++) {
@@ -791,7 +793,11 @@ TEST_F(ZvdTest, WindowsOfAnySizeReadTheSameValues) {
     text += "long\n_\n2\n" + std::string(3000, '7') + " 4.5\n";
     want.push_back("long:_:-1,4.5");
     std::string path = file("windows.zvd", text);
-    for (size_t chunk : {64, 100, 257, 4096, 1 << 20})
+    std::vector<size_t> chunks = {64, 100, 257, 4096, 1 << 20};
+    // Windows of one to three blocks and a little, so that items start in every
+    // place of a window's first and last blocks.
+    for (size_t k = 0; k < 24; k++) chunks.push_back((1 << 16) + 1 + k * 5471);
+    for (size_t chunk : chunks)
         for (bool together : {false, true}) {
             Workbench fresh;
             set_default_preferences(fresh.prefs);
@@ -852,7 +858,7 @@ namespace {
 std::string cut_while_read_file(const std::string& dir) {
     std::string path = dir + "/cut_late.zvd";
     std::string text = "cut_late\n0\na\n_\n4\n1\n2\n3\n4\nb\n_\n2\n";
-    text += std::string(ChunkedFile::DEFAULT_CHUNK + (4u << 20), ' ');
+    text += std::string(TokenReader::WINDOW + (4u << 20), ' ');
     text += "5\n6\n";
     write_file(path, text);
     return path;
