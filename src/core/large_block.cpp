@@ -151,6 +151,10 @@ void free_large_block(void* p, size_t length) {
     munmap(p, length);
 }
 
+void Block::drop_pages() {
+    if (mapped_) (void)madvise(p_, mapped_, MADV_DONTNEED);
+}
+
 bool Block::resize(size_t bytes, size_t keep) {
     size_t length = 0;
     if (bytes >= LARGE_BYTES) {

@@ -61,6 +61,10 @@ public:
     // changed. A mapping shrunk below LARGE_BYTES goes back to the heap, or, with
     // no heap memory to spare, is cut down in place, so a shrink never fails.
     bool resize(size_t bytes, size_t keep);
+    // A mapping's pages given back now, its bytes read as zeros after: many
+    // blocks may drop theirs at once on several threads, which a release, one
+    // thread at a time in the kernel, could not. Heap memory is left as it is.
+    void drop_pages();
     void reset() {
         release();
         p_ = nullptr;

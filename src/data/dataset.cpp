@@ -8,6 +8,7 @@
 
 #include "core/host.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "workbench/workbench.h"
 
 bool variable_name_free(const Dataset& d, const char* name) {
@@ -106,6 +107,21 @@ static void empty_slot(Variable& var) {
 }
 
 void release_last_variable(Dataset& d) { empty_slot(d.variables[--d.variable_count]); }
+
+void release_variables(Dataset& d) {
+    // The kernel frees a mapping's pages one thread at a time while it holds the
+    // whole address space; dropped first, they are freed by several threads at
+    // once (400 MB in about 30 ms rather than 65). Beyond eight threads they
+    // mostly wait on each other's locks.
+    size_t mapped = 0;
+    for (int v = 0; v < d.variable_count; v++)
+        if (d.variables[v].values.mapped()) mapped += d.variables[v].values.capacity();
+    if (mapped * sizeof(float) >= (64u << 20))
+        parallel_for(
+            d.variable_count, [&](int v) { d.variables[v].values.drop_pages(); },
+            std::min(parallel_threads_here(), 8));
+    while (d.variable_count > 0) release_last_variable(d);
+}
 
 static void move_slot(Variable& to, Variable& from) {
     memcpy(to.name, from.name, sizeof to.name);

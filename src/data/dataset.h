@@ -28,8 +28,7 @@ public:
     static constexpr size_t LARGE_BYTES = Block::LARGE_BYTES;
 
     Values() = default;
-    Values(Values&& other) noexcept
-        : block_(std::move(other.block_)), capacity_(other.capacity_) {
+    Values(Values&& other) noexcept : block_(std::move(other.block_)), capacity_(other.capacity_) {
         other.capacity_ = 0;
     }
     Values& operator=(Values&& other) noexcept {
@@ -57,6 +56,7 @@ public:
         block_.reset();
         capacity_ = 0;
     }
+    void drop_pages() { block_.drop_pages(); }
 
 private:
     Block block_;
@@ -108,6 +108,8 @@ bool dataset_full(const Dataset& d);
 // Takes back the newest variable of a command that could not fill it, without a
 // "drop" line.
 void release_last_variable(Dataset& d);
+// Gives back the storage of every variable, leaving d empty.
+void release_variables(Dataset& d);
 // Room for n observations in var, keeping those it holds. With grow, the storage
 // grows by half again at least, for a caller that adds a few at a time. False
 // when memory ran out (or n is beyond the limit): nothing changed.

@@ -679,6 +679,7 @@ void load_dataset(Workbench& wb, Host& host, const DatasetFileRequest& request) 
     float missing = wb.prefs.missing_value;
     if (read_dataset_file(f.get(), read, &missing, host) != FILE_READ) return;
     replace_dataset(wb, read);
+    release_variables(read);
     wb.prefs.missing_value = missing;
     d.present = 1;
     d.saved = 1;

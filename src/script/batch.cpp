@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/control_bytes.h"
+#include "data/dataset.h"
 #include "output/logs.h"
 #include "script/script_commands.h"
 
@@ -56,6 +57,7 @@ int run_script(const char* name, FILE* script, FILE* out, FILE* err) {
         }
         fflush(out);
     }
+    release_variables(b.wb.data);
     // A log that lost lines was warned of when it happened; the run still failed.
     bool log_failed = false;
     for (int k = 0; k < LOG_KINDS; k++) {
