@@ -37,6 +37,29 @@ inline void write_file(const std::string& path, const std::string& text) {
     out << text;
 }
 
+// Sets or clears ZORVAT_THREADS for the life of the guard, and puts back what was
+// there.
+struct ThreadsGuard {
+    std::string before;
+    bool had = false;
+    ThreadsGuard() {
+        if (const char* saved = getenv("ZORVAT_THREADS")) {
+            had = true;
+            before = saved;
+        }
+    }
+    ThreadsGuard(const ThreadsGuard&) = delete;
+    ThreadsGuard& operator=(const ThreadsGuard&) = delete;
+    void set(const char* threads) { setenv("ZORVAT_THREADS", threads, 1); }
+    void unset() { unsetenv("ZORVAT_THREADS"); }
+    ~ThreadsGuard() {
+        if (had)
+            setenv("ZORVAT_THREADS", before.c_str(), 1);
+        else
+            unsetenv("ZORVAT_THREADS");
+    }
+};
+
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 inline void remove_tree(const std::string& dir) {

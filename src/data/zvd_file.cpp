@@ -195,16 +195,20 @@ long TokenReader::values_in_window(long n, const Dataset& d, Variable& var, long
     }
     if (keep > 0) {
         float* dest = var.values.get() + var.count;
+        auto job = [&](int i) {
+            return ReadJob{bounds_[i],
+                           bounds_[i + 1],
+                           end,
+                           dest + first_[i],
+                           std::min(first_[i + 1], keep) - first_[i],
+                           missing,
+                           after_space[i] != 0};
+        };
         try {
-            for (int i = 0; i < used && first_[i] < keep; i++)
-                jobs_.push_back({bounds_[i], bounds_[i + 1], end, dest + first_[i],
-                                 std::min(first_[i + 1], keep) - first_[i], missing,
-                                 after_space[i] != 0});
+            for (int i = 0; i < used && first_[i] < keep; i++) jobs_.push_back(job(i));
         } catch (const std::bad_alloc&) {
             // No room to queue them: the values read now, while their bytes are here.
-            for (int i = 0; i < used && first_[i] < keep; i++)
-                run({bounds_[i], bounds_[i + 1], end, dest + first_[i],
-                     std::min(first_[i + 1], keep) - first_[i], missing, after_space[i] != 0});
+            for (int i = 0; i < used && first_[i] < keep; i++) run(job(i));
         }
         var.count += (int)keep;
         store -= keep;
@@ -273,10 +277,8 @@ void TokenReader::finish() {
     } catch (const std::bad_alloc&) {
         order_.clear();  // no memory for the order: the jobs as they came
     }
-    if (order_.size() == jobs_.size())
-        parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[order_[j]]); });
-    else
-        parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[j]); });
+    const bool ordered = order_.size() == jobs_.size();
+    parallel_for((int)jobs_.size(), [&](int j) { run(jobs_[ordered ? order_[j] : j]); });
     jobs_.clear();
 }
 

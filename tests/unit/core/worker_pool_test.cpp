@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "testutil.h"
 
 namespace {
 
@@ -77,9 +78,8 @@ TEST(WorkerPool, ANarrowBatchAfterAWideOneKeepsToItsThreads) {
 // holds for the share's life and nested shares keep their own. The cores of the
 // machine bound it all, and ZORVAT_THREADS, when set, is the count at any size.
 TEST(ParallelShare, CapsTheThreadsByTheDataSize) {
-    const char* given = getenv("ZORVAT_THREADS");
-    std::string saved = given ? given : "";
-    unsetenv("ZORVAT_THREADS");
+    ThreadsGuard guard;
+    guard.unset();
     int cores = parallel_threads();
     EXPECT_EQ(1, parallel_threads_for(0));
     EXPECT_EQ(std::min(cores, 3), parallel_threads_for(3.5 * (1 << 20)));
@@ -100,12 +100,11 @@ TEST(ParallelShare, CapsTheThreadsByTheDataSize) {
             EXPECT_EQ(cores, parallel_threads_here());
         }
         EXPECT_EQ(1, parallel_threads_here());
-        setenv("ZORVAT_THREADS", "5", 1);
+        guard.set("5");
         EXPECT_EQ(5, parallel_threads_here());
-        unsetenv("ZORVAT_THREADS");
+        guard.unset();
     }
     EXPECT_EQ(cores, parallel_threads_here());
-    if (given) setenv("ZORVAT_THREADS", saved.c_str(), 1);
 }
 
 }  // namespace

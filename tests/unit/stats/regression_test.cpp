@@ -564,6 +564,12 @@ std::vector<std::string> printed_numbers(const OlsFit& f) {
     return cells;
 }
 
+// The next of a fixed stream of uniform numbers in [0, 1), from seed s.
+double next_uniform(uint32_t& s) {
+    s = s * 1103515245u + 12345u;
+    return (double)(s >> 8) / (1 << 24);
+}
+
 }  // namespace
 
 // A tall fit is factored a block of rows at a time and the blocks' triangles
@@ -576,10 +582,7 @@ TEST_F(RegressionTest, BlocksOfRowsGiveTheDigitsOfTheWholeMatrix) {
     std::vector<std::vector<float>> x(k, std::vector<float>(n));
     std::vector<float> y(n);
     uint32_t s = 99;
-    auto uniform = [&s] {
-        s = s * 1103515245u + 12345u;
-        return (double)(s >> 8) / (1 << 24);
-    };
+    auto uniform = [&s] { return next_uniform(s); };
     for (int i = 0; i < n; i++) {
         double sum = uniform();
         for (int j = 0; j < k - 1; j++) {
@@ -604,12 +607,11 @@ TEST_F(RegressionTest, BlocksOfRowsGiveTheDigitsOfTheWholeMatrix) {
     ASSERT_LT(whole.condition, 1e3);
     ASSERT_GT(n, ols_block_rows(k + 2));  // the cache's blocks are more than one
 
-    const char* saved = getenv("ZORVAT_THREADS");
-    std::string threads_before = saved ? saved : "";
+    ThreadsGuard guard;
     for (int rows : {0, 97}) {
         std::vector<OlsFit> fits;
         for (const char* threads : {"1", "3", "8"}) {
-            setenv("ZORVAT_THREADS", threads, 1);
+            guard.set(threads);
             OlsFit& f = fits.emplace_back();
             ASSERT_EQ(OLS_OK, fit_ols(wb.view(), dependent, regressors.data(), k, 1, n, f, {},
                                       RANK_TEST_WHEN_NEARLY_DEPENDENT, rows));
@@ -626,32 +628,9 @@ TEST_F(RegressionTest, BlocksOfRowsGiveTheDigitsOfTheWholeMatrix) {
             EXPECT_EQ(fits[0].rows.residual, f.rows.residual) << rows;
         }
     }
-    if (saved)
-        setenv("ZORVAT_THREADS", threads_before.c_str(), 1);
-    else
-        unsetenv("ZORVAT_THREADS");
 }
 
 namespace {
-
-// Sets ZORVAT_THREADS for the life of the guard, and puts back what was there.
-struct ThreadsGuard {
-    std::string before;
-    bool had = false;
-    ThreadsGuard() {
-        if (const char* saved = getenv("ZORVAT_THREADS")) {
-            had = true;
-            before = saved;
-        }
-    }
-    void set(const char* threads) { setenv("ZORVAT_THREADS", threads, 1); }
-    ~ThreadsGuard() {
-        if (had)
-            setenv("ZORVAT_THREADS", before.c_str(), 1);
-        else
-            unsetenv("ZORVAT_THREADS");
-    }
-};
 
 // The Coefficients and Tests tables of a fit, classical and HC1 (which reads every
 // row of the fit again), as the output area shows them.
@@ -679,10 +658,7 @@ TEST_F(RegressionTest, CrossProductsPrintTheDigitsOfQr) {
     std::vector<std::vector<float>> x(k, std::vector<float>(n));
     std::vector<float> y(n);
     uint32_t s = 4242;
-    auto uniform = [&s] {
-        s = s * 1103515245u + 12345u;
-        return (double)(s >> 8) / (1 << 24) - 0.5;
-    };
+    auto uniform = [&s] { return next_uniform(s) - 0.5; };
     for (int i = 0; i < n; i++) {
         double sum = 7 + uniform(), previous = 0;
         for (int j = 0; j < k; j++) {
@@ -749,10 +725,7 @@ TEST_F(RegressionTest, IllConditionedTallFitIsFactoredByQr) {
     const int n = 40000;
     std::vector<float> level(n), other(n), y(n);
     uint32_t s = 31337;
-    auto uniform = [&s] {
-        s = s * 1103515245u + 12345u;
-        return (double)(s >> 8) / (1 << 24);
-    };
+    auto uniform = [&s] { return next_uniform(s); };
     for (int i = 0; i < n; i++) {
         level[i] = (float)(1000 + uniform());
         other[i] = (float)(10 * uniform());
